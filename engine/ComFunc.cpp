@@ -1,0 +1,283 @@
+#include "ComFunc.h"
+
+#include "RegExpr.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int RowCount = 78;
+
+struct TRow {
+  std::string Cp936; // code-page-936 bytes
+  std::string Utf8;  // the same characters in UTF-8
+  std::string Replacement;
+};
+
+std::string EncodeUtf8(uint32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+std::vector<TRow> BuildRows() {
+  struct TPunct {
+    uint8_t Lead, Trail;
+    uint32_t CodePoint;
+    const char* Replacement;
+  };
+  // Row 1, two em dashes, comes first; then rows 2-16 in table order.
+  static constexpr TPunct Punctuation[] = {
+      {0xA3, 0xBB, 0xFF1B, ";"},   {0xA3, 0xBA, 0xFF1A, ":"},   {0xA1, 0xAE, 0x2018, "'"},
+      {0xA1, 0xB0, 0x201C, "\""},  {0xA1, 0xB1, 0x201D, "\""},  {0xA1, 0xAF, 0x2019, "'"},
+      {0xA3, 0xAC, 0xFF0C, ","},   {0xA1, 0xA3, 0x3002, "."},   {0xA3, 0xBF, 0xFF1F, "?"},
+      {0xA1, 0xA2, 0x3001, ","},   {0xA3, 0xA1, 0xFF01, "!"},   {0xA3, 0xA8, 0xFF08, " ( "},
+      {0xA3, 0xA9, 0xFF09, " ) "}, {0xA1, 0xBE, 0x3010, " [ "}, {0xA1, 0xBF, 0x3011, " ] "},
+  };
+  auto pair = [](uint8_t lead, uint8_t trail) {
+    return std::string{static_cast<char>(lead), static_cast<char>(trail)};
+  };
+  std::vector<TRow> rows;
+  rows.push_back({pair(0xA1, 0xAA) + pair(0xA1, 0xAA), EncodeUtf8(0x2014) + EncodeUtf8(0x2014),
+                  " --- "});
+  for (const auto& p : Punctuation)
+    rows.push_back({pair(p.Lead, p.Trail), EncodeUtf8(p.CodePoint), p.Replacement});
+  // Letters and digits: A3 xx becomes xx - 80, in three ascending runs.
+  struct TRun {
+    uint8_t First, Last;
+    uint32_t FirstCodePoint;
+  };
+  static constexpr TRun Runs[] = {{0xE1, 0xFA, 0xFF41}, {0xC1, 0xDA, 0xFF21}, {0xB0, 0xB9, 0xFF10}};
+  for (const auto& run : Runs)
+    for (int b = run.First; b <= run.Last; ++b)
+      rows.push_back({pair(0xA3, static_cast<uint8_t>(b)),
+                      EncodeUtf8(run.FirstCodePoint + static_cast<uint32_t>(b - run.First)),
+                      std::string(1, static_cast<char>(b - 0x80))});
+  return rows;
+}
+
+// The table in one mode's bytes, with an index from the first KeyLength
+// bytes of a source to its row, so that one walk over a line tells which
+// rows can occur in it at all.
+struct TModeTable {
+  TTextMode Mode;
+  std::vector<std::string> Sources, Replacements;
+  size_t KeyLength;
+  std::array<int8_t, 256> LeadSlot{}; // first byte of a source -> slot + 1
+  std::vector<uint8_t> KeyRow;        // slot, remaining key bytes -> row + 1
+
+  explicit TModeTable(TTextMode mode) : Mode(mode) {
+    const std::vector<TRow> rows = BuildRows();
+    KeyLength = mode == TTextMode::Utf8 ? 3 : 2;
+    const size_t slotSize = size_t{1} << (8 * (KeyLength - 1));
+    int slots = 0;
+    for (const auto& row : rows) {
+      const std::string& source = mode == TTextMode::Utf8 ? row.Utf8 : row.Cp936;
+      Sources.push_back(source);
+      Replacements.push_back(row.Replacement);
+      uint8_t lead = static_cast<uint8_t>(source[0]);
+      if (LeadSlot[lead] == 0) {
+        LeadSlot[lead] = static_cast<int8_t>(++slots);
+        KeyRow.resize(static_cast<size_t>(slots) * slotSize);
+      }
+    }
+    for (size_t r = 0; r < Sources.size(); ++r)
+      KeyRow[KeyIndex(Sources[r].data())] = static_cast<uint8_t>(r + 1);
+  }
+
+  size_t KeyIndex(const char* p) const {
+    size_t index = static_cast<size_t>(LeadSlot[static_cast<uint8_t>(p[0])] - 1);
+    for (size_t k = 1; k < KeyLength; ++k) index = (index << 8) | static_cast<uint8_t>(p[k]);
+    return index;
+  }
+};
+
+const TModeTable& TableFor(TTextMode mode) {
+  static const TModeTable Cp936(TTextMode::Cp936), Single(TTextMode::SingleByte),
+      Utf8(TTextMode::Utf8);
+  switch (mode) {
+  case TTextMode::Cp936: return Cp936;
+  case TTextMode::Utf8: return Utf8;
+  case TTextMode::SingleByte: break;
+  }
+  return Single;
+}
+
+// Every source of the table starts with a byte 80 or above, so a line
+// without such a byte is left alone after this word-at-a-time check.
+size_t FirstHighByte(std::string_view s) {
+  size_t i = 0;
+  constexpr uint64_t High = 0x8080808080808080ULL;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & High) break;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<uint8_t>(s[i]) >= 0x80) return i;
+  return s.size();
+}
+
+bool IsLeadByte(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
+
+} // namespace
+
+Text TComFunc::ReplaceAll(std::string_view text, std::string_view search,
+                          std::string_view replacement, TTextMode mode) {
+  if (search.empty()) return Text(text);
+  Text out;
+  size_t rest = 0; // start of the part not yet copied or searched
+  size_t from = 0; // where the next search starts
+  // Trail-byte state of text[parityPos], walked forward from the rest's start.
+  size_t parityPos = 0;
+  bool trail = false;
+  const char first = search[0];
+  while (from + search.size() <= text.size()) {
+    const void* hit = std::memchr(text.data() + from, first, text.size() - from - search.size() + 1);
+    if (hit == nullptr) break;
+    const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+    if (text.compare(at, search.size(), search) != 0) {
+      from = at + 1;
+      continue;
+    }
+    if (mode == TTextMode::Cp936) {
+      for (; parityPos < at; ++parityPos)
+        trail = IsLeadByte(static_cast<uint8_t>(text[parityPos])) && !trail;
+      if (trail) {
+        from = at + 1;
+        continue;
+      }
+    } else if (mode == TTextMode::Utf8 && (static_cast<uint8_t>(text[at]) & 0xC0) == 0x80) {
+      from = at + 1;
+      continue;
+    }
+    out.append(text.data() + rest, at - rest);
+    out.append(replacement);
+    rest = from = parityPos = at + search.size();
+    trail = false;
+  }
+  if (rest == 0) return Text(text);
+  out.append(text.data() + rest, text.size() - rest);
+  return out;
+}
+
+std::string_view TComFunc::ToHalfWidthView(std::string_view line, TTextMode mode,
+                                           std::string& scratch) {
+  size_t i = FirstHighByte(line);
+  if (i == line.size()) return line;
+  const TModeTable& table = TableFor(mode);
+  // A row can only occur in the cleaned text where its source stands in the
+  // line itself: replacements are ASCII and sources are not, so no row
+  // creates an occurrence for a later one. Rows absent here are skipped.
+  std::bitset<RowCount> present;
+  for (; i + table.KeyLength <= line.size(); ++i) {
+    if (table.LeadSlot[static_cast<uint8_t>(line[i])] == 0) continue;
+    if (const uint8_t row = table.KeyRow[table.KeyIndex(line.data() + i)]) present.set(row - 1u);
+  }
+  if (present.none()) return line;
+  scratch.assign(line);
+  for (size_t row = 0; row < RowCount; ++row)
+    if (present[row])
+      scratch = ReplaceAll(scratch, table.Sources[row], table.Replacements[row], mode);
+  return scratch;
+}
+
+Text TComFunc::ToHalfWidth(std::string_view line, TTextMode mode) {
+  std::string scratch;
+  return Text(ToHalfWidthView(line, mode, scratch));
+}
+
+Text TComFunc::ToHalfWidth(const Text& line) { return ToHalfWidth(line, CurrentTextMode()); }
+
+std::string_view TComFunc::Trim(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && static_cast<uint8_t>(text[begin]) <= 0x20) ++begin;
+  while (end > begin && static_cast<uint8_t>(text[end - 1]) <= 0x20) --end;
+  return text.substr(begin, end - begin);
+}
+
+Text TComFunc::RemoveExtraSpaces(const Text& line) {
+  if (line.find("  ") == Text::npos) return line;
+  Text out;
+  out.reserve(line.size());
+  for (char c : line)
+    if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+  return out;
+}
+
+void TComFunc::ExpandTemplate(const TRegExpr& engine, std::string_view t, std::string& out) {
+  auto insertGroup = [&](size_t n) {
+    if (n > static_cast<size_t>(TRegExpr::MaxGroup)) return;
+    const ptrdiff_t pos = engine.MatchPos(static_cast<int>(n));
+    if (pos < 0) return;
+    out.append(engine.InputString(), static_cast<size_t>(pos - 1),
+               static_cast<size_t>(engine.MatchLen(static_cast<int>(n))));
+  };
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0;
+  while (i < t.size()) {
+    const char c = t[i];
+    if (c == '\\') {
+      out += i + 1 < t.size() ? t[i + 1] : c;
+      i += 2;
+    } else if (c == '$' && i + 1 < t.size() && isDigit(t[i + 1])) {
+      size_t n = 0, j = i + 1;
+      for (; j < t.size() && isDigit(t[j]); ++j)
+        n = n > 1000 ? n : n * 10 + static_cast<size_t>(t[j] - '0'); // large is large enough
+      insertGroup(n);
+      i = j;
+    } else if (c == '$' && i + 1 < t.size() && t[i + 1] == '&') {
+      insertGroup(0);
+      i += 2;
+    } else if (c == '$' && i + 1 < t.size() && t[i + 1] == '{') {
+      const size_t close = t.find('}', i + 2);
+      const std::string_view inner =
+          close == std::string_view::npos ? std::string_view() : t.substr(i + 2, close - i - 2);
+      const bool number = !inner.empty() && std::all_of(inner.begin(), inner.end(), isDigit);
+      if (close == std::string_view::npos || !(inner.empty() || inner == "&" || number)) {
+        out += c;
+        ++i;
+        continue;
+      }
+      size_t n = 0;
+      if (number)
+        for (char d : inner) n = n > 1000 ? n : n * 10 + static_cast<size_t>(d - '0');
+      insertGroup(n);
+      i = close + 1;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+}
+
+Text TComFunc::RegReplace(const Text& Input, const Text& Pattern, const Text& Replacement,
+                          bool CaseSensitive) {
+  TRegExpr engine;
+  engine.SetExpression(Pattern);
+  engine.SetModifierI(!CaseSensitive);
+  Text out;
+  size_t copied = 0;
+  for (bool found = engine.Exec(Input); found; found = engine.ExecNext()) {
+    const size_t start = static_cast<size_t>(engine.MatchPos(0) - 1);
+    out.append(Input, copied, start - copied);
+    ExpandTemplate(engine, Replacement, out);
+    copied = start + static_cast<size_t>(engine.MatchLen(0));
+  }
+  out.append(Input, copied, Text::npos);
+  return Text(Trim(out));
+}

@@ -1,0 +1,64 @@
+// TComFunc: the clean-up applied to every input line before it is split.
+//
+//  - ToHalfWidth turns the full-width punctuation, Latin letters and digits
+//    of the 78-row table into ASCII: «Ｏｋ，» becomes «Ok,», a pair of em
+//    dashes becomes « --- », and full-width brackets come out with a space
+//    on each side. A single em dash, the ideographic space and the
+//    full-width full stop stay as they are.
+//  - RegReplace rewrites every match of a pattern through a template and
+//    trims the result. The splitter calls it with «(\[|\]|\(|\)|<|>|=|---)»
+//    and « $1 », so «f(x)=y» becomes «f ( x )  = y».
+//  - RemoveExtraSpaces collapses every run of spaces (20 only) into one.
+//
+// All operations are pure: they return a new text and keep no state.
+#pragma once
+
+#include "TextMode.h"
+
+#include <string>
+#include <string_view>
+
+class TRegExpr;
+using Text = std::string;
+
+class TComFunc {
+public:
+  TComFunc() = delete;
+
+  // The line after the 78 rows of the full-width table, each applied by
+  // replace-all in row order, in the process's text mode.
+  static Text ToHalfWidth(const Text& line);
+  static Text ToHalfWidth(std::string_view line, TTextMode mode);
+  // The same without an allocation when nothing changes: returns line
+  // itself, or scratch holding the changed text.
+  static std::string_view ToHalfWidthView(std::string_view line, TTextMode mode, std::string& scratch);
+
+  // Input with every match of Pattern replaced by the expanded Replacement
+  // template, then trimmed. Matches are found left to right and never
+  // overlap; after an empty match the search goes on one byte further.
+  // Template: $n and ${n} insert group n (digits read as far as they go),
+  // $& ${&} and ${} the whole match; groups of 15 and above, and groups that
+  // took no part, insert nothing; «\c» inserts c; any other byte, and a $
+  // that starts none of these forms, is copied. Raises ERegExpr when the
+  // pattern does not compile.
+  static Text RegReplace(const Text& Input, const Text& Pattern, const Text& Replacement,
+                         bool CaseSensitive);
+
+  // Every maximal run of two or more spaces becomes one space; tabs and all
+  // other bytes stay, and nothing is removed from the ends.
+  static Text RemoveExtraSpaces(const Text& line);
+
+  // Replace-all: every occurrence of search, taken left to right without
+  // overlap and without searching inserted bytes again. In Cp936 mode an
+  // occurrence starting on a trail byte (an odd run of lead bytes 81-FE
+  // before it, counted from the start of the unsearched rest) is passed
+  // over; in Utf8 mode one starting on a continuation byte is.
+  static Text ReplaceAll(std::string_view text, std::string_view search,
+                         std::string_view replacement, TTextMode mode);
+
+  // Removes every byte 00-20 from both ends.
+  static std::string_view Trim(std::string_view text);
+
+  // Appends Replacement expanded for the engine's current match to out.
+  static void ExpandTemplate(const TRegExpr& engine, std::string_view Replacement, std::string& out);
+};

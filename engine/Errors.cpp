@@ -1,0 +1,58 @@
+#include "Errors.h"
+
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+std::string SysErrorText(int errorCode) {
+  std::string text = std::strerror(errorCode);
+  while (!text.empty()) {
+    const char last = text.back();
+    if (last != ' ' && last != '\t' && last != '\r' && last != '\n' && last != '.') break;
+    text.pop_back();
+  }
+  return text;
+}
+
+std::string FullPath(const std::string& path) {
+  if (path.empty()) return path;
+  std::string joined = path;
+  if (path[0] != '/') {
+    std::vector<char> cwd(4096);
+    while (getcwd(cwd.data(), cwd.size()) == nullptr) {
+      if (errno != ERANGE) return path; // no current directory to resolve against
+      cwd.resize(cwd.size() * 2);
+    }
+    joined = std::string(cwd.data()) + "/" + path;
+  }
+  std::vector<std::string> parts;
+  size_t start = 1;
+  while (start <= joined.size()) {
+    size_t slash = joined.find('/', start);
+    if (slash == std::string::npos) slash = joined.size();
+    const std::string part = joined.substr(start, slash - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = slash + 1;
+  }
+  std::string out;
+  for (const auto& part : parts) out += "/" + part;
+  // A trailing separator names a folder; keep it so the text shows what was asked.
+  if (out.empty() || (joined.back() == '/' && !parts.empty())) out += "/";
+  return out;
+}
+
+EFOpenError::EFOpenError(const std::string& path, int errorCode)
+    : EFileError("Cannot open file \"" + FullPath(path) + "\". " + SysErrorText(errorCode), path,
+                 errorCode) {}
+
+EFCreateError::EFCreateError(const std::string& path, int errorCode)
+    : EFileError("Cannot create file \"" + FullPath(path) + "\". " + SysErrorText(errorCode), path,
+                 errorCode) {}
+
+EWriteError::EWriteError(const std::string& path, int errorCode)
+    : EFileError("Cannot write file \"" + FullPath(path) + "\". " + SysErrorText(errorCode), path,
+                 errorCode) {}

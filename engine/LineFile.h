@@ -1,0 +1,109 @@
+// Line files: how a file's bytes become a list of lines and how a list of
+// lines becomes a file.
+//
+// Reading splits at CR LF, a lone CR and a lone LF; the first NUL byte ends
+// the content; a byte-order mark is an ordinary part of the first line.
+// So the bytes 61 0D 0A 62 give «a» and «b», 61 0A 0D 62 give «a», «» and
+// «b», and 61 62 00 63 0D 0A 65 give the one line «ab».
+//
+// Writing puts CR LF after every line, the last one too, and writes the file
+// in one piece: an empty list gives an empty file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A list of byte lines held in one buffer in which every entry is followed by
+// CR LF. The buffer is therefore the list's file form, and saving a list is
+// one write of FileBytes().
+class TLineList {
+public:
+  TLineList() = default;
+  ~TLineList();
+  TLineList(TLineList&& other) noexcept;
+  TLineList& operator=(TLineList&& other) noexcept;
+  TLineList(const TLineList&) = delete;
+  TLineList& operator=(const TLineList&) = delete;
+
+  size_t Count() const { return FEnds.size(); }
+  bool Empty() const { return FEnds.empty(); }
+  // Entry i, 0-based, without its CR LF. Valid until the list next changes.
+  std::string_view operator[](size_t i) const;
+
+  void Add(std::string_view line);
+  // Empties the list (and gives back a large buffer).
+  void Clear();
+  // Makes room for this many more bytes of entries without reallocating.
+  void ReserveMore(size_t bytes);
+
+  // Every entry followed by CR LF, in order: exactly what a line file of
+  // this list holds.
+  std::string_view FileBytes() const { return {FBytes, FSize}; }
+
+  // Rewrites every entry in place: with tags, «<s>» entry «</s>»; then with
+  // numbers, its 1-based position in decimal, 2E 09, and the entry.
+  void Decorate(bool addLineNumbers, bool addTags);
+
+  std::vector<std::string> ToVector() const;
+
+private:
+  void Grow(size_t needed);
+  size_t StartOf(size_t i) const { return i == 0 ? 0 : FEnds[i - 1] + 2; }
+
+  char* FBytes = nullptr;
+  size_t FSize = 0;
+  size_t FCapacity = 0;
+  std::vector<size_t> FEnds; // offset just past each entry's last byte
+};
+
+// Walks the lines of a file's content without copying them. The content
+// must outlive the cursor.
+class TLineCursor {
+public:
+  explicit TLineCursor(std::string_view content);
+  // The next line, or false at the end of the content (or at its first NUL).
+  bool Next(std::string_view& line);
+
+private:
+  size_t Find(char byte, size_t from) const;
+
+  const char* FData;
+  size_t FEnd;    // the content's end, or its first NUL
+  size_t FPos = 0;
+  size_t FNextLf = 0; // the first LF at or after FPos, or FEnd
+  size_t FNextCr = 0; // the same for CR
+};
+
+// A file's identity: two names with equal ids are the same file, whether
+// through a hard link or a symbolic link.
+struct TFileId {
+  unsigned long long Device = 0, Inode = 0;
+  bool operator==(const TFileId&) const = default;
+};
+
+// The whole content of a file, read in one piece, and its id when asked.
+// Throws EFOpenError when the file does not exist, is a folder, or cannot
+// be read.
+std::string ReadFileBytes(const std::string& fileName, TFileId* id = nullptr);
+
+// The id of the file a name leads to, following symbolic links; false when
+// there is none.
+bool FileIdOf(const std::string& fileName, TFileId& id);
+
+// Everything readable from an open descriptor up to its end; returns the
+// errno of a failed read, or 0.
+int ReadAll(int fd, std::string& out);
+
+// The file's lines as a line list. Throws EFOpenError as ReadFileBytes.
+TLineList ReadLineFile(const std::string& fileName);
+
+// Creates or empties the file and writes the list in one piece. Throws
+// EFCreateError when the file cannot be created (missing folder, a folder of
+// that name, no permission) and EWriteError when the write or close fails.
+void WriteLineFile(const std::string& fileName, const TLineList& lines);
+
+// Writes all of bytes to fd, going on after partial writes. Returns the errno
+// of the failure, or 0.
+int WriteAll(int fd, std::string_view bytes);

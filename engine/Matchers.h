@@ -1,0 +1,50 @@
+// Hand-written matching of the splitter's fixed patterns. Each function
+// gives exactly what a search with the pattern named beside it gives, so
+// the splitter can run without a general pattern engine on its hot path.
+#pragma once
+
+#include "TextMode.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace Matchers {
+
+// The bracket pattern of the clean-up and the template that spaces it out.
+inline constexpr std::string_view BracketPattern = "(\\[|\\]|\\(|\\)|<|>|=|---)";
+inline constexpr std::string_view BracketTemplate = " $1 ";
+// The first pass: an end mark closed by one or two quotes, or a ! or ?,
+// then one whitespace byte and a byte that does not continue the sentence.
+inline constexpr std::string_view EndMarkPattern = "([.!?]([\"']){1,2}\\s[^a-z\\s])|([!?]\\s[^a-z\\s])";
+// The second pass: a whitespace-delimited word ending in a period (group 1),
+// then one whitespace byte and a byte that does not continue the sentence.
+inline constexpr std::string_view PeriodPattern = "\\s(\\S+\\.)\\s[^a-z\\s]";
+
+// A match as 0-based offsets into the searched text.
+struct TMatch {
+  size_t Start = 0;  // first byte of the whole match
+  size_t End = 0;    // one past its last byte
+  size_t Token = 0;  // period pattern only: group 1, [Token, TokenEnd)
+  size_t TokenEnd = 0;
+};
+
+// One of the five whitespace bytes 20 09 0A 0D 0C.
+bool IsWhite(unsigned char c);
+
+// The line as the splitter cleans it: ToHalfWidth in the given mode, then
+// RegReplace with the bracket pattern and template, then RemoveExtraSpaces,
+// then Trim. Returns a view of line itself when nothing changes, otherwise
+// of one of the two scratch strings.
+std::string_view CleanLine(std::string_view line, TTextMode mode, std::string& scratch1,
+                           std::string& scratch2);
+
+// The leftmost match of EndMarkPattern in text that starts at or after from
+// (matching only looks forward, so this is also a fresh search of
+// text.substr(from)). False when there is none.
+bool FindEndMark(std::string_view text, size_t from, TMatch& match);
+
+// The leftmost match of PeriodPattern that starts at or after from.
+bool FindPeriodToken(std::string_view text, size_t from, TMatch& match);
+
+} // namespace Matchers

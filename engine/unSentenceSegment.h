@@ -1,0 +1,100 @@
+// TSentenceSegment: cuts English text files into sentences, one input line
+// at a time (a sentence never spans two input lines).
+//
+// Each line is cleaned (TComFunc: full-width forms to ASCII, spaces around
+// brackets, runs of spaces collapsed, trimmed) and then cut in two passes:
+//
+//  1. SplitAtEndMarks cuts after a ! or ?, and after a . ! or ? closed by one
+//     or two quote marks, where one whitespace byte and then a byte that is
+//     neither a lower-case letter nor whitespace follow. The piece keeps its
+//     mark, quotes and that whitespace byte: «Stop! Go on.» gives «Stop! »
+//     and «Go on.».
+//  2. SplitAtPeriods cuts each piece after a whitespace-delimited word that
+//     ends in a period, with the same condition on what follows, unless the
+//     word is an entry of the abbreviation list. The sentence keeps the
+//     whitespace byte: «It rained. We stayed home.» gives «It rained. » and
+//     «We stayed home.».
+//
+// What must not split: «Wait! and then» (lower case follows), «Really?» (no
+// whitespace follows), «Hi. There.» (the first word of a piece is never a
+// cut point), «I saw Mr. Smith. He waved.» with «Mr.» listed (the word after
+// a listed abbreviation is never a cut point either), «It ended. <TAB>Next»
+// (two whitespace bytes after the period).
+//
+// The abbreviation file holds one entry per line, compared whole, byte for
+// byte and case-sensitively with the word: «U.S.A.» is one word, and only
+// the entry «U.S.A.» keeps it from cutting.
+//
+// Use: construct once per run; then either SegmentFile, SaveResults,
+// ClearResults for each input, or SegmentFile for every input and one
+// SaveResults at the end. A segmenter is not safe for concurrent calls.
+#pragma once
+
+#include "AbbrevList.h"
+#include "ComFunc.h"
+#include "LineFile.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where the segmenter sends the texts it shows the user itself: the window
+// shows them in its message box, the command line prints them.
+using TMessageSink = std::function<void(const std::string&)>;
+
+class TSentenceSegment {
+public:
+  // Prepares the abbreviation list from FileName (relative names resolve
+  // against the current directory). When no file of that name exists (a
+  // folder does not count), an empty one is created; failing that, throws
+  // EFCreateError and no segmenter exists. When FileName is not blank the
+  // file is then read; if that fails, «Can't load "FileName"!» goes to
+  // ShowMessage and the list stays empty. Either way the segmenter is usable.
+  explicit TSentenceSegment(const Text& FileName, TMessageSink ShowMessage = {});
+  ~TSentenceSegment() = default;
+  TSentenceSegment(const TSentenceSegment&) = delete;
+  TSentenceSegment& operator=(const TSentenceSegment&) = delete;
+
+  // Empties the results.
+  void ClearResults();
+
+  // First pass over one cleaned, trimmed, non-empty line: appends its pieces.
+  void SplitAtEndMarks(std::string_view line, TLineList& pieces) const;
+  // Second pass over one trimmed, non-empty piece: appends its sentences.
+  void SplitAtPeriods(std::string_view piece, TLineList& sentences,
+                      const TAbbrevList& abbrevs) const;
+
+  // Reads the file, cleans and cuts every line, and appends the sentences to
+  // the results. Throws EFOpenError when the file cannot be read; the results
+  // are then exactly as before and the pieces empty.
+  void SegmentFile(const Text& FileName);
+  // SegmentFile for content already in memory (standard input, say), read
+  // by the same line rules as a file.
+  void SegmentBytes(std::string_view content);
+
+  // Writes the results to FileName, one per line with CR LF, numbered
+  // («1.<TAB>») and tagged («<s>...</s>») as asked. Numbers and tags are
+  // written into the result entries themselves, so each list is saved once.
+  // A FileName that leads to a file segmented since the last ClearResults
+  // is refused, so results never replace their own input. Never throws: a failure sends «Can't save results to "FileName", please
+  // check whether the folder is writable!» to ShowMessage and returns false.
+  bool SaveResults(const Text& FileName, bool AddLineNumbers, bool AddTags);
+
+  const TAbbrevList& AbbrevList() const { return FAbbrevList; }
+  const TLineList& PieceList() const { return FPieceList; }
+  const TLineList& SentenceList() const { return FSentenceList; }
+  // The results, decorated as SaveResults would write them, for a caller
+  // that writes them somewhere other than a file.
+  std::string_view DecoratedResults(bool AddLineNumbers, bool AddTags);
+
+private:
+  void SplitLines(std::string_view content);
+  void SplitPieces();
+
+  TAbbrevList FAbbrevList;
+  TLineList FPieceList;
+  TLineList FSentenceList;
+  TMessageSink FShowMessage;
+  std::vector<TFileId> FSources; // files segmented since the last ClearResults
+};
