@@ -1,0 +1,129 @@
+// The hand-written matchers against the pattern engine running the real
+// patterns, step for step as the splitter's rules describe them, over many
+// generated lines.
+#include "ComFunc.h"
+#include "LineFile.h"
+#include "Matchers.h"
+#include "RegExpr.h"
+#include "SegmentationChecks.h"
+#include "TestSupport.h"
+#include "unSentenceSegment.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string ReferenceClean(const std::string& line, TTextMode mode) {
+  const std::string spaced = TComFunc::RegReplace(TComFunc::ToHalfWidth(line, mode),
+                                                  std::string(Matchers::BracketPattern),
+                                                  std::string(Matchers::BracketTemplate), false);
+  return std::string(TComFunc::Trim(TComFunc::RemoveExtraSpaces(spaced)));
+}
+
+Lines ReferenceEndMarks(std::string line) {
+  TRegExpr re;
+  re.SetExpression(Matchers::EndMarkPattern);
+  Lines pieces;
+  while (re.Exec(line)) {
+    const auto cut = static_cast<size_t>(re.MatchPos(0) + re.MatchLen(0) - 2);
+    pieces.push_back(line.substr(0, cut));
+    line.erase(0, cut);
+  }
+  pieces.push_back(line);
+  return pieces;
+}
+
+Lines ReferencePeriods(std::string piece, const TAbbrevList& abbrevs) {
+  TRegExpr re;
+  re.SetExpression(Matchers::PeriodPattern);
+  Lines sentences;
+  bool found = re.Exec(piece);
+  while (found) {
+    if (abbrevs.IndexOf(TComFunc::Trim(re.Match(1))) == -1) {
+      const auto cut = static_cast<size_t>(re.MatchPos(1) + re.MatchLen(1));
+      sentences.push_back(piece.substr(0, cut));
+      piece.erase(0, cut);
+      found = re.Exec(piece);
+    } else {
+      found = re.ExecNext();
+    }
+  }
+  sentences.push_back(piece);
+  return sentences;
+}
+
+// Lines made mostly of the bytes the patterns care about: end marks,
+// quotes, the five whitespace bytes and 0B, case, brackets, hyphens, bytes
+// 80-FF and the table's own sequences.
+class TLineGenerator {
+public:
+  explicit TLineGenerator(uint32_t seed) : FRandom(seed) {}
+
+  std::string Next(bool withLineEnds) {
+    static const std::vector<std::string> Atoms = {
+        ".", ".", "!", "?", "\"", "'", " ", " ", " ", " ", "\t", "\f", "\x0B", "a", "z", "b",
+        "A", "Z", "M", "7", "(", ")", "[", "]", "<", ">", "=", "-", "---", "Mr.", "e.g.",
+        "U.S.", "x.", "\xE9", "\x80", "\xFF", "\xA1\xAA", "\xA3\xBB", "\xA1\xAF", "\xA3\xA1",
+        "\xA3\xA8", "\xA3\xC1", "\xE2\x80\x9D", "\xEF\xBC\x81", "\xE2\x80\x94", "\x01", "  "};
+    std::string line;
+    const int length = Pick(24);
+    for (int i = 0; i < length; ++i) {
+      if (withLineEnds && Pick(40) == 0) line += Pick(2) ? "\r" : "\n";
+      else if (Pick(10) == 0) line += static_cast<char>(1 + Pick(255));
+      else line += Atoms[static_cast<size_t>(Pick(static_cast<int>(Atoms.size())))];
+    }
+    return line;
+  }
+
+private:
+  int Pick(int n) { return static_cast<int>(FRandom() % static_cast<uint32_t>(n)); }
+  std::mt19937 FRandom;
+};
+
+class DifferentialTest : public testing::Test {
+protected:
+  void SetUp() override {
+    WriteFile(FDir / "abbrev.ini", "Mr.\ne.g.\nU.S.\nx.\n\x0BM.\n");
+    FSegmenter = std::make_unique<TSentenceSegment>(FDir / "abbrev.ini");
+  }
+  TScratchDir FDir;
+  std::unique_ptr<TSentenceSegment> FSegmenter;
+};
+
+TEST_F(DifferentialTest, CleanUpMatchesTheEngineInEveryMode) {
+  TLineGenerator generator(1);
+  std::string scratch1, scratch2;
+  for (TTextMode mode : {TTextMode::Cp936, TTextMode::SingleByte, TTextMode::Utf8}) {
+    for (int i = 0; i < 60000; ++i) {
+      const std::string line = generator.Next(false);
+      ASSERT_EQ(std::string(Matchers::CleanLine(line, mode, scratch1, scratch2)),
+                ReferenceClean(line, mode))
+          << "line «" << line << "» in mode " << TextModeName(mode);
+    }
+  }
+}
+
+TEST_F(DifferentialTest, PassesMatchTheEngine) {
+  TLineGenerator generator(2);
+  for (int i = 0; i < 120000; ++i) {
+    const std::string line = std::string(TComFunc::Trim(generator.Next(true)));
+    if (line.empty()) continue;
+    TLineList pieces;
+    FSegmenter->SplitAtEndMarks(line, pieces);
+    ASSERT_EQ(pieces.ToVector(), ReferenceEndMarks(line)) << "line «" << line << "»";
+    CheckSegmentation(*FSegmenter, line, FSegmenter->AbbrevList());
+    for (size_t p = 0; p < pieces.Count(); ++p) {
+      const std::string piece(TComFunc::Trim(pieces[p]));
+      if (piece.empty()) continue;
+      TLineList sentences;
+      FSegmenter->SplitAtPeriods(piece, sentences, FSegmenter->AbbrevList());
+      ASSERT_EQ(sentences.ToVector(), ReferencePeriods(piece, FSegmenter->AbbrevList()))
+          << "piece «" << piece << "»";
+    }
+  }
+}
+
+} // namespace

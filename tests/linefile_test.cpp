@@ -1,0 +1,129 @@
+#include "Errors.h"
+#include "LineFile.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct TReadCase {
+  const char* Name;
+  std::string Content;
+  Lines Expected;
+};
+
+const TReadCase ReadCases[] = {
+    {"CrLf", Bytes("61 0D 0A 62"), {"a", "b"}},
+    {"LoneCr", Bytes("61 0D 62"), {"a", "b"}},
+    {"LoneLf", Bytes("61 0A 62"), {"a", "b"}},
+    {"LfCrIsTwoLineEnds", Bytes("61 0A 0D 62"), {"a", "", "b"}},
+    {"CrCrLfIsTwoLineEnds", Bytes("61 0D 0D 0A 62"), {"a", "", "b"}},
+    {"FinalLineEndAddsNoLine", Bytes("61 0D 0A"), {"a"}},
+    {"EmptyLineBeforeTheEnd", Bytes("61 0D 0A 0D 0A"), {"a", ""}},
+    {"OnlyALineEnd", Bytes("0D 0A"), {""}},
+    {"EmptyContent", "", {}},
+    {"NulEndsTheContent", Bytes("61 62 00 63 64 0D 0A 65"), {"ab"}},
+    {"NulFirst", Bytes("00 61"), {}},
+    {"ByteOrderMarkKept", Bytes("EF BB BF 41 0A"), {Bytes("EF BB BF 41")}},
+    {"Utf16ReadAsBytes", Bytes("FF FE 41 00 42 00"), {Bytes("FF FE 41")}},
+    {"LastLineWithoutEnd", "one\ntwo", {"one", "two"}},
+};
+
+class ReadTest : public testing::TestWithParam<TReadCase> {};
+
+TEST_P(ReadTest, SplitsLines) {
+  TScratchDir dir;
+  WriteFile(dir / "in.txt", GetParam().Content);
+  EXPECT_EQ(ReadLineFile(dir / "in.txt").ToVector(), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineEnds, ReadTest, testing::ValuesIn(ReadCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+TEST(ReadLineFile, MissingFileGivesTheOpenErrorWithTheFullPath) {
+  TScratchDir dir;
+  TInDirectory in(dir.Path());
+  try {
+    ReadLineFile("missing.txt");
+    FAIL() << "no error raised";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot open file \"" + (dir / "missing.txt") + "\". No such file or directory");
+  }
+}
+
+TEST(ReadLineFile, FolderGivesTheOpenError) {
+  TScratchDir dir;
+  try {
+    ReadLineFile(dir.Path().string());
+    FAIL() << "no error raised";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot open file \"" + dir.Path().string() + "\". Is a directory");
+  }
+}
+
+TEST(WriteLineFile, EveryLineEndsWithCrLf) {
+  TScratchDir dir;
+  TLineList lines;
+  for (const char* line : {"a", "", "b c"}) lines.Add(line);
+  WriteLineFile(dir / "out.seg", lines);
+  EXPECT_EQ(ReadFile(dir / "out.seg"), "a\r\n\r\nb c\r\n");
+}
+
+TEST(WriteLineFile, EmptyListEmptiesAnExistingFile) {
+  TScratchDir dir;
+  WriteFile(dir / "out.seg", "old content");
+  WriteLineFile(dir / "out.seg", TLineList());
+  EXPECT_TRUE(std::filesystem::exists(dir / "out.seg"));
+  EXPECT_EQ(ReadFile(dir / "out.seg"), "");
+}
+
+TEST(WriteLineFile, FailuresGiveTheCreateAndWriteErrors) {
+  TScratchDir dir;
+  TLineList lines;
+  lines.Add("x");
+  try {
+    WriteLineFile(dir / "no/such/folder/out.seg", lines);
+    FAIL() << "no error raised";
+  } catch (const EFCreateError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + (dir / "no/such/folder/out.seg") +
+                                         "\". No such file or directory");
+  }
+  EXPECT_THROW(WriteLineFile(dir.Path().string(), lines), EFCreateError);
+  EXPECT_THROW(WriteLineFile("/dev/full", lines), EWriteError);
+}
+
+TEST(LineList, DecorateNumbersThenTagsInPlace) {
+  TLineList lines;
+  for (int i = 1; i <= 10; ++i) lines.Add("S" + std::to_string(i));
+  lines.Decorate(true, true);
+  EXPECT_EQ(lines[0], "1.\t<s>S1</s>");
+  EXPECT_EQ(lines[9], "10.\t<s>S10</s>");
+  EXPECT_EQ(lines.FileBytes().substr(0, 16), "1.\t<s>S1</s>\r\n2.");
+
+  TLineList tagsOnly, numbersOnly, plain;
+  tagsOnly.Add("Hi.");
+  numbersOnly.Add("Hi.");
+  plain.Add("Hi.");
+  tagsOnly.Decorate(false, true);
+  numbersOnly.Decorate(true, false);
+  plain.Decorate(false, false);
+  EXPECT_EQ(tagsOnly.FileBytes(), "<s>Hi.</s>\r\n");
+  EXPECT_EQ(numbersOnly.FileBytes(), "1.\tHi.\r\n");
+  EXPECT_EQ(plain.FileBytes(), "Hi.\r\n");
+}
+
+TEST(FullPath, ResolvesRelativeNamesByName) {
+  TScratchDir dir;
+  TInDirectory in(dir.Path());
+  const std::string here = std::filesystem::current_path().string();
+  EXPECT_EQ(FullPath("a.txt"), here + "/a.txt");
+  EXPECT_EQ(FullPath("./x/../b.txt"), here + "/b.txt");
+  EXPECT_EQ(FullPath("/c//d/./e"), "/c/d/e");
+  EXPECT_EQ(FullPath("/.."), "/");
+}
+
+} // namespace
