@@ -35,12 +35,12 @@ bool Segment(TSentenceSegment& segmenter, const std::string& file) {
       segmenter.SegmentFile(file);
       return true;
     }
-    std::string content;
+    TByteBuffer content;
     if (const int error = ReadAll(STDIN_FILENO, content); error != 0) {
       Complain("Cannot read standard input. " + SysErrorText(error));
       return false;
     }
-    segmenter.SegmentBytes(content);
+    segmenter.SegmentBytes(content.View());
     return true;
   } catch (const EFileError& e) {
     Complain(e.what());

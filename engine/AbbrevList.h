@@ -6,8 +6,9 @@
 
 #include "LineFile.h"
 
+#include <cstdint>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 class TAbbrevList {
 public:
@@ -19,6 +20,12 @@ public:
   long IndexOf(std::string_view token) const;
 
 private:
+  static uint64_t Hash(std::string_view text);
+
   TLineList FLines;
-  std::unordered_map<std::string_view, long> FIndex; // views into FLines
+  // Open addressing: each slot holds an entry's position, or -1. Equal
+  // entries share the slot of the last of them.
+  std::vector<long> FSlots;
+  size_t FMask = 0;
+  size_t FLongest = 0; // a longer token is no entry, whatever its bytes
 };

@@ -1,5 +1,6 @@
 #include "ComFunc.h"
 
+#include "ByteScan.h"
 #include "RegExpr.h"
 
 #include <algorithm>
@@ -117,21 +118,6 @@ const TModeTable& TableFor(TTextMode mode) {
   return Single;
 }
 
-// Every source of the table starts with a byte 80 or above, so a line
-// without such a byte is left alone after this word-at-a-time check.
-size_t FirstHighByte(std::string_view s) {
-  size_t i = 0;
-  constexpr uint64_t High = 0x8080808080808080ULL;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
-    if (word & High) break;
-  }
-  for (; i < s.size(); ++i)
-    if (static_cast<uint8_t>(s[i]) >= 0x80) return i;
-  return s.size();
-}
-
 bool IsLeadByte(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
 
 } // namespace
@@ -175,16 +161,78 @@ Text TComFunc::ReplaceAll(std::string_view text, std::string_view search,
   return out;
 }
 
+namespace {
+
+// Rows applied by one walk over the characters. This equals applying them
+// one after another when characters can be told apart by walking: in code
+// page 936 a lead byte 81-FE always takes the next byte with it, so the
+// trail-byte rule of replace-all marks exactly the bytes a walk from the
+// start calls trail bytes, and a replacement (whole characters in, ASCII
+// out) moves no later character boundary. In UTF-8 no source starts on a
+// continuation byte. Every row's source is one character except row 1's
+// pair of em dashes, and no other row has an em dash, so no two rows
+// compete for a byte and their order cannot matter.
+std::string_view HalfWidthByWalk(std::string_view line, const TModeTable& table,
+                                 std::string& scratch) {
+  const char* p = line.data();
+  const size_t n = line.size();
+  const size_t width = table.KeyLength; // bytes of one table character
+  const std::string& emDash = table.Sources[0];
+  bool changed = false;
+  size_t copied = 0, i = 0;
+  for (;;) {
+    i += ByteScan::FindHighByte(p + i, n - i);
+    if (i >= n) break;
+    const uint8_t lead = static_cast<uint8_t>(p[i]);
+    // In code page 936 every lead byte begins a two-byte character; bytes
+    // 80 and FF stand alone. In UTF-8 a byte that starts no table
+    // character is passed over on its own.
+    const size_t charLength = table.Mode == TTextMode::Cp936 && lead >= 0x81 && lead <= 0xFE ? 2 : 1;
+    uint8_t row = 0;
+    if (table.LeadSlot[lead] != 0 && i + width <= n) row = table.KeyRow[table.KeyIndex(p + i)];
+    size_t length = row != 0 ? width : charLength;
+    if (row == 1) { // one em dash; the row wants two in a row
+      if (i + 2 * width <= n && std::memcmp(p + i, emDash.data(), emDash.size()) == 0) {
+        length = 2 * width;
+      } else {
+        row = 0;
+      }
+    }
+    if (row != 0) {
+      if (!changed) {
+        scratch.clear();
+        changed = true;
+      }
+      scratch.append(p + copied, i - copied);
+      scratch += table.Replacements[row - 1u];
+      copied = i + length;
+    }
+    i += length;
+  }
+  if (!changed) return line;
+  scratch.append(p + copied, n - std::min(copied, n));
+  return scratch;
+}
+
+} // namespace
+
 std::string_view TComFunc::ToHalfWidthView(std::string_view line, TTextMode mode,
                                            std::string& scratch) {
-  size_t i = FirstHighByte(line);
+  // Every source of the table starts with a byte 80 or above, so most lines
+  // are passed over after one fast scan.
+  size_t i = ByteScan::FindHighByte(line.data(), line.size());
   if (i == line.size()) return line;
   const TModeTable& table = TableFor(mode);
-  // A row can only occur in the cleaned text where its source stands in the
-  // line itself: replacements are ASCII and sources are not, so no row
-  // creates an occurrence for a later one. Rows absent here are skipped.
+  if (mode != TTextMode::SingleByte) return HalfWidthByWalk(line, table, scratch);
+
+  // Single-byte mode has no characters to walk, and rows can take each
+  // other's bytes (A1 A3 BB: row 2 takes A3 BB before row 9 sees A1 A3), so
+  // the rows run in order. Only rows whose source stands in the line itself
+  // can match: replacements are ASCII and sources are not, so no row
+  // creates an occurrence for a later one.
   std::bitset<RowCount> present;
-  for (; i + table.KeyLength <= line.size(); ++i) {
+  for (; i + table.KeyLength <= line.size();
+       i += 1 + ByteScan::FindHighByte(line.data() + i + 1, line.size() - i - 1)) {
     if (table.LeadSlot[static_cast<uint8_t>(line[i])] == 0) continue;
     if (const uint8_t row = table.KeyRow[table.KeyIndex(line.data() + i)]) present.set(row - 1u);
   }
@@ -196,19 +244,20 @@ std::string_view TComFunc::ToHalfWidthView(std::string_view line, TTextMode mode
   return scratch;
 }
 
+Text TComFunc::ToHalfWidthByRows(std::string_view line, TTextMode mode) {
+  const TModeTable& table = TableFor(mode);
+  Text text(line);
+  for (size_t row = 0; row < RowCount; ++row)
+    text = ReplaceAll(text, table.Sources[row], table.Replacements[row], mode);
+  return text;
+}
+
 Text TComFunc::ToHalfWidth(std::string_view line, TTextMode mode) {
   std::string scratch;
   return Text(ToHalfWidthView(line, mode, scratch));
 }
 
 Text TComFunc::ToHalfWidth(const Text& line) { return ToHalfWidth(line, CurrentTextMode()); }
-
-std::string_view TComFunc::Trim(std::string_view text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && static_cast<uint8_t>(text[begin]) <= 0x20) ++begin;
-  while (end > begin && static_cast<uint8_t>(text[end - 1]) <= 0x20) --end;
-  return text.substr(begin, end - begin);
-}
 
 Text TComFunc::RemoveExtraSpaces(const Text& line) {
   if (line.find("  ") == Text::npos) return line;

@@ -48,6 +48,11 @@ public:
   // other bytes stay, and nothing is removed from the ends.
   static Text RemoveExtraSpaces(const Text& line);
 
+  // The 78 rows applied literally, one replace-all after another: the
+  // definition ToHalfWidth follows, kept as the reference it is checked
+  // against. Slow: 78 passes over the line.
+  static Text ToHalfWidthByRows(std::string_view line, TTextMode mode);
+
   // Replace-all: every occurrence of search, taken left to right without
   // overlap and without searching inserted bytes again. In Cp936 mode an
   // occurrence starting on a trail byte (an odd run of lead bytes 81-FE
@@ -57,7 +62,12 @@ public:
                          std::string_view replacement, TTextMode mode);
 
   // Removes every byte 00-20 from both ends.
-  static std::string_view Trim(std::string_view text);
+  static std::string_view Trim(std::string_view text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+    return text.substr(begin, end - begin);
+  }
 
   // Appends Replacement expanded for the engine's current match to out.
   static void ExpandTemplate(const TRegExpr& engine, std::string_view Replacement, std::string& out);

@@ -1,7 +1,9 @@
 #include "LineFile.h"
 
+#include "ByteScan.h"
 #include "Errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,77 +12,31 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// A cleared list keeps a buffer up to this size for the next file; a larger
-// one goes back to the system so a run over one huge file does not hold it.
-constexpr size_t KeepOnClear = size_t{16} << 20;
-
-} // namespace
-
-TLineList::~TLineList() { std::free(FBytes); }
-
-TLineList::TLineList(TLineList&& other) noexcept
-    : FBytes(other.FBytes), FSize(other.FSize), FCapacity(other.FCapacity),
-      FEnds(std::move(other.FEnds)) {
-  other.FBytes = nullptr;
-  other.FSize = other.FCapacity = 0;
-  other.FEnds.clear();
-}
-
-TLineList& TLineList::operator=(TLineList&& other) noexcept {
-  if (this != &other) {
-    std::free(FBytes);
-    FBytes = other.FBytes;
-    FSize = other.FSize;
-    FCapacity = other.FCapacity;
-    FEnds = std::move(other.FEnds);
-    other.FBytes = nullptr;
-    other.FSize = other.FCapacity = 0;
-    other.FEnds.clear();
-  }
-  return *this;
-}
-
-std::string_view TLineList::operator[](size_t i) const {
-  const size_t start = StartOf(i);
-  return {FBytes + start, FEnds[i] - start};
-}
-
 void TLineList::Grow(size_t needed) {
-  // realloc rather than new[]: large blocks are remapped, not copied, so a
-  // growing list never holds two copies of itself.
-  size_t capacity = FCapacity < 4096 ? 4096 : FCapacity + FCapacity / 2;
-  if (capacity < needed) capacity = needed;
-  char* bytes = static_cast<char*>(std::realloc(FBytes, capacity));
-  if (bytes == nullptr) throw std::bad_alloc();
-  FBytes = bytes;
-  FCapacity = capacity;
+  FBytes.Reserve(std::max({needed, FBytes.Capacity() + FBytes.Capacity() / 2, size_t{4096}}));
 }
 
 void TLineList::ReserveMore(size_t bytes) {
-  if (FCapacity - FSize < bytes) Grow(FSize + bytes);
+  if (FBytes.Capacity() - FBytes.Size() < bytes) FBytes.Reserve(FBytes.Size() + bytes);
 }
 
 void TLineList::Add(std::string_view line) {
-  const size_t needed = FSize + line.size() + 2;
-  if (needed > FCapacity) Grow(needed);
-  if (!line.empty()) std::memcpy(FBytes + FSize, line.data(), line.size());
-  FSize += line.size();
-  FEnds.push_back(FSize);
-  FBytes[FSize++] = '\r';
-  FBytes[FSize++] = '\n';
+  const size_t size = FBytes.Size();
+  const size_t needed = size + line.size() + 2;
+  if (needed > FBytes.Capacity()) Grow(needed);
+  char* out = FBytes.Data() + size;
+  if (!line.empty()) std::memcpy(out, line.data(), line.size());
+  out[line.size()] = '\r';
+  out[line.size() + 1] = '\n';
+  FBytes.Resize(needed);
+  FEnds.push_back(size + line.size());
 }
 
 void TLineList::Clear() {
-  FSize = 0;
+  // The buffer stays for the next file of a run; the segmenter gives it
+  // back when the run ends.
+  FBytes.Clear();
   FEnds.clear();
-  if (FCapacity > KeepOnClear) {
-    std::free(FBytes);
-    FBytes = nullptr;
-    FCapacity = 0;
-    std::vector<size_t>().swap(FEnds);
-  }
 }
 
 void TLineList::Decorate(bool addLineNumbers, bool addTags) {
@@ -102,10 +58,11 @@ void TLineList::Decorate(bool addLineNumbers, bool addTags) {
   // New size first, then move the entries from the last to the first: each
   // entry only moves towards the end, so none overwrites one not yet moved.
   char buf[24];
-  size_t newSize = FSize + tagBytes * Count();
+  size_t newSize = FBytes.Size() + tagBytes * Count();
   if (addLineNumbers)
     for (size_t n = 1; n <= Count(); ++n) newSize += numberText(n, buf).size();
-  if (newSize > FCapacity) Grow(newSize);
+  FBytes.Resize(newSize);
+  char* bytes = FBytes.Data();
 
   size_t writeEnd = newSize;
   for (size_t i = Count(); i-- > 0;) {
@@ -115,8 +72,8 @@ void TLineList::Decorate(bool addLineNumbers, bool addTags) {
         addLineNumbers ? numberText(i + 1, buf) : std::string_view();
     const size_t newLength = number.size() + tagBytes + length;
     const size_t newStart = writeEnd - 2 - newLength;
-    char* out = FBytes + newStart;
-    std::memmove(out + number.size() + (addTags ? Open.size() : 0), FBytes + start, length);
+    char* out = bytes + newStart;
+    std::memmove(out + number.size() + (addTags ? Open.size() : 0), bytes + start, length);
     std::memcpy(out, number.data(), number.size());
     if (addTags) {
       std::memcpy(out + number.size(), Open.data(), Open.size());
@@ -127,7 +84,6 @@ void TLineList::Decorate(bool addLineNumbers, bool addTags) {
     FEnds[i] = newStart + newLength;
     writeEnd = newStart;
   }
-  FSize = newSize;
 }
 
 std::vector<std::string> TLineList::ToVector() const {
@@ -137,26 +93,18 @@ std::vector<std::string> TLineList::ToVector() const {
   return out;
 }
 
-TLineCursor::TLineCursor(std::string_view content) : FData(content.data()), FEnd(content.size()) {
-  if (FEnd == 0) return;
-  if (const void* nul = std::memchr(FData, 0, FEnd))
-    FEnd = static_cast<size_t>(static_cast<const char*>(nul) - FData);
-  FNextLf = Find('\n', 0);
-  FNextCr = Find('\r', 0);
-}
-
-size_t TLineCursor::Find(char byte, size_t from) const {
-  const void* hit = std::memchr(FData + from, byte, FEnd - from);
-  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - FData) : FEnd;
-}
-
 bool TLineCursor::Next(std::string_view& line) {
   if (FPos >= FEnd) return false;
-  // Each search result stays the next one of its byte until the cursor
-  // passes it, so the content is searched for each byte once in all.
-  if (FNextLf < FPos) FNextLf = Find('\n', FPos);
-  if (FNextCr < FPos) FNextCr = Find('\r', FPos);
-  const size_t stop = FNextLf < FNextCr ? FNextLf : FNextCr;
+  // One scan per line for all three bytes that can end it.
+  const size_t stop = FPos + ByteScan::FindAnyOf4(FData + FPos, FEnd - FPos, '\n', '\r', '\0', '\n');
+  if (stop < FEnd && FData[stop] == '\0') {
+    // The first NUL ends the content; a line it starts is no line.
+    const size_t start = FPos;
+    FEnd = FPos = stop;
+    if (stop == start) return false;
+    line = std::string_view(FData + start, stop - start);
+    return true;
+  }
   line = std::string_view(FData + FPos, stop - FPos);
   FPos = stop;
   if (FPos < FEnd && FData[FPos] == '\r') ++FPos;
@@ -164,25 +112,21 @@ bool TLineCursor::Next(std::string_view& line) {
   return true;
 }
 
-int ReadAll(int fd, std::string& out) {
-  size_t size = out.size();
+int ReadAll(int fd, TByteBuffer& out) {
   for (;;) {
-    if (out.size() - size < 65536) out.resize(size + (size < 65536 ? 65536 : size / 2));
-    const ssize_t got = read(fd, out.data() + size, out.size() - size);
+    if (out.Capacity() - out.Size() < 65536)
+      out.Reserve(std::max(out.Size() + 65536, out.Capacity() + out.Capacity() / 2));
+    const ssize_t got = read(fd, out.Data() + out.Size(), out.Capacity() - out.Size());
     if (got < 0) {
       if (errno == EINTR) continue;
-      const int error = errno;
-      out.resize(size);
-      return error;
+      return errno;
     }
-    if (got == 0) break;
-    size += static_cast<size_t>(got);
+    if (got == 0) return 0;
+    out.Resize(out.Size() + static_cast<size_t>(got));
   }
-  out.resize(size);
-  return 0;
 }
 
-std::string ReadFileBytes(const std::string& fileName, TFileId* id) {
+TByteBuffer ReadFileBytes(const std::string& fileName, TFileId* id) {
   const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw EFOpenError(fileName, errno);
   struct stat info {};
@@ -196,10 +140,18 @@ std::string ReadFileBytes(const std::string& fileName, TFileId* id) {
     throw EFOpenError(fileName, EISDIR);
   }
   if (id != nullptr) *id = {static_cast<unsigned long long>(info.st_dev), info.st_ino};
-  std::string content;
-  // The size is a hint: the read goes on to the real end of the file, plus
-  // one byte so that a file of exactly that size needs no second buffer.
-  if (S_ISREG(info.st_mode) && info.st_size > 0) content.reserve(static_cast<size_t>(info.st_size) + 65537);
+  TByteBuffer content;
+  // The size is a hint: the read goes on to the real end of the file. The
+  // spare eighth costs nothing until touched, and lets the buffer serve the
+  // cleaned text later, which may be a little longer than the file.
+  try {
+    if (S_ISREG(info.st_mode) && info.st_size > 0)
+      content.Reserve(static_cast<size_t>(info.st_size) + static_cast<size_t>(info.st_size) / 8 +
+                      65536);
+  } catch (...) {
+    close(fd);
+    throw;
+  }
   const int error = ReadAll(fd, content);
   close(fd);
   if (error != 0) throw EFOpenError(fileName, error);
@@ -214,9 +166,9 @@ bool FileIdOf(const std::string& fileName, TFileId& id) {
 }
 
 TLineList ReadLineFile(const std::string& fileName) {
-  const std::string content = ReadFileBytes(fileName);
+  const TByteBuffer content = ReadFileBytes(fileName);
   TLineList lines;
-  TLineCursor cursor(content);
+  TLineCursor cursor(content.View());
   for (std::string_view line; cursor.Next(line);) lines.Add(line);
   return lines;
 }

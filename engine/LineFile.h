@@ -10,6 +10,8 @@
 // in one piece: an empty list gives an empty file.
 #pragma once
 
+#include "ByteBuffer.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,26 +23,28 @@
 class TLineList {
 public:
   TLineList() = default;
-  ~TLineList();
-  TLineList(TLineList&& other) noexcept;
-  TLineList& operator=(TLineList&& other) noexcept;
+  TLineList(TLineList&&) noexcept = default;
+  TLineList& operator=(TLineList&&) noexcept = default;
   TLineList(const TLineList&) = delete;
   TLineList& operator=(const TLineList&) = delete;
 
   size_t Count() const { return FEnds.size(); }
   bool Empty() const { return FEnds.empty(); }
   // Entry i, 0-based, without its CR LF. Valid until the list next changes.
-  std::string_view operator[](size_t i) const;
+  std::string_view operator[](size_t i) const {
+    const size_t start = StartOf(i);
+    return {FBytes.Data() + start, FEnds[i] - start};
+  }
 
   void Add(std::string_view line);
-  // Empties the list (and gives back a large buffer).
+  // Empties the list; its buffer stays for reuse.
   void Clear();
   // Makes room for this many more bytes of entries without reallocating.
   void ReserveMore(size_t bytes);
 
   // Every entry followed by CR LF, in order: exactly what a line file of
   // this list holds.
-  std::string_view FileBytes() const { return {FBytes, FSize}; }
+  std::string_view FileBytes() const { return FBytes.View(); }
 
   // Rewrites every entry in place: with tags, «<s>» entry «</s>»; then with
   // numbers, its 1-based position in decimal, 2E 09, and the entry.
@@ -52,9 +56,7 @@ private:
   void Grow(size_t needed);
   size_t StartOf(size_t i) const { return i == 0 ? 0 : FEnds[i - 1] + 2; }
 
-  char* FBytes = nullptr;
-  size_t FSize = 0;
-  size_t FCapacity = 0;
+  TByteBuffer FBytes;
   std::vector<size_t> FEnds; // offset just past each entry's last byte
 };
 
@@ -62,18 +64,15 @@ private:
 // must outlive the cursor.
 class TLineCursor {
 public:
-  explicit TLineCursor(std::string_view content);
+  explicit TLineCursor(std::string_view content)
+      : FData(content.data()), FEnd(content.size()) {}
   // The next line, or false at the end of the content (or at its first NUL).
   bool Next(std::string_view& line);
 
 private:
-  size_t Find(char byte, size_t from) const;
-
   const char* FData;
-  size_t FEnd;    // the content's end, or its first NUL
+  size_t FEnd; // the content's end, or its first NUL once found
   size_t FPos = 0;
-  size_t FNextLf = 0; // the first LF at or after FPos, or FEnd
-  size_t FNextCr = 0; // the same for CR
 };
 
 // A file's identity: two names with equal ids are the same file, whether
@@ -86,15 +85,15 @@ struct TFileId {
 // The whole content of a file, read in one piece, and its id when asked.
 // Throws EFOpenError when the file does not exist, is a folder, or cannot
 // be read.
-std::string ReadFileBytes(const std::string& fileName, TFileId* id = nullptr);
+TByteBuffer ReadFileBytes(const std::string& fileName, TFileId* id = nullptr);
 
 // The id of the file a name leads to, following symbolic links; false when
 // there is none.
 bool FileIdOf(const std::string& fileName, TFileId& id);
 
-// Everything readable from an open descriptor up to its end; returns the
-// errno of a failed read, or 0.
-int ReadAll(int fd, std::string& out);
+// Appends everything readable from an open descriptor up to its end;
+// returns the errno of a failed read, or 0.
+int ReadAll(int fd, TByteBuffer& out);
 
 // The file's lines as a line list. Throws EFOpenError as ReadFileBytes.
 TLineList ReadLineFile(const std::string& fileName);

@@ -1,5 +1,6 @@
 #include "Matchers.h"
 
+#include "ByteScan.h"
 #include "ComFunc.h"
 
 #include <array>
@@ -12,16 +13,12 @@ namespace {
 enum : uint8_t {
   White = 1,       // 20 09 0A 0D 0C
   Lower = 2,       // a-z
-  Bracket = 4,     // [ ] ( ) < > = and the hyphen that may start ---
-  EndMarkScan = 8, // ! ? and the quotes that may close a period
 };
 
 constexpr std::array<uint8_t, 256> MakeClasses() {
   std::array<uint8_t, 256> classes{};
   for (unsigned char c : {' ', '\t', '\n', '\r', '\f'}) classes[c] |= White;
   for (int c = 'a'; c <= 'z'; ++c) classes[c] |= Lower;
-  for (unsigned char c : {'[', ']', '(', ')', '<', '>', '=', '-'}) classes[c] |= Bracket;
-  for (unsigned char c : {'!', '?', '"', '\''}) classes[c] |= EndMarkScan;
   return classes;
 }
 constexpr std::array<uint8_t, 256> Classes = MakeClasses();
@@ -42,9 +39,9 @@ std::string_view CleanLine(std::string_view line, TTextMode mode, std::string& s
   const std::string_view text = TComFunc::Trim(TComFunc::ToHalfWidthView(line, mode, scratch1));
   const char* p = text.data();
   const size_t n = text.size();
-  size_t i = 0;
-  while (i < n && !(ClassOf(p[i]) & Bracket)) ++i;
-  const bool doubleSpace = text.find("  ") != std::string_view::npos;
+  const ByteScan::TCleanScan scan = ByteScan::ScanForCleanUp(p, n);
+  const bool doubleSpace = scan.DoubleSpace;
+  size_t i = scan.FirstBracket;
   if (i == n && !doubleSpace) return text;
 
   std::string& out = scratch2;
@@ -52,12 +49,7 @@ std::string_view CleanLine(std::string_view line, TTextMode mode, std::string& s
   out.reserve(n + 16);
   size_t copied = 0;
   while (i < n) {
-    const char c = p[i];
-    const size_t length = c != '-' ? 1 : (i + 2 < n && p[i + 1] == '-' && p[i + 2] == '-') ? 3 : 0;
-    if (length == 0) { // a hyphen that starts no ---
-      while (++i < n && !(ClassOf(p[i]) & Bracket)) {}
-      continue;
-    }
+    const size_t length = p[i] == '-' ? 3 : 1;
     out.append(p + copied, i - copied);
     if (!out.empty() && out.back() != ' ') out += ' ';
     out.append(p + i, length);
@@ -65,7 +57,7 @@ std::string_view CleanLine(std::string_view line, TTextMode mode, std::string& s
     i += length;
     while (i < n && p[i] == ' ') ++i; // the space put after the match stands for these
     copied = i;
-    while (i < n && !(ClassOf(p[i]) & Bracket)) ++i;
+    i += ByteScan::ScanForCleanUp(p + i, n - i, true).FirstBracket;
   }
   out.append(p + copied, n - copied);
   if (doubleSpace) {
@@ -82,7 +74,8 @@ bool FindEndMark(std::string_view text, size_t from, TMatch& match) {
   const char* p = text.data();
   const size_t n = text.size();
   for (size_t i = from; i < n; ++i) {
-    if (!(ClassOf(p[i]) & EndMarkScan)) continue;
+    i += ByteScan::FindAnyOf4(p + i, n - i, '!', '?', '"', '\'');
+    if (i == n) break;
     // The match starts at a ! or ?, or at a period just before a quote.
     size_t start;
     if (p[i] == '!' || p[i] == '?') {
@@ -118,9 +111,8 @@ bool FindPeriodToken(std::string_view text, size_t from, TMatch& match) {
   // Every match ends «. X» with X a start byte, and its token is the whole
   // word before that period; so look for such periods and check the word.
   for (size_t k = from; k + 2 < n; ++k) {
-    const void* hit = std::memchr(p + k, '.', n - 2 - k);
-    if (hit == nullptr) return false;
-    k = static_cast<size_t>(static_cast<const char*>(hit) - p);
+    k += ByteScan::FindByte(p + k, n - 2 - k, '.');
+    if (k == n - 2) return false;
     if (!IsWhite(p[k + 1]) || !Starts(p[k + 2])) continue;
     size_t w = k; // the white byte before the word, at or after from
     while (w > from && !IsWhite(p[w - 1])) --w;

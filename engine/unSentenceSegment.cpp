@@ -26,6 +26,12 @@ TSentenceSegment::TSentenceSegment(const Text& FileName, TMessageSink ShowMessag
   }
 }
 
+TSentenceSegment::~TSentenceSegment() {
+  FPieceList = TLineList();
+  FSentenceList = TLineList();
+  TByteBuffer::DrainPool();
+}
+
 void TSentenceSegment::ClearResults() {
   FSentenceList.Clear();
   FSources.clear();
@@ -87,9 +93,9 @@ void TSentenceSegment::SegmentFile(const Text& FileName) {
   FPieceList.Clear();
   {
     TFileId id;
-    const std::string content = ReadFileBytes(FileName, &id);
+    const TByteBuffer content = ReadFileBytes(FileName, &id);
     FSources.push_back(id);
-    SplitLines(content);
+    SplitLines(content.View());
   } // the file's bytes go before the second pass, which needs only the pieces
   SplitPieces();
 }

@@ -52,7 +52,8 @@ public:
   // file is then read; if that fails, «Can't load "FileName"!» goes to
   // ShowMessage and the list stays empty. Either way the segmenter is usable.
   explicit TSentenceSegment(const Text& FileName, TMessageSink ShowMessage = {});
-  ~TSentenceSegment() = default;
+  // Frees the lists and returns pooled buffers to the system.
+  ~TSentenceSegment();
   TSentenceSegment(const TSentenceSegment&) = delete;
   TSentenceSegment& operator=(const TSentenceSegment&) = delete;
 

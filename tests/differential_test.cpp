@@ -17,7 +17,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 std::string ReferenceClean(const std::string& line, TTextMode mode) {
-  const std::string spaced = TComFunc::RegReplace(TComFunc::ToHalfWidth(line, mode),
+  const std::string spaced = TComFunc::RegReplace(TComFunc::ToHalfWidthByRows(line, mode),
                                                   std::string(Matchers::BracketPattern),
                                                   std::string(Matchers::BracketTemplate), false);
   return std::string(TComFunc::Trim(TComFunc::RemoveExtraSpaces(spaced)));
@@ -103,6 +103,23 @@ TEST_F(DifferentialTest, CleanUpMatchesTheEngineInEveryMode) {
                 ReferenceClean(line, mode))
           << "line «" << line << "» in mode " << TextModeName(mode);
     }
+  }
+}
+
+// The one-walk table against the rows applied one by one, on lines dense in
+// the table's bytes, well-formed or not.
+TEST(HalfWidthDifferential, WalkEqualsTheRowsInOrder) {
+  std::mt19937 random(3);
+  static const std::vector<std::string> Atoms = {
+      "\xA1", "\xA3", "\xAA", "\xBB", "\xA1\xAA", "\xA3\xBB", "\xA1\xA3", "\xA3\xC1", "\xB0",
+      "\x81", "\xFE", "\xFF", "\x80", "a", " ", "\xE2\x80\x94", "\xE2\x80", "\xEF\xBC\x81",
+      "\xEF\xBD", "\x9B", "\xE3\x80\x82", "\xE6"};
+  for (int i = 0; i < 100000; ++i) {
+    std::string line;
+    for (size_t k = random() % 16; k > 0; --k) line += Atoms[random() % Atoms.size()];
+    for (TTextMode mode : {TTextMode::Cp936, TTextMode::SingleByte, TTextMode::Utf8})
+      ASSERT_EQ(TComFunc::ToHalfWidth(line, mode), TComFunc::ToHalfWidthByRows(line, mode))
+          << "mode " << TextModeName(mode) << ", line «" << line << "»";
   }
 }
 

@@ -1,0 +1,133 @@
+// Throughput of SegmentFile plus SaveResults on one core, and the peak
+// memory of one such run, for each corpus in a data folder:
+//   segment_bench DATA_DIR [benchmark options]
+// DATA_DIR holds mixed-100mb.txt (segmented in cp936 mode), ascii-100mb.txt
+// (single-byte mode), optionally gutenberg-100mb.txt (utf-8 mode), and
+// abbrev.ini. bench/run.sh makes them and runs this.
+#include "LineFile.h"
+#include "TextMode.h"
+#include "unSentenceSegment.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct TCorpus {
+  std::string Name, Path;
+  TTextMode Mode;
+  double Megabytes;
+};
+
+struct TSetup {
+  std::string Abbrev, Output;
+};
+
+// One file after another as a per-file run does them: one segmenter, and
+// for each file SegmentFile, SaveResults and ClearResults.
+void SegmentAndSave(benchmark::State& state, const TCorpus& corpus, const TSetup& setup) {
+  SetTextMode(corpus.Mode);
+  TSentenceSegment segmenter(setup.Abbrev);
+  for (auto _ : state) {
+    segmenter.SegmentFile(corpus.Path);
+    if (!segmenter.SaveResults(setup.Output, false, false)) state.SkipWithError("save failed");
+    segmenter.ClearResults();
+  }
+  state.counters["MB/s"] = benchmark::Counter(corpus.Megabytes * static_cast<double>(state.iterations()),
+                                              benchmark::Counter::kIsRate);
+}
+
+// The splitting alone, from memory, without reading or writing a file.
+void SegmentInMemory(benchmark::State& state, const TCorpus& corpus, const TSetup& setup) {
+  SetTextMode(corpus.Mode);
+  const TByteBuffer content = ReadFileBytes(corpus.Path);
+  TSentenceSegment segmenter(setup.Abbrev);
+  for (auto _ : state) {
+    segmenter.SegmentBytes(content.View());
+    segmenter.ClearResults();
+  }
+  state.counters["MB/s"] = benchmark::Counter(corpus.Megabytes * static_cast<double>(state.iterations()),
+                                              benchmark::Counter::kIsRate);
+}
+
+struct TFreshRun {
+  long PeakKb = -1;
+  double Seconds = 0;
+};
+
+// A fresh process that segments and saves the corpus once, as a run over a
+// single file does: its peak resident memory and its time, which includes
+// faulting in every page the run touches.
+TFreshRun FreshRun(const TCorpus& corpus, const TSetup& setup) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    SetTextMode(corpus.Mode);
+    TSentenceSegment segmenter(setup.Abbrev);
+    segmenter.SegmentFile(corpus.Path);
+    _exit(segmenter.SaveResults(setup.Output, false, false) ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || status != 0) return {};
+  return {usage.ru_maxrss,
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: segment_bench DATA_DIR [benchmark options]\n");
+    return 2;
+  }
+  const std::filesystem::path data = argv[1];
+  const TSetup setup{(data / "abbrev.ini").string(), (data / "out.seg").string()};
+  std::vector<TCorpus> corpora;
+  for (const auto& [name, mode] : {std::pair{"mixed-100mb", TTextMode::Cp936},
+                                   std::pair{"ascii-100mb", TTextMode::SingleByte},
+                                   std::pair{"gutenberg-100mb", TTextMode::Utf8}}) {
+    const auto path = data / (std::string(name) + ".txt");
+    if (!std::filesystem::exists(path)) continue;
+    corpora.push_back({name, path.string(), mode,
+                       static_cast<double>(std::filesystem::file_size(path)) / 1e6});
+  }
+
+  // Measured first, while this process is still small: each child starts
+  // from the same few megabytes.
+  std::printf("A fresh process segmenting and saving one file (best of 3):\n");
+  for (const auto& corpus : corpora) {
+    TFreshRun best;
+    for (int i = 0; i < 3; ++i) {
+      const TFreshRun run = FreshRun(corpus, setup);
+      if (best.PeakKb < 0 || run.Seconds < best.Seconds) best = run;
+    }
+    const double peakMb = static_cast<double>(best.PeakKb) / 1000.0;
+    std::printf("  %-16s %6.1f MB/s   peak memory %6.1f MB for a %.1f MB file (%.2f x)\n",
+                corpus.Name.c_str(), corpus.Megabytes / best.Seconds, peakMb, corpus.Megabytes,
+                peakMb / corpus.Megabytes);
+  }
+  std::printf("\n");
+  std::fflush(stdout);
+
+  for (const auto& corpus : corpora) {
+    benchmark::RegisterBenchmark(("SegmentFile+SaveResults/" + corpus.Name).c_str(),
+                                 [&](benchmark::State& s) { SegmentAndSave(s, corpus, setup); })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2.0);
+    benchmark::RegisterBenchmark(("SegmentInMemory/" + corpus.Name).c_str(),
+                                 [&](benchmark::State& s) { SegmentInMemory(s, corpus, setup); })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2.0);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove(setup.Output);
+  return 0;
+}

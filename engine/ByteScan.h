@@ -1,0 +1,129 @@
+// Fast scans over byte strings: each finds the first byte of a small set,
+// sixteen bytes at a time where the processor allows. They let every stage
+// of the splitter skip the stretches of a line in which it cannot match.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ByteScan {
+
+// Index of the first byte equal to one of a, b, c, d, or n.
+inline size_t FindAnyOf4(const char* p, size_t n, char a, char b, char c, char d) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c),
+                vd = _mm_set1_epi8(d);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(x, vc), _mm_cmpeq_epi8(x, vd)));
+    if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == a || p[i] == b || p[i] == c || p[i] == d) return i;
+  return n;
+}
+
+// Index of the first byte equal to c, or n. Inline, so the short spans
+// between periods cost no call.
+inline size_t FindByte(const char* p, size_t n, char c) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i vc = _mm_set1_epi8(c);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(x, vc)))
+      return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == c) return i;
+  return n;
+}
+
+// Index of the first byte 80 or above, or n.
+inline size_t FindHighByte(const char* p, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (const int mask = _mm_movemask_epi8(x)) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return i;
+  return n;
+}
+
+// The clean-up's bracket spacing acts on each of [ ] ( ) < > = and on each
+// hyphen that starts ---; its space collapsing on two spaces side by side.
+
+inline bool IsBracketByte(char c) {
+  return c == '[' || c == ']' || c == '(' || c == ')' || c == '<' || c == '>' || c == '=';
+}
+
+struct TCleanScan {
+  size_t FirstBracket; // index of the first byte the bracket spacing acts on, or n
+  bool DoubleSpace;    // two spaces side by side somewhere
+};
+
+// Scans p[0, n) for both. With stopAtBracket the scan ends at the first
+// bracket, and DoubleSpace then covers only the bytes before it.
+inline TCleanScan ScanForCleanUp(const char* p, size_t n, bool stopAtBracket = false) {
+  TCleanScan scan{n, false};
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' '), hyphen = _mm_set1_epi8('-');
+  // ( ) are 28 29, < = > are 3C 3D 3E, [ ] are 5B 5D.
+  const __m128i c28 = _mm_set1_epi8(0x28), c29 = _mm_set1_epi8(0x29), c3c = _mm_set1_epi8(0x3C),
+                c3d = _mm_set1_epi8(0x3D), c3e = _mm_set1_epi8(0x3E), c5b = _mm_set1_epi8(0x5B),
+                c5d = _mm_set1_epi8(0x5D);
+  // Loads at i+1 and i+2 line up each byte with the next two, so pairs and
+  // triples are found without carrying bits from block to block.
+  for (; i + 18 <= n; i += 16) {
+    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2));
+    const __m128i triple = _mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi8(x0, hyphen), _mm_cmpeq_epi8(x1, hyphen)),
+        _mm_cmpeq_epi8(x2, hyphen));
+    const __m128i bracket = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x0, c28), _mm_cmpeq_epi8(x0, c29)),
+                     _mm_or_si128(_mm_cmpeq_epi8(x0, c3c), _mm_cmpeq_epi8(x0, c3d))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x0, c3e), _mm_cmpeq_epi8(x0, c5b)),
+                     _mm_or_si128(_mm_cmpeq_epi8(x0, c5d), triple)));
+    const int brackets = _mm_movemask_epi8(bracket);
+    const int pairs = _mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(x0, space), _mm_cmpeq_epi8(x1, space)));
+    if (brackets != 0) {
+      const int first = __builtin_ctz(brackets);
+      if (stopAtBracket) {
+        scan.DoubleSpace |= (pairs & ((1 << first) - 1)) != 0;
+        scan.FirstBracket = i + static_cast<size_t>(first);
+        return scan;
+      }
+      if (scan.FirstBracket == n) scan.FirstBracket = i + static_cast<size_t>(first);
+    }
+    scan.DoubleSpace |= pairs != 0;
+    if (scan.DoubleSpace && scan.FirstBracket != n) return scan;
+  }
+#endif
+  for (; i < n; ++i) {
+    const bool bracket = IsBracketByte(p[i]) || (p[i] == '-' && i + 2 < n && p[i + 1] == '-' &&
+                                                 p[i + 2] == '-');
+    if (bracket && scan.FirstBracket == n) {
+      scan.FirstBracket = i;
+      if (stopAtBracket) return scan;
+    }
+    if (p[i] == ' ' && i + 1 < n && p[i + 1] == ' ') scan.DoubleSpace = true;
+  }
+  return scan;
+}
+
+} // namespace ByteScan
