@@ -1,6 +1,9 @@
 // Writes a generated English corpus from a fixed seed, the same bytes on
 // every machine: paragraphs of sentences, one per line, with abbreviations,
-// quotations, brackets, triple hyphens and numbers.
+// quotations, brackets, triple hyphens and numbers. Per 10 kB it holds about
+// 120 periods, 15 abbreviations, 10 brackets and 2 triple hyphens: the
+// density of book prose (Project Gutenberg: 90, 2.3, 4.4 and 1.1), with the
+// features the splitter has to weigh made several times more frequent.
 //   make_corpus mixed OUT MB   some lines in code page 936, with full-width
 //                              punctuation, letters and digits
 //   make_corpus ascii OUT MB   pure ASCII
@@ -37,7 +40,8 @@ const std::vector<std::string> Words = {
     "river", "station", "question", "answer", "window", "journey", "village", "doctor", "captain",
     "children", "government", "company", "evidence", "history", "number", "figure", "volume",
     "chapter", "section", "report", "market", "result", "thought", "himself", "herself", "again",
-    "always", "perhaps", "certainly", "however", "therefore", "nothing", "everything", "quite"};
+    "always", "perhaps", "certainly", "however", "therefore", "nothing", "everything", "quite",
+    "don't", "it's", "I'm", "o'clock", "can't", "won't", "that's"};
 const std::vector<std::string> Names = {"Smith", "Brown", "Johnson", "Holmes", "Watson", "Clarke",
                                         "Lee", "Wilson", "Taylor", "Evans", "London", "Paris"};
 const std::vector<std::string> Titles = {"Mr.", "Mrs.", "Dr.", "Prof.", "Capt.", "St.", "Gen."};
@@ -53,16 +57,16 @@ std::string Sentence(TRandom& r) {
   const size_t length = 4 + r.Below(20);
   for (size_t i = 0; i < length; ++i) {
     std::string word;
-    const size_t kind = r.Below(100);
-    if (kind < 4) word = Titles[r.Below(Titles.size())] + " " + Names[r.Below(Names.size())];
-    else if (kind < 6) word = Inline[r.Below(Inline.size())];
-    else if (kind < 9) word = Names[r.Below(Names.size())];
-    else if (kind < 11) word = std::to_string(r.Below(2000));
-    else if (kind < 12) word = "(see p. " + std::to_string(1 + r.Below(300)) + ")";
-    else if (kind < 13) word = "[" + std::to_string(1 + r.Below(40)) + "]";
-    else if (kind < 14) word = "---";
-    else if (kind < 15) word = "U.S.A.";
-    else if (kind < 16) word = "No. " + std::to_string(1 + r.Below(99));
+    const size_t kind = r.Below(1000); // per mille of words
+    if (kind < 5) word = Titles[r.Below(Titles.size())] + " " + Names[r.Below(Names.size())];
+    else if (kind < 7) word = Inline[r.Below(Inline.size())];
+    else if (kind < 30) word = Names[r.Below(Names.size())];
+    else if (kind < 40) word = std::to_string(r.Below(2000));
+    else if (kind < 42) word = "(see p. " + std::to_string(1 + r.Below(300)) + ")";
+    else if (kind < 44) word = "[" + std::to_string(1 + r.Below(40)) + "]";
+    else if (kind < 45) word = "---";
+    else if (kind < 46) word = "U.S.A.";
+    else if (kind < 47) word = "No. " + std::to_string(1 + r.Below(99));
     else word = Words[r.Below(Words.size())];
     if (i == 0) word = Capitalised(word);
     if (!s.empty()) s += ' ';

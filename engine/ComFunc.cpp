@@ -180,14 +180,16 @@ std::string_view HalfWidthByWalk(std::string_view line, const TModeTable& table,
   const std::string& emDash = table.Sources[0];
   bool changed = false;
   size_t copied = 0, i = 0;
-  for (;;) {
+  while (i < n) {
     i += ByteScan::FindHighByte(p + i, n - i);
     if (i >= n) break;
     const uint8_t lead = static_cast<uint8_t>(p[i]);
-    // In code page 936 every lead byte begins a two-byte character; bytes
-    // 80 and FF stand alone. In UTF-8 a byte that starts no table
-    // character is passed over on its own.
-    const size_t charLength = table.Mode == TTextMode::Cp936 && lead >= 0x81 && lead <= 0xFE ? 2 : 1;
+    // In code page 936 every lead byte begins a two-byte character (one
+    // left alone at the end of the text has no second byte); bytes 80 and
+    // FF stand alone. In UTF-8 a byte that starts no table character is
+    // passed over on its own.
+    const size_t charLength =
+        table.Mode == TTextMode::Cp936 && lead >= 0x81 && lead <= 0xFE && i + 1 < n ? 2 : 1;
     uint8_t row = 0;
     if (table.LeadSlot[lead] != 0 && i + width <= n) row = table.KeyRow[table.KeyIndex(p + i)];
     size_t length = row != 0 ? width : charLength;

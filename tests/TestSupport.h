@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -63,4 +64,31 @@ public:
 
 private:
   std::filesystem::path FOld;
+};
+
+// Bytes placed right before a page that may not be read, so that a scan
+// reading even one byte past their end faults at once.
+class TGuardedBytes {
+public:
+  TGuardedBytes() {
+    FPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    FBase = static_cast<char*>(
+        mmap(nullptr, 2 * FPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    mprotect(FBase + FPage, FPage, PROT_NONE);
+  }
+  ~TGuardedBytes() { munmap(FBase, 2 * FPage); }
+  TGuardedBytes(const TGuardedBytes&) = delete;
+  TGuardedBytes& operator=(const TGuardedBytes&) = delete;
+
+  // A view of a copy of bytes that ends where the readable memory ends.
+  // Holds up to one page.
+  std::string_view Place(std::string_view bytes) {
+    char* start = FBase + FPage - bytes.size();
+    std::copy(bytes.begin(), bytes.end(), start);
+    return {start, bytes.size()};
+  }
+
+private:
+  char* FBase;
+  size_t FPage;
 };

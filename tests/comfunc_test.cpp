@@ -75,6 +75,16 @@ TEST(ToHalfWidth, AllLetterAndDigitRows) {
   EXPECT_EQ(TComFunc::ToHalfWidth(utf8, TTextMode::Utf8), ascii);
 }
 
+// A lead byte as the last byte has no second byte: the walk stepped past
+// the end of the text and read beyond it.
+TEST(ToHalfWidth, LeadByteAtTheVeryEndIsNotReadPast) {
+  TGuardedBytes guard;
+  for (TTextMode mode : {TTextMode::Cp936, TTextMode::SingleByte, TTextMode::Utf8})
+    for (const std::string line : {Bytes("41 A3"), Bytes("A3 C1 A3"), Bytes("E2 80"), Bytes("FE")})
+      EXPECT_EQ(TComFunc::ToHalfWidth(guard.Place(line), mode),
+                TComFunc::ToHalfWidthByRows(line, mode));
+}
+
 TEST(ToHalfWidth, UsesTheProcessMode) {
   SetTextMode(TTextMode::SingleByte);
   EXPECT_EQ(TComFunc::ToHalfWidth(Bytes("B0 A3 BB AF")), Bytes("B0 3B AF"));

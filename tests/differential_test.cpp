@@ -96,10 +96,11 @@ protected:
 TEST_F(DifferentialTest, CleanUpMatchesTheEngineInEveryMode) {
   TLineGenerator generator(1);
   std::string scratch1, scratch2;
+  TGuardedBytes guard; // each line ends where readable memory ends
   for (TTextMode mode : {TTextMode::Cp936, TTextMode::SingleByte, TTextMode::Utf8}) {
     for (int i = 0; i < 60000; ++i) {
       const std::string line = generator.Next(false);
-      ASSERT_EQ(std::string(Matchers::CleanLine(line, mode, scratch1, scratch2)),
+      ASSERT_EQ(std::string(Matchers::CleanLine(guard.Place(line), mode, scratch1, scratch2)),
                 ReferenceClean(line, mode))
           << "line «" << line << "» in mode " << TextModeName(mode);
     }
@@ -110,6 +111,7 @@ TEST_F(DifferentialTest, CleanUpMatchesTheEngineInEveryMode) {
 // the table's bytes, well-formed or not.
 TEST(HalfWidthDifferential, WalkEqualsTheRowsInOrder) {
   std::mt19937 random(3);
+  TGuardedBytes guard; // each line ends where readable memory ends
   static const std::vector<std::string> Atoms = {
       "\xA1", "\xA3", "\xAA", "\xBB", "\xA1\xAA", "\xA3\xBB", "\xA1\xA3", "\xA3\xC1", "\xB0",
       "\x81", "\xFE", "\xFF", "\x80", "a", " ", "\xE2\x80\x94", "\xE2\x80", "\xEF\xBC\x81",
@@ -118,25 +120,27 @@ TEST(HalfWidthDifferential, WalkEqualsTheRowsInOrder) {
     std::string line;
     for (size_t k = random() % 16; k > 0; --k) line += Atoms[random() % Atoms.size()];
     for (TTextMode mode : {TTextMode::Cp936, TTextMode::SingleByte, TTextMode::Utf8})
-      ASSERT_EQ(TComFunc::ToHalfWidth(line, mode), TComFunc::ToHalfWidthByRows(line, mode))
+      ASSERT_EQ(TComFunc::ToHalfWidth(guard.Place(line), mode),
+                TComFunc::ToHalfWidthByRows(line, mode))
           << "mode " << TextModeName(mode) << ", line «" << line << "»";
   }
 }
 
 TEST_F(DifferentialTest, PassesMatchTheEngine) {
   TLineGenerator generator(2);
+  TGuardedBytes guard; // each line ends where readable memory ends
   for (int i = 0; i < 120000; ++i) {
     const std::string line = std::string(TComFunc::Trim(generator.Next(true)));
     if (line.empty()) continue;
     TLineList pieces;
-    FSegmenter->SplitAtEndMarks(line, pieces);
+    FSegmenter->SplitAtEndMarks(guard.Place(line), pieces);
     ASSERT_EQ(pieces.ToVector(), ReferenceEndMarks(line)) << "line «" << line << "»";
     CheckSegmentation(*FSegmenter, line, FSegmenter->AbbrevList());
     for (size_t p = 0; p < pieces.Count(); ++p) {
       const std::string piece(TComFunc::Trim(pieces[p]));
       if (piece.empty()) continue;
       TLineList sentences;
-      FSegmenter->SplitAtPeriods(piece, sentences, FSegmenter->AbbrevList());
+      FSegmenter->SplitAtPeriods(guard.Place(piece), sentences, FSegmenter->AbbrevList());
       ASSERT_EQ(sentences.ToVector(), ReferencePeriods(piece, FSegmenter->AbbrevList()))
           << "piece «" << piece << "»";
     }
