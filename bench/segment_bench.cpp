@@ -88,7 +88,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path data = argv[1];
-  const TSetup setup{(data / "abbrev.ini").string(), (data / "out.seg").string()};
+  // Results go to memory-backed storage where there is some, so the figure
+  // is the program's and not the disk's write-back.
+  const std::filesystem::path outputDir =
+      getenv("QV_OUT") ? std::filesystem::path(getenv("QV_OUT")) : std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : data;
+  const TSetup setup{(data / "abbrev.ini").string(),
+                     (outputDir / ("quorvel-bench-" + std::to_string(getpid()) + ".seg")).string()};
+  std::printf("Results written to %s\n", outputDir.c_str());
   std::vector<TCorpus> corpora;
   for (const auto& [name, mode] : {std::pair{"mixed-100mb", TTextMode::Cp936},
                                    std::pair{"ascii-100mb", TTextMode::SingleByte},
@@ -120,10 +126,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("SegmentFile+SaveResults/" + corpus.Name).c_str(),
                                  [&](benchmark::State& s) { SegmentAndSave(s, corpus, setup); })
         ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
         ->MinTime(2.0);
     benchmark::RegisterBenchmark(("SegmentInMemory/" + corpus.Name).c_str(),
                                  [&](benchmark::State& s) { SegmentInMemory(s, corpus, setup); })
         ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
         ->MinTime(2.0);
   }
   benchmark::RunSpecifiedBenchmarks();

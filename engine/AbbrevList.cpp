@@ -4,9 +4,20 @@
 #include <cstring>
 
 uint64_t TAbbrevList::Hash(std::string_view text) {
-  uint64_t hash = 0xCBF29CE484222325ULL; // FNV-1a: tokens are short words
-  for (unsigned char c : text) hash = (hash ^ c) * 0x100000001B3ULL;
-  return hash ^ (hash >> 29);
+  // Eight bytes at a time: tokens are short words, mostly one step.
+  uint64_t hash = text.size() * 0x9E3779B97F4A7C15ULL;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
+  }
+  if (i < text.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, text.size() - i);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
+  }
+  return hash ^ (hash >> 32);
 }
 
 void TAbbrevList::Assign(TLineList lines) {

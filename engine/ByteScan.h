@@ -12,6 +12,27 @@
 
 namespace ByteScan {
 
+#if defined(__SSE2__)
+inline __m128i Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i Eq(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
+inline unsigned Mask(__m128i x) { return static_cast<unsigned>(_mm_movemask_epi8(x)); }
+
+// Bytes the clean-up's bracket spacing acts on: [ ] ( ) < > =, and hyphens
+// that start --- (x1 and x2 are the blocks one and two bytes further on).
+inline __m128i BracketBytes(__m128i x0, __m128i x1, __m128i x2) {
+  const __m128i triple = _mm_and_si128(_mm_and_si128(Eq(x0, '-'), Eq(x1, '-')), Eq(x2, '-'));
+  return _mm_or_si128(_mm_or_si128(_mm_or_si128(Eq(x0, '('), Eq(x0, ')')),
+                                   _mm_or_si128(Eq(x0, '<'), Eq(x0, '='))),
+                      _mm_or_si128(_mm_or_si128(Eq(x0, '>'), Eq(x0, '[')),
+                                   _mm_or_si128(Eq(x0, ']'), triple)));
+}
+
+// Spaces that another space follows.
+inline __m128i SpacePairs(__m128i x0, __m128i x1) {
+  return _mm_and_si128(Eq(x0, ' '), Eq(x1, ' '));
+}
+#endif
+
 // Index of the first byte equal to one of a, b, c, d, or n.
 inline size_t FindAnyOf4(const char* p, size_t n, char a, char b, char c, char d) {
   size_t i = 0;
@@ -71,50 +92,38 @@ inline bool IsBracketByte(char c) {
 struct TCleanScan {
   size_t FirstBracket; // index of the first byte the bracket spacing acts on, or n
   bool DoubleSpace;    // two spaces side by side somewhere
+  bool HighByte;       // a byte 80 or above somewhere (full scans only)
 };
 
 // Scans p[0, n) for both. With stopAtBracket the scan ends at the first
 // bracket, and DoubleSpace then covers only the bytes before it.
 inline TCleanScan ScanForCleanUp(const char* p, size_t n, bool stopAtBracket = false) {
-  TCleanScan scan{n, false};
+  TCleanScan scan{n, false, false};
   size_t i = 0;
+  int high = 0;
 #if defined(__SSE2__)
-  const __m128i space = _mm_set1_epi8(' '), hyphen = _mm_set1_epi8('-');
-  // ( ) are 28 29, < = > are 3C 3D 3E, [ ] are 5B 5D.
-  const __m128i c28 = _mm_set1_epi8(0x28), c29 = _mm_set1_epi8(0x29), c3c = _mm_set1_epi8(0x3C),
-                c3d = _mm_set1_epi8(0x3D), c3e = _mm_set1_epi8(0x3E), c5b = _mm_set1_epi8(0x5B),
-                c5d = _mm_set1_epi8(0x5D);
   // Loads at i+1 and i+2 line up each byte with the next two, so pairs and
   // triples are found without carrying bits from block to block.
   for (; i + 18 <= n; i += 16) {
-    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2));
-    const __m128i triple = _mm_and_si128(
-        _mm_and_si128(_mm_cmpeq_epi8(x0, hyphen), _mm_cmpeq_epi8(x1, hyphen)),
-        _mm_cmpeq_epi8(x2, hyphen));
-    const __m128i bracket = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x0, c28), _mm_cmpeq_epi8(x0, c29)),
-                     _mm_or_si128(_mm_cmpeq_epi8(x0, c3c), _mm_cmpeq_epi8(x0, c3d))),
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x0, c3e), _mm_cmpeq_epi8(x0, c5b)),
-                     _mm_or_si128(_mm_cmpeq_epi8(x0, c5d), triple)));
-    const int brackets = _mm_movemask_epi8(bracket);
-    const int pairs = _mm_movemask_epi8(
-        _mm_and_si128(_mm_cmpeq_epi8(x0, space), _mm_cmpeq_epi8(x1, space)));
+    const __m128i x0 = Load(p + i), x1 = Load(p + i + 1), x2 = Load(p + i + 2);
+    high |= _mm_movemask_epi8(x0);
+    const unsigned brackets = Mask(BracketBytes(x0, x1, x2));
+    const unsigned pairs = Mask(SpacePairs(x0, x1));
     if (brackets != 0) {
       const int first = __builtin_ctz(brackets);
       if (stopAtBracket) {
-        scan.DoubleSpace |= (pairs & ((1 << first) - 1)) != 0;
+        scan.DoubleSpace |= (pairs & ((1u << first) - 1)) != 0;
         scan.FirstBracket = i + static_cast<size_t>(first);
         return scan;
       }
       if (scan.FirstBracket == n) scan.FirstBracket = i + static_cast<size_t>(first);
     }
     scan.DoubleSpace |= pairs != 0;
-    if (scan.DoubleSpace && scan.FirstBracket != n) return scan;
   }
 #endif
+  scan.HighByte = high != 0;
   for (; i < n; ++i) {
+    scan.HighByte |= static_cast<unsigned char>(p[i]) >= 0x80;
     const bool bracket = IsBracketByte(p[i]) || (p[i] == '-' && i + 2 < n && p[i + 1] == '-' &&
                                                  p[i + 2] == '-');
     if (bracket && scan.FirstBracket == n) {

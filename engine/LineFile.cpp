@@ -32,6 +32,12 @@ void TLineList::Add(std::string_view line) {
   FEnds.push_back(size + line.size());
 }
 
+void TLineList::Truncate(size_t count) {
+  if (count >= Count()) return;
+  FBytes.Resize(StartOf(count));
+  FEnds.resize(count);
+}
+
 void TLineList::Clear() {
   // The buffer stays for the next file of a run; the segmenter gives it
   // back when the run ends.
@@ -112,6 +118,93 @@ bool TLineCursor::Next(std::string_view& line) {
   return true;
 }
 
+namespace {
+
+// Opens a file for reading as a line file: a folder is refused.
+int OpenForReading(const std::string& fileName, struct stat& info) {
+  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EFOpenError(fileName, errno);
+  int error = 0;
+  if (fstat(fd, &info) != 0) error = errno;
+  else if (S_ISDIR(info.st_mode)) error = EISDIR;
+  if (error != 0) {
+    close(fd);
+    throw EFOpenError(fileName, error);
+  }
+  return fd;
+}
+
+} // namespace
+
+TLineReader::TLineReader(const std::string& fileName, TFileId* id, size_t blockSize)
+    : FFileName(fileName), FBlock(blockSize < 2 ? 2 : blockSize) {
+  struct stat info {};
+  FFd = OpenForReading(fileName, info);
+  if (id != nullptr) *id = {static_cast<unsigned long long>(info.st_dev), info.st_ino};
+}
+
+TLineReader::~TLineReader() {
+  if (FFd >= 0) close(FFd);
+}
+
+bool TLineReader::Fill() {
+  if (FEof) return false;
+  // Keep the unread bytes, move them to the front, and read behind them.
+  const size_t kept = FBuffer.Size() - FPos;
+  if (FPos > 0) {
+    std::memmove(FBuffer.Data(), FBuffer.Data() + FPos, kept);
+    FBuffer.Resize(kept);
+    FPos = 0;
+  }
+  if (FBuffer.Capacity() - kept < FBlock / 2 + 1) FBuffer.Reserve(kept + FBlock);
+  for (;;) {
+    const ssize_t got = read(FFd, FBuffer.Data() + kept, std::min(FBlock, FBuffer.Capacity() - kept));
+    if (got > 0) {
+      FBuffer.Resize(kept + static_cast<size_t>(got));
+      return true;
+    }
+    if (got == 0) {
+      FEof = true;
+      return false;
+    }
+    if (errno != EINTR) throw EFOpenError(FFileName, errno);
+  }
+}
+
+bool TLineReader::Next(std::string_view& line) {
+  if (FStopped) return false;
+  size_t scanned = 0; // bytes behind FPos known to hold no line end
+  for (;;) {
+    const char* p = FBuffer.Data() + FPos;
+    size_t available = FBuffer.Size() - FPos;
+    const size_t stop =
+        scanned + ByteScan::FindAnyOf4(p + scanned, available - scanned, '\n', '\r', '\0', '\n');
+    // A line end at the very end of the buffer may be a CR whose LF has not
+    // been read yet: read on before deciding.
+    const bool complete = stop + 1 < available || (stop + 1 == available && p[stop] != '\r');
+    if (!complete) {
+      scanned = stop;
+      if (Fill()) continue;
+      // The end of the file; Fill may still have moved the bytes forward.
+      p = FBuffer.Data() + FPos;
+      available = FBuffer.Size() - FPos;
+    }
+    if (available == 0) return false;
+    if (stop < available && p[stop] == '\0') {
+      FStopped = true; // the first NUL ends the content; a line it starts is no line
+      if (stop == 0) return false;
+      line = std::string_view(p, stop);
+      return true;
+    }
+    line = std::string_view(p, stop);
+    size_t next = stop;
+    if (next < available && p[next] == '\r') ++next;
+    if (next < available && p[next] == '\n') ++next;
+    FPos += next;
+    return true;
+  }
+}
+
 int ReadAll(int fd, TByteBuffer& out) {
   for (;;) {
     if (out.Capacity() - out.Size() < 65536)
@@ -127,18 +220,8 @@ int ReadAll(int fd, TByteBuffer& out) {
 }
 
 TByteBuffer ReadFileBytes(const std::string& fileName, TFileId* id) {
-  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw EFOpenError(fileName, errno);
   struct stat info {};
-  if (fstat(fd, &info) != 0) {
-    const int error = errno;
-    close(fd);
-    throw EFOpenError(fileName, error);
-  }
-  if (S_ISDIR(info.st_mode)) {
-    close(fd);
-    throw EFOpenError(fileName, EISDIR);
-  }
+  const int fd = OpenForReading(fileName, info);
   if (id != nullptr) *id = {static_cast<unsigned long long>(info.st_dev), info.st_ino};
   TByteBuffer content;
   // The size is a hint: the read goes on to the real end of the file. The

@@ -39,6 +39,8 @@ public:
   void Add(std::string_view line);
   // Empties the list; its buffer stays for reuse.
   void Clear();
+  // Drops the entries from position count on.
+  void Truncate(size_t count);
   // Makes room for this many more bytes of entries without reallocating.
   void ReserveMore(size_t bytes);
 
@@ -80,6 +82,39 @@ private:
 struct TFileId {
   unsigned long long Device = 0, Inode = 0;
   bool operator==(const TFileId&) const = default;
+};
+
+// Reads a file's lines block by block, by the same rules as TLineCursor,
+// so that a file of any size is split with a buffer the size of its longest
+// line (at least one block).
+class TLineReader {
+public:
+  static constexpr size_t DefaultBlock = size_t{4} << 20;
+
+  // Opens the file. Throws EFOpenError when it does not exist, is a folder,
+  // or cannot be opened; id receives its identity. Reads go blockSize bytes
+  // at a time.
+  explicit TLineReader(const std::string& fileName, TFileId* id = nullptr,
+                       size_t blockSize = DefaultBlock);
+  ~TLineReader();
+  TLineReader(const TLineReader&) = delete;
+  TLineReader& operator=(const TLineReader&) = delete;
+
+  // The next line, valid until the next call; false at the end of the
+  // content. Throws EFOpenError when a read fails.
+  bool Next(std::string_view& line);
+
+private:
+  // Reads more after the bytes still needed; false at the end of the file.
+  bool Fill();
+
+  std::string FFileName;
+  size_t FBlock;
+  int FFd = -1;
+  TByteBuffer FBuffer;
+  size_t FPos = 0;
+  bool FEof = false;
+  bool FStopped = false; // a NUL ended the content
 };
 
 // The whole content of a file, read in one piece, and its id when asked.

@@ -35,11 +35,20 @@ bool IsWhite(unsigned char c) { return (Classes[c] & White) != 0; }
 std::string_view CleanLine(std::string_view line, TTextMode mode, std::string& scratch1,
                            std::string& scratch2) {
   // Trimming first is safe: the bracket spacing keeps bytes 00-20 as they
-  // are, and whatever it adds at the ends is trimmed off again.
-  const std::string_view text = TComFunc::Trim(TComFunc::ToHalfWidthView(line, mode, scratch1));
+  // are, and whatever it adds at the ends is trimmed off again. The scan
+  // also tells whether the full-width table can apply at all (its sources
+  // start with bytes 80 and above); most lines need just this one scan.
+  std::string_view text = TComFunc::Trim(line);
+  ByteScan::TCleanScan scan = ByteScan::ScanForCleanUp(text.data(), text.size());
+  if (scan.HighByte) {
+    const std::string_view half = TComFunc::ToHalfWidthView(text, mode, scratch1);
+    if (half.data() != text.data()) {
+      text = TComFunc::Trim(half);
+      scan = ByteScan::ScanForCleanUp(text.data(), text.size());
+    }
+  }
   const char* p = text.data();
   const size_t n = text.size();
-  const ByteScan::TCleanScan scan = ByteScan::ScanForCleanUp(p, n);
   const bool doubleSpace = scan.DoubleSpace;
   size_t i = scan.FirstBracket;
   if (i == n && !doubleSpace) return text;
@@ -70,35 +79,92 @@ std::string_view CleanLine(std::string_view line, TTextMode mode, std::string& s
   return cleaned;
 }
 
+namespace {
+
+// The match of the end-mark pattern at start, if there is one there. start
+// holds a ! or ?, or a period that a quote follows.
+bool EndMarkAt(const char* p, size_t n, size_t start, TMatch& match) {
+  // First alternative: mark, two quotes (or else one), white, start byte.
+  if (start + 1 < n && IsQuote(p[start + 1])) {
+    if (start + 4 < n && IsQuote(p[start + 2]) && IsWhite(p[start + 3]) && Starts(p[start + 4])) {
+      match = {start, start + 5};
+      return true;
+    }
+    if (start + 3 < n && IsWhite(p[start + 2]) && Starts(p[start + 3])) {
+      match = {start, start + 4};
+      return true;
+    }
+  }
+  // Second alternative: ! or ?, white, start byte.
+  if (p[start] != '.' && start + 2 < n && IsWhite(p[start + 1]) && Starts(p[start + 2])) {
+    match = {start, start + 3};
+    return true;
+  }
+  return false;
+}
+
+// The match of the period pattern whose period stands at k (a white byte
+// and a start byte follow it), if its word lies inside the search from
+// from: the word must have a white byte before it, and a byte before its
+// period.
+bool PeriodTokenAt(const char* p, size_t from, size_t k, TMatch& match) {
+  size_t w = k; // the white byte before the word, at or after from
+  while (w > from && !IsWhite(p[w - 1])) --w;
+  if (w == from) return false; // no white byte before the word inside the search
+  const size_t space = w - 1;
+  if (k - space < 2) return false; // a token holds at least one byte before its period
+  match = {space, k + 3, space + 1, k + 1};
+  return true;
+}
+
+#if defined(__SSE2__)
+using ByteScan::Eq;
+using ByteScan::Load;
+using ByteScan::Mask;
+
+inline __m128i WhiteBytes(__m128i x) {
+  return _mm_or_si128(_mm_or_si128(_mm_or_si128(Eq(x, ' '), Eq(x, '\t')), _mm_or_si128(Eq(x, '\n'), Eq(x, '\r'))),
+                      Eq(x, '\f'));
+}
+
+// Bytes that may start a sentence: neither white nor a-z (signed compare:
+// bytes 80-FF are negative and so outside a-z, as they should be).
+inline __m128i StartBytes(__m128i x) {
+  const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)),
+                                      _mm_cmplt_epi8(x, _mm_set1_epi8('z' + 1)));
+  return _mm_andnot_si128(_mm_or_si128(lower, WhiteBytes(x)), _mm_set1_epi8(-1));
+}
+#endif
+
+} // namespace
+
 bool FindEndMark(std::string_view text, size_t from, TMatch& match) {
   const char* p = text.data();
   const size_t n = text.size();
-  for (size_t i = from; i < n; ++i) {
-    i += ByteScan::FindAnyOf4(p + i, n - i, '!', '?', '"', '\'');
-    if (i == n) break;
-    // The match starts at a ! or ?, or at a period just before a quote.
-    size_t start;
+  if (from >= n) return false;
+  // The match starts at a ! or ?, or at a period just before a quote; a
+  // quote at from has its period outside the search.
+  if ((p[from] == '!' || p[from] == '?') && EndMarkAt(p, n, from, match)) return true;
+  size_t i = from + 1;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i marks = _mm_or_si128(Eq(x, '!'), Eq(x, '?'));
+    const __m128i quotes = _mm_or_si128(Eq(x, '"'), Eq(x, '\''));
+    if (_mm_movemask_epi8(_mm_or_si128(marks, quotes)) == 0) continue;
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(marks, _mm_and_si128(quotes, Eq(before, '.')))));
+    for (; mask != 0; mask &= mask - 1) {
+      const size_t j = i + static_cast<size_t>(__builtin_ctz(mask));
+      if (EndMarkAt(p, n, p[j] == '!' || p[j] == '?' ? j : j - 1, match)) return true;
+    }
+  }
+#endif
+  for (; i < n; ++i) {
     if (p[i] == '!' || p[i] == '?') {
-      start = i;
-    } else if (i > from && p[i - 1] == '.') {
-      start = i - 1;
-    } else {
-      continue;
-    }
-    // First alternative: mark, two quotes (or else one), white, start byte.
-    if (start + 1 < n && IsQuote(p[start + 1])) {
-      if (start + 4 < n && IsQuote(p[start + 2]) && IsWhite(p[start + 3]) && Starts(p[start + 4])) {
-        match = {start, start + 5};
-        return true;
-      }
-      if (start + 3 < n && IsWhite(p[start + 2]) && Starts(p[start + 3])) {
-        match = {start, start + 4};
-        return true;
-      }
-    }
-    // Second alternative: ! or ?, white, start byte.
-    if (p[start] != '.' && start + 2 < n && IsWhite(p[start + 1]) && Starts(p[start + 2])) {
-      match = {start, start + 3};
+      if (EndMarkAt(p, n, i, match)) return true;
+    } else if (IsQuote(p[i]) && p[i - 1] == '.' && EndMarkAt(p, n, i - 1, match)) {
       return true;
     }
   }
@@ -110,17 +176,92 @@ bool FindPeriodToken(std::string_view text, size_t from, TMatch& match) {
   const size_t n = text.size();
   // Every match ends «. X» with X a start byte, and its token is the whole
   // word before that period; so look for such periods and check the word.
-  for (size_t k = from; k + 2 < n; ++k) {
-    k += ByteScan::FindByte(p + k, n - 2 - k, '.');
-    if (k == n - 2) return false;
-    if (!IsWhite(p[k + 1]) || !Starts(p[k + 2])) continue;
-    size_t w = k; // the white byte before the word, at or after from
-    while (w > from && !IsWhite(p[w - 1])) --w;
-    if (w == from) continue; // the word is not preceded by white inside the search
-    const size_t space = w - 1;
-    if (k - space < 2) continue; // a token holds at least one byte before its period
-    match = {space, k + 3, space + 1, k + 1};
-    return true;
+  size_t k = from;
+#if defined(__SSE2__)
+  for (; k + 18 <= n; k += 16) {
+    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    const __m128i periods = Eq(x0, '.');
+    if (_mm_movemask_epi8(periods) == 0) continue; // most blocks: no period at all
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
+    const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 2));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_and_si128(periods, WhiteBytes(x1)), StartBytes(x2))));
+    for (; mask != 0; mask &= mask - 1)
+      if (PeriodTokenAt(p, from, k + static_cast<size_t>(__builtin_ctz(mask)), match)) return true;
+  }
+#endif
+  for (; k + 2 < n; ++k)
+    if (p[k] == '.' && IsWhite(p[k + 1]) && Starts(p[k + 2]) && PeriodTokenAt(p, from, k, match))
+      return true;
+  return false;
+}
+
+bool ScanCleanLine(std::string_view line, TCandidates& candidates) {
+  const char* p = line.data();
+  const size_t n = line.size();
+  candidates.EndMarks.clear();
+  candidates.Periods.clear();
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 18 <= n; i += 16) {
+    const __m128i x0 = Load(p + i), x1 = Load(p + i + 1), x2 = Load(p + i + 2);
+    const __m128i changes = _mm_or_si128(_mm_or_si128(x0, ByteScan::BracketBytes(x0, x1, x2)),
+                                         ByteScan::SpacePairs(x0, x1));
+    if (_mm_movemask_epi8(changes) != 0) return false; // high bit: a byte 80+ or a hit
+    const __m128i marks = _mm_or_si128(Eq(x0, '!'), Eq(x0, '?'));
+    const __m128i quotes = _mm_or_si128(Eq(x0, '"'), Eq(x0, '\''));
+    if (Mask(_mm_or_si128(marks, quotes)) != 0) {
+      // A quote's period stands one byte before it; at the line's start there is none.
+      const __m128i before = i > 0 ? Load(p + i - 1) : _mm_slli_si128(x0, 1);
+      for (unsigned m = Mask(_mm_or_si128(marks, _mm_and_si128(quotes, Eq(before, '.')))); m != 0;
+           m &= m - 1) {
+        const size_t j = i + static_cast<size_t>(__builtin_ctz(m));
+        candidates.EndMarks.push_back(p[j] == '!' || p[j] == '?' ? j : j - 1);
+      }
+    }
+    const __m128i periods = Eq(x0, '.');
+    if (Mask(periods) != 0)
+      for (unsigned m = Mask(_mm_and_si128(_mm_and_si128(periods, WhiteBytes(x1)), StartBytes(x2)));
+           m != 0; m &= m - 1)
+        candidates.Periods.push_back(i + static_cast<size_t>(__builtin_ctz(m)));
+  }
+#endif
+  for (; i < n; ++i) {
+    const char c = p[i];
+    if (static_cast<unsigned char>(c) >= 0x80 || ByteScan::IsBracketByte(c) ||
+        (c == '-' && i + 2 < n && p[i + 1] == '-' && p[i + 2] == '-') ||
+        (c == ' ' && i + 1 < n && p[i + 1] == ' '))
+      return false;
+    if (c == '!' || c == '?') candidates.EndMarks.push_back(i);
+    else if (IsQuote(c) && i > 0 && p[i - 1] == '.') candidates.EndMarks.push_back(i - 1);
+    if (c == '.' && i + 2 < n && IsWhite(p[i + 1]) && Starts(p[i + 2]))
+      candidates.Periods.push_back(i);
+  }
+  return true;
+}
+
+bool FindEndMarkAmong(std::string_view line, size_t from, const TCandidates& candidates,
+                      size_t& next, TMatch& match) {
+  for (; next < candidates.EndMarks.size(); ++next) {
+    const size_t start = candidates.EndMarks[next];
+    if (start >= from && EndMarkAt(line.data(), line.size(), start, match)) {
+      ++next;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FindPeriodTokenAmong(std::string_view line, size_t from, size_t end,
+                          const TCandidates& candidates, size_t& next, TMatch& match) {
+  // A candidate belongs to this stretch when its white byte and start byte
+  // lie inside it too.
+  for (; next < candidates.Periods.size() && candidates.Periods[next] + 2 < end; ++next) {
+    const size_t k = candidates.Periods[next];
+    if (k >= from && PeriodTokenAt(line.data(), from, k, match)) {
+      ++next;
+      return true;
+    }
   }
   return false;
 }

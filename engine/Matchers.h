@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Matchers {
 
@@ -31,6 +32,31 @@ struct TMatch {
 
 // One of the five whitespace bytes 20 09 0A 0D 0C.
 bool IsWhite(unsigned char c);
+
+// Where in one line each pass may match: the starts of possible end-mark
+// matches (a ! or ?, or a period before a quote) and the periods that a
+// whitespace byte and a start byte follow, both ascending.
+struct TCandidates {
+  std::vector<size_t> EndMarks;
+  std::vector<size_t> Periods;
+};
+
+// For a trimmed line: true when the clean-up leaves it exactly as it is (no
+// byte 80 or above, no bracket, = or ---, no two spaces side by side), and
+// then the candidates of both passes in it, all from one scan.
+bool ScanCleanLine(std::string_view line, TCandidates& candidates);
+
+// FindEndMark for a line that ScanCleanLine accepted: tries only the
+// candidates from *next on, and leaves *next behind the ones tried.
+bool FindEndMarkAmong(std::string_view line, size_t from, const TCandidates& candidates,
+                      size_t& next, TMatch& match);
+
+// FindPeriodToken within line[from, end) for a line that ScanCleanLine
+// accepted, in the line's offsets: tries the candidate periods from *next
+// on that lie inside, and leaves *next at the first one that may belong to
+// a later stretch.
+bool FindPeriodTokenAmong(std::string_view line, size_t from, size_t end,
+                          const TCandidates& candidates, size_t& next, TMatch& match);
 
 // The line as the splitter cleans it: ToHalfWidth in the given mode, then
 // RegReplace with the bracket pattern and template, then RemoveExtraSpaces,

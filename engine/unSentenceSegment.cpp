@@ -68,42 +68,85 @@ void TSentenceSegment::SplitAtPeriods(std::string_view piece, TLineList& sentenc
   sentences.Add(piece.substr(start));
 }
 
-void TSentenceSegment::SplitLines(std::string_view content) {
-  const TTextMode mode = CurrentTextMode();
-  // Cleaning rarely grows a text by much; reserving up front keeps one
-  // buffer for the pieces of a large file.
-  FPieceList.ReserveMore(content.size() + content.size() / 16);
-  std::string scratch1, scratch2;
-  TLineCursor cursor(content);
-  for (std::string_view line; cursor.Next(line);) {
-    const std::string_view cleaned = Matchers::CleanLine(line, mode, scratch1, scratch2);
-    if (!cleaned.empty()) SplitAtEndMarks(cleaned, FPieceList);
+// The rules run every line through the first pass before any piece goes
+// through the second. Cutting each piece as soon as it exists gives the same
+// lists: the second pass takes one piece at a time, reads nothing else that
+// changes, and cannot fail, and the pieces are cut in the same order.
+void TSentenceSegment::SegmentLine(std::string_view line, TTextMode mode) {
+  const std::string_view trimmed = TComFunc::Trim(line);
+  if (trimmed.empty()) return;
+  if (Matchers::ScanCleanLine(trimmed, FCandidates)) {
+    SegmentCandidateLine(trimmed);
+    return;
   }
-}
-
-void TSentenceSegment::SplitPieces() {
-  FSentenceList.ReserveMore(FPieceList.FileBytes().size());
-  for (size_t i = 0; i < FPieceList.Count(); ++i) {
+  const std::string_view cleaned = Matchers::CleanLine(line, mode, FScratch1, FScratch2);
+  if (cleaned.empty()) return;
+  const size_t first = FPieceList.Count();
+  SplitAtEndMarks(cleaned, FPieceList);
+  for (size_t i = first; i < FPieceList.Count(); ++i) {
     const std::string_view piece = TComFunc::Trim(FPieceList[i]);
     if (!piece.empty()) SplitAtPeriods(piece, FSentenceList, FAbbrevList);
   }
 }
 
+void TSentenceSegment::SegmentCandidateLine(std::string_view line) {
+  // The same steps as SplitAtEndMarks and SplitAtPeriods, with offsets into
+  // the line: pieces first, then each piece's sentences.
+  Matchers::TMatch match;
+  size_t start = 0, next = 0;
+  const size_t first = FPieceList.Count();
+  while (Matchers::FindEndMarkAmong(line, start, FCandidates, next, match)) {
+    FPieceList.Add(line.substr(start, match.End - 1 - start));
+    start = match.End - 1;
+  }
+  FPieceList.Add(line.substr(start));
+
+  size_t piece = 0, nextPeriod = 0;
+  for (size_t i = first; i < FPieceList.Count(); ++i) {
+    const std::string_view text = FPieceList[i];
+    const std::string_view trimmed = TComFunc::Trim(text);
+    // Pieces lie side by side in the line; trimming only drops their ends.
+    const size_t begin = piece + static_cast<size_t>(trimmed.data() - text.data());
+    const size_t end = begin + trimmed.size();
+    piece += text.size();
+    if (trimmed.empty()) continue;
+    size_t cutFrom = begin, from = begin;
+    while (Matchers::FindPeriodTokenAmong(line, from, end, FCandidates, nextPeriod, match)) {
+      const std::string_view token =
+          TComFunc::Trim(line.substr(match.Token, match.TokenEnd - match.Token));
+      if (FAbbrevList.IndexOf(token) != -1) {
+        from = match.End;
+        continue;
+      }
+      FSentenceList.Add(line.substr(cutFrom, match.TokenEnd + 1 - cutFrom));
+      cutFrom = from = match.TokenEnd + 1;
+    }
+    FSentenceList.Add(line.substr(cutFrom, end - cutFrom));
+  }
+}
+
 void TSentenceSegment::SegmentFile(const Text& FileName) {
   FPieceList.Clear();
-  {
-    TFileId id;
-    const TByteBuffer content = ReadFileBytes(FileName, &id);
-    FSources.push_back(id);
-    SplitLines(content.View());
-  } // the file's bytes go before the second pass, which needs only the pieces
-  SplitPieces();
+  TFileId id;
+  TLineReader reader(FileName, &id); // an open error leaves everything as it was
+  const size_t kept = FSentenceList.Count();
+  const TTextMode mode = CurrentTextMode();
+  try {
+    for (std::string_view line; reader.Next(line);) SegmentLine(line, mode);
+  } catch (...) {
+    // A read that fails part way leaves the results as they were before.
+    FPieceList.Clear();
+    FSentenceList.Truncate(kept);
+    throw;
+  }
+  FSources.push_back(id);
 }
 
 void TSentenceSegment::SegmentBytes(std::string_view content) {
   FPieceList.Clear();
-  SplitLines(content);
-  SplitPieces();
+  const TTextMode mode = CurrentTextMode();
+  TLineCursor cursor(content);
+  for (std::string_view line; cursor.Next(line);) SegmentLine(line, mode);
 }
 
 std::string_view TSentenceSegment::DecoratedResults(bool AddLineNumbers, bool AddTags) {

@@ -33,6 +33,7 @@
 #include "AbbrevList.h"
 #include "ComFunc.h"
 #include "LineFile.h"
+#include "Matchers.h"
 
 #include <functional>
 #include <string>
@@ -90,8 +91,16 @@ public:
   std::string_view DecoratedResults(bool AddLineNumbers, bool AddTags);
 
 private:
-  void SplitLines(std::string_view content);
-  void SplitPieces();
+  // Both passes over one line: cleans it, cuts it into pieces, and cuts each
+  // new piece into sentences at once, while its bytes are still in cache.
+  void SegmentLine(std::string_view line, TTextMode mode);
+
+  // A line the clean-up leaves as it is, cut with the candidates its one
+  // scan found.
+  void SegmentCandidateLine(std::string_view line);
+
+  std::string FScratch1, FScratch2;
+  Matchers::TCandidates FCandidates;
 
   TAbbrevList FAbbrevList;
   TLineList FPieceList;

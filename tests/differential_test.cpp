@@ -60,20 +60,25 @@ Lines ReferencePeriods(std::string piece, const TAbbrevList& abbrevs) {
 // 80-FF and the table's own sequences.
 class TLineGenerator {
 public:
-  explicit TLineGenerator(uint32_t seed) : FRandom(seed) {}
+  // plain: only bytes the clean-up leaves alone, as most lines of prose.
+  explicit TLineGenerator(uint32_t seed, bool plain = false) : FRandom(seed), FPlain(plain) {}
 
   std::string Next(bool withLineEnds) {
+    static const std::vector<std::string> PlainAtoms = {
+        ".", ".", "!", "?", "\"", "'", " ", " ", " ", "\t", "\f", "\x0B", "a", "z", "b", "A",
+        "Z", "M", "7", "-", "--", "Mr.", "e.g.", "U.S.", "x.", "\x01", ",", "not", "Yes"};
     static const std::vector<std::string> Atoms = {
         ".", ".", "!", "?", "\"", "'", " ", " ", " ", " ", "\t", "\f", "\x0B", "a", "z", "b",
         "A", "Z", "M", "7", "(", ")", "[", "]", "<", ">", "=", "-", "---", "Mr.", "e.g.",
         "U.S.", "x.", "\xE9", "\x80", "\xFF", "\xA1\xAA", "\xA3\xBB", "\xA1\xAF", "\xA3\xA1",
         "\xA3\xA8", "\xA3\xC1", "\xE2\x80\x9D", "\xEF\xBC\x81", "\xE2\x80\x94", "\x01", "  "};
+    const auto& atoms = FPlain ? PlainAtoms : Atoms;
     std::string line;
-    const int length = Pick(24);
+    const int length = Pick(FPlain ? 60 : 24);
     for (int i = 0; i < length; ++i) {
       if (withLineEnds && Pick(40) == 0) line += Pick(2) ? "\r" : "\n";
-      else if (Pick(10) == 0) line += static_cast<char>(1 + Pick(255));
-      else line += Atoms[static_cast<size_t>(Pick(static_cast<int>(Atoms.size())))];
+      else if (!FPlain && Pick(10) == 0) line += static_cast<char>(1 + Pick(255));
+      else line += atoms[static_cast<size_t>(Pick(static_cast<int>(atoms.size())))];
     }
     return line;
   }
@@ -81,6 +86,7 @@ public:
 private:
   int Pick(int n) { return static_cast<int>(FRandom() % static_cast<uint32_t>(n)); }
   std::mt19937 FRandom;
+  bool FPlain;
 };
 
 class DifferentialTest : public testing::Test {
@@ -124,6 +130,33 @@ TEST(HalfWidthDifferential, WalkEqualsTheRowsInOrder) {
                 TComFunc::ToHalfWidthByRows(line, mode))
           << "mode " << TextModeName(mode) << ", line «" << line << "»";
   }
+}
+
+// Whole lines through SegmentBytes (clean-up and both passes, on whichever
+// path the line takes) against the engine's reference steps.
+TEST_F(DifferentialTest, SegmentingMatchesTheEngine) {
+  TLineGenerator generator(4), plain(5, true);
+  for (TTextMode mode : {TTextMode::Cp936, TTextMode::Utf8}) {
+    SetTextMode(mode);
+    for (int i = 0; i < 60000; ++i) {
+      std::string line = (i % 3 ? plain : generator).Next(false);
+      for (char& c : line)
+        if (c == '\r' || c == '\n' || c == '\0') c = 'x'; // a read line holds none of these
+      Lines expected;
+      const std::string cleaned = ReferenceClean(line, mode);
+      if (!cleaned.empty())
+        for (const std::string& piece : ReferenceEndMarks(cleaned)) {
+          const std::string trimmed(TComFunc::Trim(piece));
+          if (trimmed.empty()) continue;
+          for (const std::string& sentence : ReferencePeriods(trimmed, FSegmenter->AbbrevList()))
+            expected.push_back(sentence);
+        }
+      FSegmenter->SegmentBytes(line);
+      ASSERT_EQ(FSegmenter->SentenceList().ToVector(), expected) << "line «" << line << "»";
+      FSegmenter->ClearResults();
+    }
+  }
+  SetTextMode(TTextMode::SingleByte);
 }
 
 TEST_F(DifferentialTest, PassesMatchTheEngine) {

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -39,8 +40,39 @@ TEST_P(ReadTest, SplitsLines) {
   EXPECT_EQ(ReadLineFile(dir / "in.txt").ToVector(), GetParam().Expected);
 }
 
+TEST_P(ReadTest, BlockReaderSplitsTheSame) {
+  TScratchDir dir;
+  WriteFile(dir / "in.txt", GetParam().Content);
+  for (size_t block : {2, 3, 5, 4096}) {
+    TLineReader reader(dir / "in.txt", nullptr, block);
+    Lines lines;
+    for (std::string_view line; reader.Next(line);) lines.emplace_back(line);
+    EXPECT_EQ(lines, GetParam().Expected) << "block " << block;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(LineEnds, ReadTest, testing::ValuesIn(ReadCases),
                          [](const auto& row) { return std::string(row.param.Name); });
+
+// Line ends, CR LF pairs and NULs falling on block boundaries: the block
+// reader against the whole content split at once.
+TEST(TLineReader, BlockBoundariesChangeNothing) {
+  TScratchDir dir;
+  std::mt19937 random(7);
+  const char alphabet[] = {'a', 'b', '\r', '\n', '\r', '\n', ' ', '\0'};
+  for (int round = 0; round < 400; ++round) {
+    std::string content;
+    for (size_t k = random() % 40; k > 0; --k) content += alphabet[random() % (round % 2 ? 7 : 8)];
+    WriteFile(dir / "in.txt", content);
+    Lines whole;
+    TLineCursor cursor(content);
+    for (std::string_view line; cursor.Next(line);) whole.emplace_back(line);
+    TLineReader reader(dir / "in.txt", nullptr, 2 + random() % 6);
+    Lines blocks;
+    for (std::string_view line; reader.Next(line);) blocks.emplace_back(line);
+    ASSERT_EQ(blocks, whole) << "content of " << content.size() << " bytes, round " << round;
+  }
+}
 
 TEST(ReadLineFile, MissingFileGivesTheOpenErrorWithTheFullPath) {
   TScratchDir dir;
