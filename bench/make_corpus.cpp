@@ -29,21 +29,28 @@ struct TRandom { // splitmix64: fixed output for a fixed seed
 };
 
 const std::vector<std::string> Words = {
-    "the", "of", "and", "to", "in", "a", "that", "he", "was", "it", "his", "is", "with", "as",
-    "had", "for", "you", "on", "be", "at", "by", "not", "which", "have", "this", "from", "but",
-    "they", "her", "she", "all", "were", "there", "one", "would", "their", "we", "him", "been",
-    "so", "when", "who", "will", "more", "no", "if", "out", "what", "up", "said", "into", "could",
-    "than", "time", "some", "very", "upon", "about", "may", "its", "only", "other", "great",
-    "little", "over", "such", "old", "before", "man", "should", "first", "must", "these", "must",
-    "well", "made", "where", "much", "down", "after", "good", "through", "never", "how", "long",
-    "even", "people", "house", "water", "morning", "evening", "country", "letter", "garden",
-    "river", "station", "question", "answer", "window", "journey", "village", "doctor", "captain",
-    "children", "government", "company", "evidence", "history", "number", "figure", "volume",
-    "chapter", "section", "report", "market", "result", "thought", "himself", "herself", "again",
-    "always", "perhaps", "certainly", "however", "therefore", "nothing", "everything", "quite",
-    "don't", "it's", "I'm", "o'clock", "can't", "won't", "that's"};
-const std::vector<std::string> Names = {"Smith", "Brown", "Johnson", "Holmes", "Watson", "Clarke",
-                                        "Lee", "Wilson", "Taylor", "Evans", "London", "Paris"};
+    "the",        "of",       "and",     "to",        "in",      "a",         "that",
+    "he",         "was",      "it",      "his",       "is",      "with",      "as",
+    "had",        "for",      "you",     "on",        "be",      "at",        "by",
+    "not",        "which",    "have",    "this",      "from",    "but",       "they",
+    "her",        "she",      "all",     "were",      "there",   "one",       "would",
+    "their",      "we",       "him",     "been",      "so",      "when",      "who",
+    "will",       "more",     "no",      "if",        "out",     "what",      "up",
+    "said",       "into",     "could",   "than",      "time",    "some",      "very",
+    "upon",       "about",    "may",     "its",       "only",    "other",     "great",
+    "little",     "over",     "such",    "old",       "before",  "man",       "should",
+    "first",      "must",     "these",   "must",      "well",    "made",      "where",
+    "much",       "down",     "after",   "good",      "through", "never",     "how",
+    "long",       "even",     "people",  "house",     "water",   "morning",   "evening",
+    "country",    "letter",   "garden",  "river",     "station", "question",  "answer",
+    "window",     "journey",  "village", "doctor",    "captain", "children",  "government",
+    "company",    "evidence", "history", "number",    "figure",  "volume",    "chapter",
+    "section",    "report",   "market",  "result",    "thought", "himself",   "herself",
+    "again",      "always",   "perhaps", "certainly", "however", "therefore", "nothing",
+    "everything", "quite",    "don't",   "it's",      "I'm",     "o'clock",   "can't",
+    "won't",      "that's"};
+const std::vector<std::string> Names = {"Smith", "Brown",  "Johnson", "Holmes", "Watson", "Clarke",
+                                        "Lee",   "Wilson", "Taylor",  "Evans",  "London", "Paris"};
 const std::vector<std::string> Titles = {"Mr.", "Mrs.", "Dr.", "Prof.", "Capt.", "St.", "Gen."};
 const std::vector<std::string> Inline = {"e.g.", "i.e.", "etc.", "vs.", "cf.", "approx."};
 
@@ -58,16 +65,26 @@ std::string Sentence(TRandom& r) {
   for (size_t i = 0; i < length; ++i) {
     std::string word;
     const size_t kind = r.Below(1000); // per mille of words
-    if (kind < 5) word = Titles[r.Below(Titles.size())] + " " + Names[r.Below(Names.size())];
-    else if (kind < 7) word = Inline[r.Below(Inline.size())];
-    else if (kind < 30) word = Names[r.Below(Names.size())];
-    else if (kind < 40) word = std::to_string(r.Below(2000));
-    else if (kind < 42) word = "(see p. " + std::to_string(1 + r.Below(300)) + ")";
-    else if (kind < 44) word = "[" + std::to_string(1 + r.Below(40)) + "]";
-    else if (kind < 45) word = "---";
-    else if (kind < 46) word = "U.S.A.";
-    else if (kind < 47) word = "No. " + std::to_string(1 + r.Below(99));
-    else word = Words[r.Below(Words.size())];
+    if (kind < 5)
+      word = Titles[r.Below(Titles.size())] + " " + Names[r.Below(Names.size())];
+    else if (kind < 7)
+      word = Inline[r.Below(Inline.size())];
+    else if (kind < 30)
+      word = Names[r.Below(Names.size())];
+    else if (kind < 40)
+      word = std::to_string(r.Below(2000));
+    else if (kind < 42)
+      word = "(see p. " + std::to_string(1 + r.Below(300)) + ")";
+    else if (kind < 44)
+      word = "[" + std::to_string(1 + r.Below(40)) + "]";
+    else if (kind < 45)
+      word = "---";
+    else if (kind < 46)
+      word = "U.S.A.";
+    else if (kind < 47)
+      word = "No. " + std::to_string(1 + r.Below(99));
+    else
+      word = Words[r.Below(Words.size())];
     if (i == 0) word = Capitalised(word);
     if (!s.empty()) s += ' ';
     s += word;
@@ -82,9 +99,9 @@ std::string Sentence(TRandom& r) {
 // A line of code page 936: GB2312 characters with full-width punctuation,
 // letters, digits, quotation marks and em dash pairs.
 std::string Cp936Line(TRandom& r) {
-  static const char* const Marks[] = {"\xA3\xAC", "\xA1\xA3", "\xA3\xBF", "\xA3\xA1", "\xA1\xA2",
-                                      "\xA3\xBA", "\xA3\xBB", "\xA1\xB0", "\xA1\xB1", "\xA1\xAA\xA1\xAA",
-                                      "\xA3\xA8", "\xA3\xA9", "\xA1\xBE", "\xA1\xBF"};
+  static const char* const Marks[] = {
+      "\xA3\xAC", "\xA1\xA3", "\xA3\xBF",         "\xA3\xA1", "\xA1\xA2", "\xA3\xBA", "\xA3\xBB",
+      "\xA1\xB0", "\xA1\xB1", "\xA1\xAA\xA1\xAA", "\xA3\xA8", "\xA3\xA9", "\xA1\xBE", "\xA1\xBF"};
   std::string s;
   const size_t length = 20 + r.Below(80);
   for (size_t i = 0; i < length; ++i) {

@@ -3,7 +3,10 @@
 //   segment_bench DATA_DIR [benchmark options]
 // DATA_DIR holds mixed-100mb.txt (segmented in cp936 mode), ascii-100mb.txt
 // (single-byte mode), optionally gutenberg-100mb.txt (utf-8 mode), and
-// abbrev.ini. bench/run.sh makes them and runs this.
+// abbrev.ini. bench/run.sh makes them and runs this. Results are written to
+// /dev/shm (or to QUORVEL_BENCH_OUT, a folder, when set). Each benchmark
+// runs 5 times and reports the median: on a shared virtual machine single
+// runs vary by a fifth.
 #include "LineFile.h"
 #include "TextMode.h"
 #include "unSentenceSegment.h"
@@ -11,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,8 +42,8 @@ void SegmentAndSave(benchmark::State& state, const TCorpus& corpus, const TSetup
     if (!segmenter.SaveResults(setup.Output, false, false)) state.SkipWithError("save failed");
     segmenter.ClearResults();
   }
-  state.counters["MB/s"] = benchmark::Counter(corpus.Megabytes * static_cast<double>(state.iterations()),
-                                              benchmark::Counter::kIsRate);
+  state.counters["MB/s"] = benchmark::Counter(
+      corpus.Megabytes * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The splitting alone, from memory, without reading or writing a file.
@@ -51,8 +55,8 @@ void SegmentInMemory(benchmark::State& state, const TCorpus& corpus, const TSetu
     segmenter.SegmentBytes(content.View());
     segmenter.ClearResults();
   }
-  state.counters["MB/s"] = benchmark::Counter(corpus.Megabytes * static_cast<double>(state.iterations()),
-                                              benchmark::Counter::kIsRate);
+  state.counters["MB/s"] = benchmark::Counter(
+      corpus.Megabytes * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 struct TFreshRun {
@@ -91,18 +95,20 @@ int main(int argc, char** argv) {
   // Results go to memory-backed storage where there is some, so the figure
   // is the program's and not the disk's write-back.
   const std::filesystem::path outputDir =
-      getenv("QV_OUT") ? std::filesystem::path(getenv("QV_OUT")) : std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : data;
+      std::getenv("QUORVEL_BENCH_OUT") ? std::filesystem::path(std::getenv("QUORVEL_BENCH_OUT"))
+      : std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                  : data;
   const TSetup setup{(data / "abbrev.ini").string(),
                      (outputDir / ("quorvel-bench-" + std::to_string(getpid()) + ".seg")).string()};
   std::printf("Results written to %s\n", outputDir.c_str());
   std::vector<TCorpus> corpora;
-  for (const auto& [name, mode] : {std::pair{"mixed-100mb", TTextMode::Cp936},
-                                   std::pair{"ascii-100mb", TTextMode::SingleByte},
-                                   std::pair{"gutenberg-100mb", TTextMode::Utf8}}) {
+  for (const auto& [name, mode] :
+       {std::pair{"mixed-100mb", TTextMode::Cp936}, std::pair{"ascii-100mb", TTextMode::SingleByte},
+        std::pair{"gutenberg-100mb", TTextMode::Utf8}}) {
     const auto path = data / (std::string(name) + ".txt");
     if (!std::filesystem::exists(path)) continue;
-    corpora.push_back({name, path.string(), mode,
-                       static_cast<double>(std::filesystem::file_size(path)) / 1e6});
+    corpora.push_back(
+        {name, path.string(), mode, static_cast<double>(std::filesystem::file_size(path)) / 1e6});
   }
 
   // Measured first, while this process is still small: each child starts
@@ -127,12 +133,16 @@ int main(int argc, char** argv) {
                                  [&](benchmark::State& s) { SegmentAndSave(s, corpus, setup); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
-        ->MinTime(2.0);
+        ->MinTime(1.0)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark(("SegmentInMemory/" + corpus.Name).c_str(),
                                  [&](benchmark::State& s) { SegmentInMemory(s, corpus, setup); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
-        ->MinTime(2.0);
+        ->MinTime(1.0)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

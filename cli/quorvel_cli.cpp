@@ -57,7 +57,8 @@ bool WriteToStandardOutput(std::string_view bytes) {
 }
 
 int Run(const TOptions& options) {
-  const auto mode = options.Encoding == "auto" ? DetectTextMode() : *ParseTextMode(options.Encoding);
+  const auto mode =
+      options.Encoding == "auto" ? DetectTextMode() : *ParseTextMode(options.Encoding);
   SetTextMode(mode);
 
   TSentenceSegment segmenter(options.Abbrev.empty() ? "abbrev.ini" : options.Abbrev, Complain);
@@ -71,11 +72,11 @@ int Run(const TOptions& options) {
         continue;
       }
       if (file == "-")
-        failed |= !WriteToStandardOutput(
-            segmenter.DecoratedResults(options.LineNumbers, options.Tags));
+        failed |=
+            !WriteToStandardOutput(segmenter.DecoratedResults(options.LineNumbers, options.Tags));
       else
-        failed |= !segmenter.SaveResults(PerFileResultsName(file), options.LineNumbers,
-                                         options.Tags);
+        failed |=
+            !segmenter.SaveResults(PerFileResultsName(file), options.LineNumbers, options.Tags);
       segmenter.ClearResults();
     }
   } else {

@@ -11,7 +11,7 @@
 #include <vector>
 
 class TAbbrevList {
-public:
+ public:
   // Makes lines the entries, replacing any earlier ones, and indexes them.
   void Assign(TLineList lines);
   size_t Count() const { return FLines.Count(); }
@@ -19,7 +19,7 @@ public:
   // The 0-based position of the last entry equal to token, or -1.
   long IndexOf(std::string_view token) const;
 
-private:
+ private:
   static uint64_t Hash(std::string_view text);
 
   TLineList FLines;

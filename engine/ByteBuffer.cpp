@@ -16,7 +16,9 @@ namespace {
 constexpr size_t MapUnit = size_t{2} << 20;
 constexpr size_t MapThreshold = MapUnit;
 
-size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
+size_t RoundUp(size_t n, size_t unit) {
+  return (n + unit - 1) / unit * unit;
+}
 
 // Released mappings, kept for reuse; at most PoolCount of them and PoolBytes
 // in all.
@@ -37,9 +39,8 @@ struct TPool {
   TMapping Take() {
     std::lock_guard<std::mutex> guard(Lock);
     if (Free.empty()) return {nullptr, 0};
-    auto largest = std::max_element(Free.begin(), Free.end(), [](auto& a, auto& b) {
-      return a.Length < b.Length;
-    });
+    auto largest = std::max_element(Free.begin(), Free.end(),
+                                    [](auto& a, auto& b) { return a.Length < b.Length; });
     const TMapping taken = *largest;
     Free.erase(largest);
     Bytes -= taken.Length;
@@ -73,11 +74,17 @@ TPool& Pool() {
 
 } // namespace
 
-void TByteBuffer::DrainPool() { Pool().Drain(); }
+void TByteBuffer::DrainPool() {
+  Pool().Drain();
+}
 
-TByteBuffer::~TByteBuffer() { Release(); }
+TByteBuffer::~TByteBuffer() {
+  Release();
+}
 
-TByteBuffer::TByteBuffer(TByteBuffer&& other) noexcept { Swap(other); }
+TByteBuffer::TByteBuffer(TByteBuffer&& other) noexcept {
+  Swap(other);
+}
 
 TByteBuffer& TByteBuffer::operator=(TByteBuffer&& other) noexcept {
   if (this != &other) {
@@ -95,8 +102,10 @@ void TByteBuffer::Swap(TByteBuffer& other) noexcept {
 }
 
 void TByteBuffer::Release() {
-  if (FMapped) Pool().Give({FData, FCapacity});
-  else std::free(FData);
+  if (FMapped)
+    Pool().Give({FData, FCapacity});
+  else
+    std::free(FData);
   FData = nullptr;
   FSize = FCapacity = 0;
   FMapped = false;
@@ -119,8 +128,9 @@ void TByteBuffer::Reserve(size_t capacity) {
   } else {
     const TMapping pooled = Pool().Take();
     if (pooled.Address != nullptr) {
-      data = pooled.Length >= length ? pooled.Address
-                                     : mremap(pooled.Address, pooled.Length, length, MREMAP_MAYMOVE);
+      data = pooled.Length >= length
+                 ? pooled.Address
+                 : mremap(pooled.Address, pooled.Length, length, MREMAP_MAYMOVE);
       if (data == MAP_FAILED) {
         munmap(pooled.Address, pooled.Length);
         throw std::bad_alloc();

@@ -9,7 +9,7 @@
 #include <string_view>
 
 class TByteBuffer {
-public:
+ public:
   TByteBuffer() = default;
   ~TByteBuffer();
   TByteBuffer(TByteBuffer&& other) noexcept;
@@ -41,7 +41,7 @@ public:
   // Returns the pooled buffers to the system.
   static void DrainPool();
 
-private:
+ private:
   void Swap(TByteBuffer& other) noexcept;
 
   char* FData = nullptr;

@@ -13,18 +13,23 @@
 namespace ByteScan {
 
 #if defined(__SSE2__)
-inline __m128i Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline __m128i Eq(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
-inline unsigned Mask(__m128i x) { return static_cast<unsigned>(_mm_movemask_epi8(x)); }
+inline __m128i Load(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline __m128i Eq(__m128i x, char c) {
+  return _mm_cmpeq_epi8(x, _mm_set1_epi8(c));
+}
+inline unsigned Mask(__m128i x) {
+  return static_cast<unsigned>(_mm_movemask_epi8(x));
+}
 
 // Bytes the clean-up's bracket spacing acts on: [ ] ( ) < > =, and hyphens
 // that start --- (x1 and x2 are the blocks one and two bytes further on).
 inline __m128i BracketBytes(__m128i x0, __m128i x1, __m128i x2) {
   const __m128i triple = _mm_and_si128(_mm_and_si128(Eq(x0, '-'), Eq(x1, '-')), Eq(x2, '-'));
-  return _mm_or_si128(_mm_or_si128(_mm_or_si128(Eq(x0, '('), Eq(x0, ')')),
-                                   _mm_or_si128(Eq(x0, '<'), Eq(x0, '='))),
-                      _mm_or_si128(_mm_or_si128(Eq(x0, '>'), Eq(x0, '[')),
-                                   _mm_or_si128(Eq(x0, ']'), triple)));
+  return _mm_or_si128(
+      _mm_or_si128(_mm_or_si128(Eq(x0, '('), Eq(x0, ')')), _mm_or_si128(Eq(x0, '<'), Eq(x0, '='))),
+      _mm_or_si128(_mm_or_si128(Eq(x0, '>'), Eq(x0, '[')), _mm_or_si128(Eq(x0, ']'), triple)));
 }
 
 // Spaces that another space follows.
@@ -43,28 +48,12 @@ inline size_t FindAnyOf4(const char* p, size_t n, char a, char b, char c, char d
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, va), _mm_cmpeq_epi8(x, vb)),
                                      _mm_or_si128(_mm_cmpeq_epi8(x, vc), _mm_cmpeq_epi8(x, vd)));
-    if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<size_t>(__builtin_ctz(mask));
-  }
-#endif
-  for (; i < n; ++i)
-    if (p[i] == a || p[i] == b || p[i] == c || p[i] == d) return i;
-  return n;
-}
-
-// Index of the first byte equal to c, or n. Inline, so the short spans
-// between periods cost no call.
-inline size_t FindByte(const char* p, size_t n, char c) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i vc = _mm_set1_epi8(c);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(x, vc)))
+    if (const int mask = _mm_movemask_epi8(hit))
       return i + static_cast<size_t>(__builtin_ctz(mask));
   }
 #endif
   for (; i < n; ++i)
-    if (p[i] == c) return i;
+    if (p[i] == a || p[i] == b || p[i] == c || p[i] == d) return i;
   return n;
 }
 
@@ -124,8 +113,8 @@ inline TCleanScan ScanForCleanUp(const char* p, size_t n, bool stopAtBracket = f
   scan.HighByte = high != 0;
   for (; i < n; ++i) {
     scan.HighByte |= static_cast<unsigned char>(p[i]) >= 0x80;
-    const bool bracket = IsBracketByte(p[i]) || (p[i] == '-' && i + 2 < n && p[i + 1] == '-' &&
-                                                 p[i + 2] == '-');
+    const bool bracket =
+        IsBracketByte(p[i]) || (p[i] == '-' && i + 2 < n && p[i + 1] == '-' && p[i + 2] == '-');
     if (bracket && scan.FirstBracket == n) {
       scan.FirstBracket = i;
       if (stopAtBracket) return scan;

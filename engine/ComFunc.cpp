@@ -53,8 +53,8 @@ std::vector<TRow> BuildRows() {
     return std::string{static_cast<char>(lead), static_cast<char>(trail)};
   };
   std::vector<TRow> rows;
-  rows.push_back({pair(0xA1, 0xAA) + pair(0xA1, 0xAA), EncodeUtf8(0x2014) + EncodeUtf8(0x2014),
-                  " --- "});
+  rows.push_back(
+      {pair(0xA1, 0xAA) + pair(0xA1, 0xAA), EncodeUtf8(0x2014) + EncodeUtf8(0x2014), " --- "});
   for (const auto& p : Punctuation)
     rows.push_back({pair(p.Lead, p.Trail), EncodeUtf8(p.CodePoint), p.Replacement});
   // Letters and digits: A3 xx becomes xx - 80, in three ascending runs.
@@ -111,14 +111,19 @@ const TModeTable& TableFor(TTextMode mode) {
   static const TModeTable Cp936(TTextMode::Cp936), Single(TTextMode::SingleByte),
       Utf8(TTextMode::Utf8);
   switch (mode) {
-  case TTextMode::Cp936: return Cp936;
-  case TTextMode::Utf8: return Utf8;
-  case TTextMode::SingleByte: break;
+  case TTextMode::Cp936:
+    return Cp936;
+  case TTextMode::Utf8:
+    return Utf8;
+  case TTextMode::SingleByte:
+    break;
   }
   return Single;
 }
 
-bool IsLeadByte(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
+bool IsLeadByte(uint8_t b) {
+  return b >= 0x81 && b <= 0xFE;
+}
 
 } // namespace
 
@@ -133,7 +138,8 @@ Text TComFunc::ReplaceAll(std::string_view text, std::string_view search,
   bool trail = false;
   const char first = search[0];
   while (from + search.size() <= text.size()) {
-    const void* hit = std::memchr(text.data() + from, first, text.size() - from - search.size() + 1);
+    const void* hit =
+        std::memchr(text.data() + from, first, text.size() - from - search.size() + 1);
     if (hit == nullptr) break;
     const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
     if (text.compare(at, search.size(), search) != 0) {
@@ -259,7 +265,9 @@ Text TComFunc::ToHalfWidth(std::string_view line, TTextMode mode) {
   return Text(ToHalfWidthView(line, mode, scratch));
 }
 
-Text TComFunc::ToHalfWidth(const Text& line) { return ToHalfWidth(line, CurrentTextMode()); }
+Text TComFunc::ToHalfWidth(const Text& line) {
+  return ToHalfWidth(line, CurrentTextMode());
+}
 
 Text TComFunc::RemoveExtraSpaces(const Text& line) {
   if (line.find("  ") == Text::npos) return line;

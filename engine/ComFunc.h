@@ -22,7 +22,7 @@ class TRegExpr;
 using Text = std::string;
 
 class TComFunc {
-public:
+ public:
   TComFunc() = delete;
 
   // The line after the 78 rows of the full-width table, each applied by
@@ -31,7 +31,8 @@ public:
   static Text ToHalfWidth(std::string_view line, TTextMode mode);
   // The same without an allocation when nothing changes: returns line
   // itself, or scratch holding the changed text.
-  static std::string_view ToHalfWidthView(std::string_view line, TTextMode mode, std::string& scratch);
+  static std::string_view ToHalfWidthView(std::string_view line, TTextMode mode,
+                                          std::string& scratch);
 
   // Input with every match of Pattern replaced by the expanded Replacement
   // template, then trimmed. Matches are found left to right and never
@@ -70,5 +71,6 @@ public:
   }
 
   // Appends Replacement expanded for the engine's current match to out.
-  static void ExpandTemplate(const TRegExpr& engine, std::string_view Replacement, std::string& out);
+  static void ExpandTemplate(const TRegExpr& engine, std::string_view Replacement,
+                             std::string& out);
 };

@@ -7,32 +7,32 @@
 
 // A file operation failed; what() is the user's text.
 class EFileError : public std::runtime_error {
-public:
+ public:
   EFileError(const std::string& message, std::string path, int errorCode)
       : std::runtime_error(message), FPath(std::move(path)), FErrorCode(errorCode) {}
   const std::string& Path() const { return FPath; }
   int ErrorCode() const { return FErrorCode; }
 
-private:
+ private:
   std::string FPath;
   int FErrorCode;
 };
 
 // «Cannot open file "<full path>". <system description>»
 class EFOpenError : public EFileError {
-public:
+ public:
   EFOpenError(const std::string& path, int errorCode);
 };
 
 // «Cannot create file "<full path>". <system description>»
 class EFCreateError : public EFileError {
-public:
+ public:
   EFCreateError(const std::string& path, int errorCode);
 };
 
 // A write that fell short or a close that failed after writing.
 class EWriteError : public EFileError {
-public:
+ public:
   EWriteError(const std::string& path, int errorCode);
 };
 

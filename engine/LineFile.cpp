@@ -16,10 +16,6 @@ void TLineList::Grow(size_t needed) {
   FBytes.Reserve(std::max({needed, FBytes.Capacity() + FBytes.Capacity() / 2, size_t{4096}}));
 }
 
-void TLineList::ReserveMore(size_t bytes) {
-  if (FBytes.Capacity() - FBytes.Size() < bytes) FBytes.Reserve(FBytes.Size() + bytes);
-}
-
 void TLineList::Add(std::string_view line) {
   const size_t size = FBytes.Size();
   const size_t needed = size + line.size() + 2;
@@ -74,8 +70,7 @@ void TLineList::Decorate(bool addLineNumbers, bool addTags) {
   for (size_t i = Count(); i-- > 0;) {
     const size_t start = StartOf(i);
     const size_t length = FEnds[i] - start;
-    const std::string_view number =
-        addLineNumbers ? numberText(i + 1, buf) : std::string_view();
+    const std::string_view number = addLineNumbers ? numberText(i + 1, buf) : std::string_view();
     const size_t newLength = number.size() + tagBytes + length;
     const size_t newStart = writeEnd - 2 - newLength;
     char* out = bytes + newStart;
@@ -102,7 +97,8 @@ std::vector<std::string> TLineList::ToVector() const {
 bool TLineCursor::Next(std::string_view& line) {
   if (FPos >= FEnd) return false;
   // One scan per line for all three bytes that can end it.
-  const size_t stop = FPos + ByteScan::FindAnyOf4(FData + FPos, FEnd - FPos, '\n', '\r', '\0', '\n');
+  const size_t stop =
+      FPos + ByteScan::FindAnyOf4(FData + FPos, FEnd - FPos, '\n', '\r', '\0', '\n');
   if (stop < FEnd && FData[stop] == '\0') {
     // The first NUL ends the content; a line it starts is no line.
     const size_t start = FPos;
@@ -125,8 +121,10 @@ int OpenForReading(const std::string& fileName, struct stat& info) {
   const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw EFOpenError(fileName, errno);
   int error = 0;
-  if (fstat(fd, &info) != 0) error = errno;
-  else if (S_ISDIR(info.st_mode)) error = EISDIR;
+  if (fstat(fd, &info) != 0)
+    error = errno;
+  else if (S_ISDIR(info.st_mode))
+    error = EISDIR;
   if (error != 0) {
     close(fd);
     throw EFOpenError(fileName, error);
@@ -158,7 +156,8 @@ bool TLineReader::Fill() {
   }
   if (FBuffer.Capacity() - kept < FBlock / 2 + 1) FBuffer.Reserve(kept + FBlock);
   for (;;) {
-    const ssize_t got = read(FFd, FBuffer.Data() + kept, std::min(FBlock, FBuffer.Capacity() - kept));
+    const ssize_t got =
+        read(FFd, FBuffer.Data() + kept, std::min(FBlock, FBuffer.Capacity() - kept));
     if (got > 0) {
       FBuffer.Resize(kept + static_cast<size_t>(got));
       return true;

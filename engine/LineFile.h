@@ -21,7 +21,7 @@
 // CR LF. The buffer is therefore the list's file form, and saving a list is
 // one write of FileBytes().
 class TLineList {
-public:
+ public:
   TLineList() = default;
   TLineList(TLineList&&) noexcept = default;
   TLineList& operator=(TLineList&&) noexcept = default;
@@ -41,8 +41,6 @@ public:
   void Clear();
   // Drops the entries from position count on.
   void Truncate(size_t count);
-  // Makes room for this many more bytes of entries without reallocating.
-  void ReserveMore(size_t bytes);
 
   // Every entry followed by CR LF, in order: exactly what a line file of
   // this list holds.
@@ -54,7 +52,7 @@ public:
 
   std::vector<std::string> ToVector() const;
 
-private:
+ private:
   void Grow(size_t needed);
   size_t StartOf(size_t i) const { return i == 0 ? 0 : FEnds[i - 1] + 2; }
 
@@ -65,13 +63,12 @@ private:
 // Walks the lines of a file's content without copying them. The content
 // must outlive the cursor.
 class TLineCursor {
-public:
-  explicit TLineCursor(std::string_view content)
-      : FData(content.data()), FEnd(content.size()) {}
+ public:
+  explicit TLineCursor(std::string_view content) : FData(content.data()), FEnd(content.size()) {}
   // The next line, or false at the end of the content (or at its first NUL).
   bool Next(std::string_view& line);
 
-private:
+ private:
   const char* FData;
   size_t FEnd; // the content's end, or its first NUL once found
   size_t FPos = 0;
@@ -88,7 +85,7 @@ struct TFileId {
 // so that a file of any size is split with a buffer the size of its longest
 // line (at least one block).
 class TLineReader {
-public:
+ public:
   static constexpr size_t DefaultBlock = size_t{4} << 20;
 
   // Opens the file. Throws EFOpenError when it does not exist, is a folder,
@@ -104,7 +101,7 @@ public:
   // content. Throws EFOpenError when a read fails.
   bool Next(std::string_view& line);
 
-private:
+ private:
   // Reads more after the bytes still needed; false at the end of the file.
   bool Fill();
 

@@ -11,8 +11,8 @@ namespace Matchers {
 namespace {
 
 enum : uint8_t {
-  White = 1,       // 20 09 0A 0D 0C
-  Lower = 2,       // a-z
+  White = 1, // 20 09 0A 0D 0C
+  Lower = 2, // a-z
 };
 
 constexpr std::array<uint8_t, 256> MakeClasses() {
@@ -23,14 +23,22 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
 }
 constexpr std::array<uint8_t, 256> Classes = MakeClasses();
 
-inline uint8_t ClassOf(char c) { return Classes[static_cast<unsigned char>(c)]; }
+inline uint8_t ClassOf(char c) {
+  return Classes[static_cast<unsigned char>(c)];
+}
 // A byte that may start a sentence: neither a lower-case letter nor white.
-inline bool Starts(char c) { return (ClassOf(c) & (White | Lower)) == 0; }
-inline bool IsQuote(char c) { return c == '"' || c == '\''; }
+inline bool Starts(char c) {
+  return (ClassOf(c) & (White | Lower)) == 0;
+}
+inline bool IsQuote(char c) {
+  return c == '"' || c == '\'';
+}
 
 } // namespace
 
-bool IsWhite(unsigned char c) { return (Classes[c] & White) != 0; }
+bool IsWhite(unsigned char c) {
+  return (Classes[c] & White) != 0;
+}
 
 std::string_view CleanLine(std::string_view line, TTextMode mode, std::string& scratch1,
                            std::string& scratch2) {
@@ -123,8 +131,9 @@ using ByteScan::Load;
 using ByteScan::Mask;
 
 inline __m128i WhiteBytes(__m128i x) {
-  return _mm_or_si128(_mm_or_si128(_mm_or_si128(Eq(x, ' '), Eq(x, '\t')), _mm_or_si128(Eq(x, '\n'), Eq(x, '\r'))),
-                      Eq(x, '\f'));
+  return _mm_or_si128(
+      _mm_or_si128(_mm_or_si128(Eq(x, ' '), Eq(x, '\t')), _mm_or_si128(Eq(x, '\n'), Eq(x, '\r'))),
+      Eq(x, '\f'));
 }
 
 // Bytes that may start a sentence: neither white nor a-z (signed compare:
@@ -184,8 +193,8 @@ bool FindPeriodToken(std::string_view text, size_t from, TMatch& match) {
     if (_mm_movemask_epi8(periods) == 0) continue; // most blocks: no period at all
     const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
     const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 2));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_and_si128(_mm_and_si128(periods, WhiteBytes(x1)), StartBytes(x2))));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(periods, WhiteBytes(x1)), StartBytes(x2))));
     for (; mask != 0; mask &= mask - 1)
       if (PeriodTokenAt(p, from, k + static_cast<size_t>(__builtin_ctz(mask)), match)) return true;
   }
@@ -232,8 +241,10 @@ bool ScanCleanLine(std::string_view line, TCandidates& candidates) {
         (c == '-' && i + 2 < n && p[i + 1] == '-' && p[i + 2] == '-') ||
         (c == ' ' && i + 1 < n && p[i + 1] == ' '))
       return false;
-    if (c == '!' || c == '?') candidates.EndMarks.push_back(i);
-    else if (IsQuote(c) && i > 0 && p[i - 1] == '.') candidates.EndMarks.push_back(i - 1);
+    if (c == '!' || c == '?')
+      candidates.EndMarks.push_back(i);
+    else if (IsQuote(c) && i > 0 && p[i - 1] == '.')
+      candidates.EndMarks.push_back(i - 1);
     if (c == '.' && i + 2 < n && IsWhite(p[i + 1]) && Starts(p[i + 2]))
       candidates.Periods.push_back(i);
   }

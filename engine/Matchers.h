@@ -17,16 +17,17 @@ inline constexpr std::string_view BracketPattern = "(\\[|\\]|\\(|\\)|<|>|=|---)"
 inline constexpr std::string_view BracketTemplate = " $1 ";
 // The first pass: an end mark closed by one or two quotes, or a ! or ?,
 // then one whitespace byte and a byte that does not continue the sentence.
-inline constexpr std::string_view EndMarkPattern = "([.!?]([\"']){1,2}\\s[^a-z\\s])|([!?]\\s[^a-z\\s])";
+inline constexpr std::string_view EndMarkPattern =
+    "([.!?]([\"']){1,2}\\s[^a-z\\s])|([!?]\\s[^a-z\\s])";
 // The second pass: a whitespace-delimited word ending in a period (group 1),
 // then one whitespace byte and a byte that does not continue the sentence.
 inline constexpr std::string_view PeriodPattern = "\\s(\\S+\\.)\\s[^a-z\\s]";
 
 // A match as 0-based offsets into the searched text.
 struct TMatch {
-  size_t Start = 0;  // first byte of the whole match
-  size_t End = 0;    // one past its last byte
-  size_t Token = 0;  // period pattern only: group 1, [Token, TokenEnd)
+  size_t Start = 0; // first byte of the whole match
+  size_t End = 0;   // one past its last byte
+  size_t Token = 0; // period pattern only: group 1, [Token, TokenEnd)
   size_t TokenEnd = 0;
 };
 

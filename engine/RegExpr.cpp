@@ -1,9 +1,8 @@
 #include "RegExpr.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <algorithm>
+#include <pcre2.h>
 
 namespace {
 
@@ -84,9 +83,12 @@ TTranslation Translate(std::string_view p) {
       if (i < p.size() && p[i] == ']') out.Put("]", i++);
       while (i < p.size() && p[i] != ']') {
         if (p[i] == '\\' && i + 1 < p.size()) {
-          if (p[i + 1] == 's') out.Put(WhiteSet, i);
-          else if (p[i + 1] == 'S') out.Put(NonWhiteRanges, i);
-          else out.Put(p.substr(i, 2), i);
+          if (p[i + 1] == 's')
+            out.Put(WhiteSet, i);
+          else if (p[i + 1] == 'S')
+            out.Put(NonWhiteRanges, i);
+          else
+            out.Put(p.substr(i, 2), i);
           i += 2;
         } else if (p[i] == '[' && i + 1 < p.size() && p[i + 1] == ':' &&
                    p.find(":]", i + 2) != std::string_view::npos) {
@@ -130,20 +132,29 @@ std::string Describe(int code, const TTranslation& t, size_t offset) {
   case PCRE2_ERROR_MISSING_CLOSING_PARENTHESIS:
   case PCRE2_ERROR_UNMATCHED_CLOSING_PARENTHESIS:
     return "ParseReg Unmatched ()";
-  case PCRE2_ERROR_MISSING_SQUARE_BRACKET: return "Unmatched []";
-  case PCRE2_ERROR_CLASS_RANGE_ORDER: return "Invalid [] Range";
-  case PCRE2_ERROR_END_BACKSLASH: return "Trailing \\";
-  case PCRE2_ERROR_QUANTIFIER_OUT_OF_ORDER: return "BRACE Min Param Greater then Max";
-  case PCRE2_ERROR_QUANTIFIER_TOO_BIG: return "BRACES Argument Too Big";
-  case PCRE2_ERROR_MISSING_COMMENT_CLOSING: return "Unclosed (?#Comment)";
-  case PCRE2_ERROR_INVALID_AFTER_PARENS_QUERY: return "Urecognized Modifier";
+  case PCRE2_ERROR_MISSING_SQUARE_BRACKET:
+    return "Unmatched []";
+  case PCRE2_ERROR_CLASS_RANGE_ORDER:
+    return "Invalid [] Range";
+  case PCRE2_ERROR_END_BACKSLASH:
+    return "Trailing \\";
+  case PCRE2_ERROR_QUANTIFIER_OUT_OF_ORDER:
+    return "BRACE Min Param Greater then Max";
+  case PCRE2_ERROR_QUANTIFIER_TOO_BIG:
+    return "BRACES Argument Too Big";
+  case PCRE2_ERROR_MISSING_COMMENT_CLOSING:
+    return "Unclosed (?#Comment)";
+  case PCRE2_ERROR_INVALID_AFTER_PARENS_QUERY:
+    return "Urecognized Modifier";
   case PCRE2_ERROR_INVALID_HEXADECIMAL:
   case PCRE2_ERROR_MISSING_OCTAL_OR_HEX_DIGITS:
     return "Bad Hex Digit";
-  default: break;
+  default:
+    break;
   }
   PCRE2_UCHAR buffer[256];
-  if (pcre2_get_error_message(code, buffer, sizeof buffer) < 0) return "Error " + std::to_string(code);
+  if (pcre2_get_error_message(code, buffer, sizeof buffer) < 0)
+    return "Error " + std::to_string(code);
   return reinterpret_cast<const char*>(buffer);
 }
 

@@ -27,20 +27,20 @@
 #include <vector>
 
 class ERegExpr : public std::runtime_error {
-public:
+ public:
   ERegExpr(const std::string& message, int errorCode, ptrdiff_t compilerErrorPos)
       : std::runtime_error(message), FErrorCode(errorCode), FCompilerErrorPos(compilerErrorPos) {}
   int ErrorCode() const { return FErrorCode; }
   // 1-based position in the pattern; 0 for a failure while matching.
   ptrdiff_t CompilerErrorPos() const { return FCompilerErrorPos; }
 
-private:
+ private:
   int FErrorCode;
   ptrdiff_t FCompilerErrorPos;
 };
 
 class TRegExpr {
-public:
+ public:
   // The highest group number whose text a match reports; higher groups read
   // as not taking part.
   static constexpr int MaxGroup = 14;
@@ -73,7 +73,7 @@ public:
   int SubExprCount() const { return FGroupCount; }
   const std::string& InputString() const { return FInput; }
 
-private:
+ private:
   bool Search(size_t start);
 
   struct TImpl;

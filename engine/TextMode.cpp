@@ -43,13 +43,20 @@ std::optional<TTextMode> ParseTextMode(std::string_view name) {
 
 std::string_view TextModeName(TTextMode mode) {
   switch (mode) {
-  case TTextMode::Cp936: return "cp936";
-  case TTextMode::Utf8: return "utf-8";
-  case TTextMode::SingleByte: break;
+  case TTextMode::Cp936:
+    return "cp936";
+  case TTextMode::Utf8:
+    return "utf-8";
+  case TTextMode::SingleByte:
+    break;
   }
   return "single-byte";
 }
 
-void SetTextMode(TTextMode mode) { GTextMode.store(mode, std::memory_order_relaxed); }
+void SetTextMode(TTextMode mode) {
+  GTextMode.store(mode, std::memory_order_relaxed);
+}
 
-TTextMode CurrentTextMode() { return GTextMode.load(std::memory_order_relaxed); }
+TTextMode CurrentTextMode() {
+  return GTextMode.load(std::memory_order_relaxed);
+}

@@ -45,7 +45,7 @@
 using TMessageSink = std::function<void(const std::string&)>;
 
 class TSentenceSegment {
-public:
+ public:
   // Prepares the abbreviation list from FileName (relative names resolve
   // against the current directory). When no file of that name exists (a
   // folder does not count), an empty one is created; failing that, throws
@@ -79,8 +79,9 @@ public:
   // («1.<TAB>») and tagged («<s>...</s>») as asked. Numbers and tags are
   // written into the result entries themselves, so each list is saved once.
   // A FileName that leads to a file segmented since the last ClearResults
-  // is refused, so results never replace their own input. Never throws: a failure sends «Can't save results to "FileName", please
-  // check whether the folder is writable!» to ShowMessage and returns false.
+  // is refused, so results never replace their own input. Never throws: a failure sends «Can't save
+  // results to "FileName", please check whether the folder is writable!» to ShowMessage and returns
+  // false.
   bool SaveResults(const Text& FileName, bool AddLineNumbers, bool AddTags);
 
   const TAbbrevList& AbbrevList() const { return FAbbrevList; }
@@ -90,7 +91,7 @@ public:
   // that writes them somewhere other than a file.
   std::string_view DecoratedResults(bool AddLineNumbers, bool AddTags);
 
-private:
+ private:
   // Both passes over one line: cleans it, cuts it into pieces, and cuts each
   // new piece into sentences at once, while its bytes are still in cache.
   void SegmentLine(std::string_view line, TTextMode mode);

@@ -27,7 +27,7 @@ inline std::string Bytes(const std::string& hex) {
 
 // A fresh folder, removed with everything in it at the end of the test.
 class TScratchDir {
-public:
+ public:
   TScratchDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-XXXXXX").string();
     FPath = mkdtemp(pattern.data());
@@ -39,7 +39,7 @@ public:
   const std::filesystem::path& Path() const { return FPath; }
   std::string operator/(const std::string& name) const { return (FPath / name).string(); }
 
-private:
+ private:
   std::filesystem::path FPath;
 };
 
@@ -56,20 +56,20 @@ inline std::string ReadFile(const std::string& path) {
 
 // Runs with the current directory changed, and changes it back.
 class TInDirectory {
-public:
+ public:
   explicit TInDirectory(const std::filesystem::path& dir) : FOld(std::filesystem::current_path()) {
     std::filesystem::current_path(dir);
   }
   ~TInDirectory() { std::filesystem::current_path(FOld); }
 
-private:
+ private:
   std::filesystem::path FOld;
 };
 
 // Bytes placed right before a page that may not be read, so that a scan
 // reading even one byte past their end faults at once.
 class TGuardedBytes {
-public:
+ public:
   TGuardedBytes() {
     FPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     FBase = static_cast<char*>(
@@ -88,7 +88,7 @@ public:
     return {start, bytes.size()};
   }
 
-private:
+ private:
   char* FBase;
   size_t FPage;
 };

@@ -12,7 +12,9 @@ struct THalfWidthCase {
   std::string Input, Expected;
 };
 
-std::string Utf8(const char* hex) { return Bytes(hex); }
+std::string Utf8(const char* hex) {
+  return Bytes(hex);
+}
 
 const THalfWidthCase HalfWidthCases[] = {
     {"EmDashPairBecomesTripleHyphen", TTextMode::Cp936, Bytes("A1AA A1AA"), " --- "},
@@ -28,8 +30,8 @@ const THalfWidthCase HalfWidthCases[] = {
      Bytes("B0 3B AF")},
     {"BracketsGetSpaces", TTextMode::Cp936, Bytes("41 A3A8 42 A3A9 A1BE 43 A1BF"),
      "A ( B )  [ C ] "},
-    {"QuotesAndPunctuation", TTextMode::Cp936, Bytes("A1AE A1B0 A1B1 A1AF A3AC A1A3 A3BF A1A2 A3A1 A3BA A3BB"),
-     "'\"\"',.?,!:;"},
+    {"QuotesAndPunctuation", TTextMode::Cp936,
+     Bytes("A1AE A1B0 A1B1 A1AF A3AC A1A3 A3BF A1A2 A3A1 A3BA A3BB"), "'\"\"',.?,!:;"},
     {"AsciiUnchanged", TTextMode::Cp936, "Plain (text) -- here.", "Plain (text) -- here."},
     // The fault the UTF-8 mode mends: U+68FB is E6 A3 BB, which holds row 2's pair.
     {"Utf8CharacterHoldingAPairStays", TTextMode::Utf8, Bytes("E6 A3 BB"), Bytes("E6 A3 BB")},
@@ -37,10 +39,12 @@ const THalfWidthCase HalfWidthCases[] = {
     {"Utf8EmDashPair", TTextMode::Utf8, Utf8("E28094 E28094"), " --- "},
     {"Utf8SingleEmDashStays", TTextMode::Utf8, Utf8("E28094"), Utf8("E28094")},
     {"Utf8CurlyQuotes", TTextMode::Utf8, Utf8("E2809C 48 69 E2809D E28098 E28099"), "\"Hi\"''"},
-    {"Utf8FullWidthForms", TTextMode::Utf8, Utf8("EFBC9B EFBD81 EFBCBA EFBC90 EFBC99 EFBC88 EFBC89"),
-     ";aZ09 (  ) "},
-    {"Utf8IdeographicPunctuation", TTextMode::Utf8, Utf8("E38082 E38081 E38090 E38091"), "., [  ] "},
-    {"Utf8InvalidBytesStay", TTextMode::Utf8, Bytes("FF EFBC 41 80 E28094"), Bytes("FF EFBC 41 80 E28094")},
+    {"Utf8FullWidthForms", TTextMode::Utf8,
+     Utf8("EFBC9B EFBD81 EFBCBA EFBC90 EFBC99 EFBC88 EFBC89"), ";aZ09 (  ) "},
+    {"Utf8IdeographicPunctuation", TTextMode::Utf8, Utf8("E38082 E38081 E38090 E38091"),
+     "., [  ] "},
+    {"Utf8InvalidBytesStay", TTextMode::Utf8, Bytes("FF EFBC 41 80 E28094"),
+     Bytes("FF EFBC 41 80 E28094")},
     {"Utf8Cp936PairsStay", TTextMode::Utf8, Bytes("A3 C1"), Bytes("A3 C1")},
 };
 
@@ -101,7 +105,8 @@ TEST(ReplaceAll, TrailByteParityCountsFromTheRest) {
   EXPECT_EQ(TComFunc::ReplaceAll(Bytes("A1 A1 AA"), Bytes("A1 AA"), "x", TTextMode::Cp936),
             Bytes("A1 A1 AA"));
   // After a replacement the count starts again behind it.
-  EXPECT_EQ(TComFunc::ReplaceAll(Bytes("A1 AA A1 AA"), Bytes("A1 AA"), "x", TTextMode::Cp936), "xx");
+  EXPECT_EQ(TComFunc::ReplaceAll(Bytes("A1 AA A1 AA"), Bytes("A1 AA"), "x", TTextMode::Cp936),
+            "xx");
   // Inserted bytes are not searched again, and occurrences do not overlap.
   EXPECT_EQ(TComFunc::ReplaceAll("aaaa", "aa", "a", TTextMode::SingleByte), "aa");
   EXPECT_EQ(TComFunc::ReplaceAll("abc", "x", "y", TTextMode::SingleByte), "abc");

@@ -59,38 +59,84 @@ Lines ReferencePeriods(std::string piece, const TAbbrevList& abbrevs) {
 // quotes, the five whitespace bytes and 0B, case, brackets, hyphens, bytes
 // 80-FF and the table's own sequences.
 class TLineGenerator {
-public:
+ public:
   // plain: only bytes the clean-up leaves alone, as most lines of prose.
   explicit TLineGenerator(uint32_t seed, bool plain = false) : FRandom(seed), FPlain(plain) {}
 
   std::string Next(bool withLineEnds) {
     static const std::vector<std::string> PlainAtoms = {
-        ".", ".", "!", "?", "\"", "'", " ", " ", " ", "\t", "\f", "\x0B", "a", "z", "b", "A",
-        "Z", "M", "7", "-", "--", "Mr.", "e.g.", "U.S.", "x.", "\x01", ",", "not", "Yes"};
-    static const std::vector<std::string> Atoms = {
-        ".", ".", "!", "?", "\"", "'", " ", " ", " ", " ", "\t", "\f", "\x0B", "a", "z", "b",
-        "A", "Z", "M", "7", "(", ")", "[", "]", "<", ">", "=", "-", "---", "Mr.", "e.g.",
-        "U.S.", "x.", "\xE9", "\x80", "\xFF", "\xA1\xAA", "\xA3\xBB", "\xA1\xAF", "\xA3\xA1",
-        "\xA3\xA8", "\xA3\xC1", "\xE2\x80\x9D", "\xEF\xBC\x81", "\xE2\x80\x94", "\x01", "  "};
+        ".",  ".",    "!",    "?",    "\"", "'",    " ", " ",   " ",  "\t",
+        "\f", "\x0B", "a",    "z",    "b",  "A",    "Z", "M",   "7",  "-",
+        "--", "Mr.",  "e.g.", "U.S.", "x.", "\x01", ",", "not", "Yes"};
+    static const std::vector<std::string> Atoms = {".",
+                                                   ".",
+                                                   "!",
+                                                   "?",
+                                                   "\"",
+                                                   "'",
+                                                   " ",
+                                                   " ",
+                                                   " ",
+                                                   " ",
+                                                   "\t",
+                                                   "\f",
+                                                   "\x0B",
+                                                   "a",
+                                                   "z",
+                                                   "b",
+                                                   "A",
+                                                   "Z",
+                                                   "M",
+                                                   "7",
+                                                   "(",
+                                                   ")",
+                                                   "[",
+                                                   "]",
+                                                   "<",
+                                                   ">",
+                                                   "=",
+                                                   "-",
+                                                   "---",
+                                                   "Mr.",
+                                                   "e.g.",
+                                                   "U.S.",
+                                                   "x.",
+                                                   "\xE9",
+                                                   "\x80",
+                                                   "\xFF",
+                                                   "\xA1\xAA",
+                                                   "\xA3\xBB",
+                                                   "\xA1\xAF",
+                                                   "\xA3\xA1",
+                                                   "\xA3\xA8",
+                                                   "\xA3\xC1",
+                                                   "\xE2\x80\x9D",
+                                                   "\xEF\xBC\x81",
+                                                   "\xE2\x80\x94",
+                                                   "\x01",
+                                                   "  "};
     const auto& atoms = FPlain ? PlainAtoms : Atoms;
     std::string line;
     const int length = Pick(FPlain ? 60 : 24);
     for (int i = 0; i < length; ++i) {
-      if (withLineEnds && Pick(40) == 0) line += Pick(2) ? "\r" : "\n";
-      else if (!FPlain && Pick(10) == 0) line += static_cast<char>(1 + Pick(255));
-      else line += atoms[static_cast<size_t>(Pick(static_cast<int>(atoms.size())))];
+      if (withLineEnds && Pick(40) == 0)
+        line += Pick(2) ? "\r" : "\n";
+      else if (!FPlain && Pick(10) == 0)
+        line += static_cast<char>(1 + Pick(255));
+      else
+        line += atoms[static_cast<size_t>(Pick(static_cast<int>(atoms.size())))];
     }
     return line;
   }
 
-private:
+ private:
   int Pick(int n) { return static_cast<int>(FRandom() % static_cast<uint32_t>(n)); }
   std::mt19937 FRandom;
   bool FPlain;
 };
 
 class DifferentialTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     WriteFile(FDir / "abbrev.ini", "Mr.\ne.g.\nU.S.\nx.\n\x0BM.\n");
     FSegmenter = std::make_unique<TSentenceSegment>(FDir / "abbrev.ini");
@@ -119,9 +165,11 @@ TEST(HalfWidthDifferential, WalkEqualsTheRowsInOrder) {
   std::mt19937 random(3);
   TGuardedBytes guard; // each line ends where readable memory ends
   static const std::vector<std::string> Atoms = {
-      "\xA1", "\xA3", "\xAA", "\xBB", "\xA1\xAA", "\xA3\xBB", "\xA1\xA3", "\xA3\xC1", "\xB0",
-      "\x81", "\xFE", "\xFF", "\x80", "a", " ", "\xE2\x80\x94", "\xE2\x80", "\xEF\xBC\x81",
-      "\xEF\xBD", "\x9B", "\xE3\x80\x82", "\xE6"};
+      "\xA1",         "\xA3",     "\xAA",         "\xBB",     "\xA1\xAA",
+      "\xA3\xBB",     "\xA1\xA3", "\xA3\xC1",     "\xB0",     "\x81",
+      "\xFE",         "\xFF",     "\x80",         "a",        " ",
+      "\xE2\x80\x94", "\xE2\x80", "\xEF\xBC\x81", "\xEF\xBD", "\x9B",
+      "\xE3\x80\x82", "\xE6"};
   for (int i = 0; i < 100000; ++i) {
     std::string line;
     for (size_t k = random() % 16; k > 0; --k) line += Atoms[random() % Atoms.size()];

@@ -44,7 +44,8 @@ const TSplitCase SplitCases[] = {
     {"QuotedPeriodLowerCase", "It was 'fine.' then rain.", {"It was 'fine.' then rain."}},
     {"DoubleQuotedPeriod", "It was \"fine.\" Then rain.", {"It was \"fine.\"", "Then rain."}},
     {"TwoClosingQuotes", "He cried 'Run!'' Then silence.", {"He cried 'Run!''", "Then silence."}},
-    {"ThreeClosingQuotesNoCut", "He cried 'Run!''' Then silence.",
+    {"ThreeClosingQuotesNoCut",
+     "He cried 'Run!''' Then silence.",
      {"He cried 'Run!''' Then silence."}},
     {"OpeningQuoteStartsSentence", "Yes! 'Go' he said.", {"Yes!", "'Go' he said."}},
     {"QuotedAbbreviationStillCuts", "He said 'Mr.' Then left.", {"He said 'Mr.'", "Then left."}},
@@ -55,9 +56,11 @@ const TSplitCase SplitCases[] = {
     {"FirstWordIsNeverAToken", "Hi. There.", {"Hi. There."}},
     {"WordAfterACutIsNeverAToken", "One. Two. Three.", {"One. Two. ", "Three."}},
     {"WordAfterACutIsNeverATokenToo", "Go home. Now. Please.", {"Go home. ", "Now. Please."}},
-    {"AbbreviationThenLaterCut", "I met Mr. Brown today. He smiled.",
+    {"AbbreviationThenLaterCut",
+     "I met Mr. Brown today. He smiled.",
      {"I met Mr. Brown today. ", "He smiled."}},
-    {"WordAfterAbbreviationIsNeverAToken", "I saw Mr. Smith. He waved.",
+    {"WordAfterAbbreviationIsNeverAToken",
+     "I saw Mr. Smith. He waved.",
      {"I saw Mr. Smith. He waved."}},
     {"LatinAbbreviation", "They met e.g. Tom. Fine.", {"They met e.g. Tom. Fine."}},
     {"LookupIsCaseSensitive", "A mr. B", {"A mr. ", "B"}},
@@ -66,7 +69,9 @@ const TSplitCase SplitCases[] = {
     {"DigitStartsSentenceAfterMark", "Why? 42 is the answer.", {"Why?", "42 is the answer."}},
     {"DigitStartsSentenceAfterPeriod", "Price is 5. 50 left.", {"Price is 5. ", "50 left."}},
     {"HighByteStartsSentence", "I went home. " + Bytes("D6 D0"), {"I went home. ", Bytes("D6 D0")}},
-    {"TokenIsTrimmedBeforeLookup", "I saw \x0BMr. Smith. He waved.", {"I saw \x0BMr. Smith. He waved."}},
+    {"TokenIsTrimmedBeforeLookup",
+     "I saw \x0BMr. Smith. He waved.",
+     {"I saw \x0BMr. Smith. He waved."}},
     {"VerticalTabIsNotWhite", "It ended.\x0BNext one.", {"It ended.\x0BNext one."}},
     {"LinesNeverJoin", "It is\nlate.", {"It is", "late."}},
     {"BlankLinesAddNothing", "\n   \n\t\x01\n", {}},
@@ -177,7 +182,8 @@ TEST(Create, UncreatableAbbreviationFileFailsConstruction) {
 TEST(Create, UnreadableAbbreviationFileIsReportedAndLeftEmpty) {
   // This file exists but every read of it fails, even for root.
   Lines messages;
-  TSentenceSegment segmenter("/proc/self/mem", [&](const std::string& m) { messages.push_back(m); });
+  TSentenceSegment segmenter("/proc/self/mem",
+                             [&](const std::string& m) { messages.push_back(m); });
   EXPECT_EQ(messages, (Lines{"Can't load \"/proc/self/mem\"!"}));
   EXPECT_EQ(segmenter.AbbrevList().Count(), 0u);
 }
