@@ -74,15 +74,15 @@ std::string Sentence(TRandom& r) {
     else if (kind < 40)
       word = std::to_string(r.Below(2000));
     else if (kind < 42)
-      word = "(see p. " + std::to_string(1 + r.Below(300)) + ")";
+      word = std::string("(see p. ").append(std::to_string(1 + r.Below(300))).append(")");
     else if (kind < 44)
-      word = "[" + std::to_string(1 + r.Below(40)) + "]";
+      word = std::string("[").append(std::to_string(1 + r.Below(40))).append("]");
     else if (kind < 45)
       word = "---";
     else if (kind < 46)
       word = "U.S.A.";
     else if (kind < 47)
-      word = "No. " + std::to_string(1 + r.Below(99));
+      word = std::string("No. ").append(std::to_string(1 + r.Below(99)));
     else
       word = Words[r.Below(Words.size())];
     if (i == 0) word = Capitalised(word);
@@ -92,7 +92,11 @@ std::string Sentence(TRandom& r) {
   }
   const size_t end = r.Below(100);
   s += end < 80 ? "." : end < 90 ? "?" : "!";
-  if (r.Chance(10)) s = (r.Chance(50) ? "\"" : "'") + s + (r.Chance(50) ? "\"" : "'");
+  if (r.Chance(10)) {
+    const char open = r.Chance(50) ? '"' : '\'', close = r.Chance(50) ? '"' : '\'';
+    s.insert(s.begin(), open);
+    s += close;
+  }
   return s;
 }
 
@@ -146,7 +150,10 @@ int main(int argc, char** argv) {
       line = Cp936Line(r);
     } else {
       const size_t sentences = 1 + r.Below(10);
-      for (size_t i = 0; i < sentences; ++i) line += (i ? " " : "") + Sentence(r);
+      for (size_t i = 0; i < sentences; ++i) {
+        if (i > 0) line += ' ';
+        line += Sentence(r);
+      }
     }
     line += '\n';
     if (written + line.size() > target) line.resize(target - written);

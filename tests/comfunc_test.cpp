@@ -84,7 +84,7 @@ TEST(ToHalfWidth, AllLetterAndDigitRows) {
 TEST(ToHalfWidth, LeadByteAtTheVeryEndIsNotReadPast) {
   TGuardedBytes guard;
   for (TTextMode mode : {TTextMode::Cp936, TTextMode::SingleByte, TTextMode::Utf8})
-    for (const std::string line : {Bytes("41 A3"), Bytes("A3 C1 A3"), Bytes("E2 80"), Bytes("FE")})
+    for (const std::string& line : {Bytes("41 A3"), Bytes("A3 C1 A3"), Bytes("E2 80"), Bytes("FE")})
       EXPECT_EQ(TComFunc::ToHalfWidth(guard.Place(line), mode),
                 TComFunc::ToHalfWidthByRows(line, mode));
 }
