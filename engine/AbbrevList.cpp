@@ -24,15 +24,17 @@ void TAbbrevList::Assign(TLineList lines) {
   FLines = std::move(lines);
   size_t slots = 16;
   while (slots < FLines.Count() * 2) slots *= 2;
-  FSlots.assign(slots, -1);
+  FSlots.assign(slots, TSlot());
   FMask = slots - 1;
   FLongest = 0;
   for (size_t i = 0; i < FLines.Count(); ++i) {
     const std::string_view entry = FLines[i];
+    const uint64_t hash = Hash(entry);
     FLongest = std::max(FLongest, entry.size());
-    for (size_t slot = Hash(entry) & FMask;; slot = (slot + 1) & FMask) {
-      if (FSlots[slot] < 0 || FLines[static_cast<size_t>(FSlots[slot])] == entry) {
-        FSlots[slot] = static_cast<long>(i);
+    for (size_t slot = hash & FMask;; slot = (slot + 1) & FMask) {
+      TSlot& s = FSlots[slot];
+      if (s.Index < 0 || (s.Hash == hash && s.Entry == entry)) {
+        s = {hash, entry, static_cast<long>(i)};
         break;
       }
     }
@@ -41,11 +43,10 @@ void TAbbrevList::Assign(TLineList lines) {
 
 long TAbbrevList::IndexOf(std::string_view token) const {
   if (token.size() > FLongest || FSlots.empty()) return -1;
-  for (size_t slot = Hash(token) & FMask;; slot = (slot + 1) & FMask) {
-    const long index = FSlots[slot];
-    if (index < 0) return -1;
-    const std::string_view entry = FLines[static_cast<size_t>(index)];
-    if (entry.size() == token.size() && std::memcmp(entry.data(), token.data(), token.size()) == 0)
-      return index;
+  const uint64_t hash = Hash(token);
+  for (size_t slot = hash & FMask;; slot = (slot + 1) & FMask) {
+    const TSlot& s = FSlots[slot];
+    if (s.Index < 0) return -1;
+    if (s.Hash == hash && s.Entry == token) return s.Index;
   }
 }

@@ -22,10 +22,16 @@ class TAbbrevList {
  private:
   static uint64_t Hash(std::string_view text);
 
+  // Open addressing. A slot holds an entry's hash, bytes and position
+  // (Index -1: empty); equal entries share the slot of the last of them.
+  struct TSlot {
+    uint64_t Hash = 0;
+    std::string_view Entry; // a view into FLines
+    long Index = -1;
+  };
+
   TLineList FLines;
-  // Open addressing: each slot holds an entry's position, or -1. Equal
-  // entries share the slot of the last of them.
-  std::vector<long> FSlots;
+  std::vector<TSlot> FSlots;
   size_t FMask = 0;
   size_t FLongest = 0; // a longer token is no entry, whatever its bytes
 };

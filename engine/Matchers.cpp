@@ -205,7 +205,7 @@ bool FindPeriodToken(std::string_view text, size_t from, TMatch& match) {
   return false;
 }
 
-bool ScanCleanLine(std::string_view line, TCandidates& candidates) {
+bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned) {
   const char* p = line.data();
   const size_t n = line.size();
   candidates.EndMarks.clear();
@@ -214,9 +214,11 @@ bool ScanCleanLine(std::string_view line, TCandidates& candidates) {
 #if defined(__SSE2__)
   for (; i + 18 <= n; i += 16) {
     const __m128i x0 = Load(p + i), x1 = Load(p + i + 1), x2 = Load(p + i + 2);
-    const __m128i changes = _mm_or_si128(_mm_or_si128(x0, ByteScan::BracketBytes(x0, x1, x2)),
-                                         ByteScan::SpacePairs(x0, x1));
-    if (_mm_movemask_epi8(changes) != 0) return false; // high bit: a byte 80+ or a hit
+    if (!cleaned) {
+      const __m128i changes = _mm_or_si128(_mm_or_si128(x0, ByteScan::BracketBytes(x0, x1, x2)),
+                                           ByteScan::SpacePairs(x0, x1));
+      if (_mm_movemask_epi8(changes) != 0) return false; // high bit: a byte 80+ or a hit
+    }
     const __m128i marks = _mm_or_si128(Eq(x0, '!'), Eq(x0, '?'));
     const __m128i quotes = _mm_or_si128(Eq(x0, '"'), Eq(x0, '\''));
     if (Mask(_mm_or_si128(marks, quotes)) != 0) {
@@ -237,9 +239,9 @@ bool ScanCleanLine(std::string_view line, TCandidates& candidates) {
 #endif
   for (; i < n; ++i) {
     const char c = p[i];
-    if (static_cast<unsigned char>(c) >= 0x80 || ByteScan::IsBracketByte(c) ||
-        (c == '-' && i + 2 < n && p[i + 1] == '-' && p[i + 2] == '-') ||
-        (c == ' ' && i + 1 < n && p[i + 1] == ' '))
+    if (!cleaned && (static_cast<unsigned char>(c) >= 0x80 || ByteScan::IsBracketByte(c) ||
+                     (c == '-' && i + 2 < n && p[i + 1] == '-' && p[i + 2] == '-') ||
+                     (c == ' ' && i + 1 < n && p[i + 1] == ' ')))
       return false;
     if (c == '!' || c == '?')
       candidates.EndMarks.push_back(i);

@@ -44,8 +44,10 @@ struct TCandidates {
 
 // For a trimmed line: true when the clean-up leaves it exactly as it is (no
 // byte 80 or above, no bracket, = or ---, no two spaces side by side), and
-// then the candidates of both passes in it, all from one scan.
-bool ScanCleanLine(std::string_view line, TCandidates& candidates);
+// then the candidates of both passes in it, all from one scan. With
+// cleaned, the line is one the clean-up has made already: the scan only
+// collects the candidates, and is always true.
+bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned = false);
 
 // FindEndMark for a line that ScanCleanLine accepted: tries only the
 // candidates from *next on, and leaves *next behind the ones tried.

@@ -68,7 +68,9 @@ void TSentenceSegment::SplitAtPeriods(std::string_view piece, TLineList& sentenc
   sentences.Add(piece.substr(start));
 }
 
-// The rules run every line through the first pass before any piece goes
+// Both passes over one line: cleans it, cuts it into pieces, and cuts each
+// new piece into sentences at once, while its bytes are still in cache. The
+// rules run every line through the first pass before any piece goes
 // through the second. Cutting each piece as soon as it exists gives the same
 // lists: the second pass takes one piece at a time, reads nothing else that
 // changes, and cannot fail, and the pieces are cut in the same order.
@@ -79,14 +81,10 @@ void TSentenceSegment::SegmentLine(std::string_view line, TTextMode mode) {
     SegmentCandidateLine(trimmed);
     return;
   }
-  const std::string_view cleaned = Matchers::CleanLine(line, mode, FScratch1, FScratch2);
+  const std::string_view cleaned = Matchers::CleanLine(trimmed, mode, FScratch1, FScratch2);
   if (cleaned.empty()) return;
-  const size_t first = FPieceList.Count();
-  SplitAtEndMarks(cleaned, FPieceList);
-  for (size_t i = first; i < FPieceList.Count(); ++i) {
-    const std::string_view piece = TComFunc::Trim(FPieceList[i]);
-    if (!piece.empty()) SplitAtPeriods(piece, FSentenceList, FAbbrevList);
-  }
+  Matchers::ScanCleanLine(cleaned, FCandidates, true);
+  SegmentCandidateLine(cleaned);
 }
 
 void TSentenceSegment::SegmentCandidateLine(std::string_view line) {

@@ -92,12 +92,9 @@ class TSentenceSegment {
   std::string_view DecoratedResults(bool AddLineNumbers, bool AddTags);
 
  private:
-  // Both passes over one line: cleans it, cuts it into pieces, and cuts each
-  // new piece into sentences at once, while its bytes are still in cache.
+  // Cleans one line and cuts it with SegmentCandidateLine.
   void SegmentLine(std::string_view line, TTextMode mode);
-
-  // A line the clean-up leaves as it is, cut with the candidates its one
-  // scan found.
+  // Both passes over one cleaned line whose candidates FCandidates holds.
   void SegmentCandidateLine(std::string_view line);
 
   std::string FScratch1, FScratch2;
