@@ -4,8 +4,15 @@
 #include "ComFunc.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUORVEL_WIDE_SCAN 1
+#define QUORVEL_AVX2 __attribute__((target("avx2")))
+#endif
 
 namespace Matchers {
 namespace {
@@ -145,7 +152,84 @@ inline __m128i StartBytes(__m128i x) {
 }
 #endif
 
+#if defined(QUORVEL_WIDE_SCAN)
+// The block loop of ScanCleanLine with 32-byte vectors, for processors with
+// AVX2; compiled for them alone and chosen at run time.
+namespace Wide {
+
+QUORVEL_AVX2 inline __m256i Load(const char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+QUORVEL_AVX2 inline __m256i Eq(__m256i x, char c) {
+  return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c));
+}
+QUORVEL_AVX2 inline uint32_t Mask(__m256i x) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(x));
+}
+QUORVEL_AVX2 inline __m256i Or(__m256i a, __m256i b) {
+  return _mm256_or_si256(a, b);
+}
+QUORVEL_AVX2 inline __m256i And(__m256i a, __m256i b) {
+  return _mm256_and_si256(a, b);
+}
+
+QUORVEL_AVX2 inline __m256i WhiteBytes(__m256i x) {
+  return Or(Or(Or(Eq(x, ' '), Eq(x, '\t')), Or(Eq(x, '\n'), Eq(x, '\r'))), Eq(x, '\f'));
+}
+
+QUORVEL_AVX2 inline __m256i StartBytes(__m256i x) {
+  const __m256i lower = And(_mm256_cmpgt_epi8(x, _mm256_set1_epi8('a' - 1)),
+                            _mm256_cmpgt_epi8(_mm256_set1_epi8('z' + 1), x));
+  return _mm256_andnot_si256(Or(lower, WhiteBytes(x)), _mm256_set1_epi8(-1));
+}
+
+QUORVEL_AVX2 inline __m256i BracketBytes(__m256i x0, __m256i x1, __m256i x2) {
+  const __m256i triple = And(And(Eq(x0, '-'), Eq(x1, '-')), Eq(x2, '-'));
+  return Or(Or(Or(Eq(x0, '('), Eq(x0, ')')), Or(Eq(x0, '<'), Eq(x0, '='))),
+            Or(Or(Eq(x0, '>'), Eq(x0, '[')), Or(Eq(x0, ']'), triple)));
+}
+
+// Scans whole blocks from the line's start; returns where it stopped, or n
+// + 1 when it met a byte the clean-up changes (unless cleaned).
+QUORVEL_AVX2 size_t ScanBlocks(const char* p, size_t n, bool cleaned, TCandidates& candidates) {
+  size_t i = 0;
+  for (; i + 34 <= n; i += 32) {
+    const __m256i x0 = Load(p + i), x1 = Load(p + i + 1), x2 = Load(p + i + 2);
+    if (!cleaned && Mask(Or(Or(x0, BracketBytes(x0, x1, x2)), And(Eq(x0, ' '), Eq(x1, ' ')))) != 0)
+      return n + 1;
+    const __m256i marks = Or(Eq(x0, '!'), Eq(x0, '?'));
+    const __m256i quotes = Or(Eq(x0, '"'), Eq(x0, '\''));
+    if (Mask(Or(marks, quotes)) != 0) {
+      char head[33] = {0}; // at the line's start, the byte before is none
+      if (i == 0) std::memcpy(head + 1, p, 32);
+      const __m256i before = i > 0 ? Load(p + i - 1) : Load(head);
+      for (uint32_t m = Mask(Or(marks, And(quotes, Eq(before, '.')))); m != 0; m &= m - 1) {
+        const size_t j = i + static_cast<size_t>(__builtin_ctz(m));
+        candidates.EndMarks.push_back(p[j] == '!' || p[j] == '?' ? j : j - 1);
+      }
+    }
+    const __m256i periods = Eq(x0, '.');
+    if (Mask(periods) != 0)
+      for (uint32_t m = Mask(And(And(periods, WhiteBytes(x1)), StartBytes(x2))); m != 0; m &= m - 1)
+        candidates.Periods.push_back(i + static_cast<size_t>(__builtin_ctz(m)));
+  }
+  return i;
+}
+
+std::atomic<bool> Enabled{__builtin_cpu_supports("avx2") != 0};
+
+} // namespace Wide
+#endif
+
 } // namespace
+
+void UseWideVectors(bool on) {
+#if defined(QUORVEL_WIDE_SCAN)
+  Wide::Enabled = on && __builtin_cpu_supports("avx2");
+#else
+  (void)on;
+#endif
+}
 
 bool FindEndMark(std::string_view text, size_t from, TMatch& match) {
   const char* p = text.data();
@@ -211,6 +295,12 @@ bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned)
   candidates.EndMarks.clear();
   candidates.Periods.clear();
   size_t i = 0;
+#if defined(QUORVEL_WIDE_SCAN)
+  if (Wide::Enabled.load(std::memory_order_relaxed)) {
+    i = Wide::ScanBlocks(p, n, cleaned, candidates);
+    if (i > n) return false;
+  }
+#endif
 #if defined(__SSE2__)
   for (; i + 18 <= n; i += 16) {
     const __m128i x0 = Load(p + i), x1 = Load(p + i + 1), x2 = Load(p + i + 2);

@@ -49,6 +49,10 @@ struct TCandidates {
 // collects the candidates, and is always true.
 bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned = false);
 
+// Whether ScanCleanLine may use 32-byte vectors where the processor has
+// them (on by default). Tests turn it off to run the 16-byte path too.
+void UseWideVectors(bool on);
+
 // FindEndMark for a line that ScanCleanLine accepted: tries only the
 // candidates from *next on, and leaves *next behind the ones tried.
 bool FindEndMarkAmong(std::string_view line, size_t from, const TCandidates& candidates,

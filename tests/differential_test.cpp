@@ -186,6 +186,7 @@ TEST_F(DifferentialTest, SegmentingMatchesTheEngine) {
   TLineGenerator generator(4), plain(5, true);
   for (TTextMode mode : {TTextMode::Cp936, TTextMode::Utf8}) {
     SetTextMode(mode);
+    Matchers::UseWideVectors(mode == TTextMode::Utf8); // the 16-byte scan, then the 32-byte one
     for (int i = 0; i < 60000; ++i) {
       std::string line = (i % 3 ? plain : generator).Next(false);
       for (char& c : line)
@@ -205,6 +206,7 @@ TEST_F(DifferentialTest, SegmentingMatchesTheEngine) {
     }
   }
   SetTextMode(TTextMode::SingleByte);
+  Matchers::UseWideVectors(true);
 }
 
 TEST_F(DifferentialTest, PassesMatchTheEngine) {

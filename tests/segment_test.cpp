@@ -151,6 +151,8 @@ TEST(SegmentFile, UnreadableFileLeavesTheResultsAsTheyWere) {
   const Lines before = f.Segmenter->SentenceList().ToVector();
   EXPECT_THROW(f.Segmenter->SegmentFile(f.Dir / "missing.txt"), EFOpenError);
   EXPECT_THROW(f.Segmenter->SegmentFile(f.Dir.Path().string()), EFOpenError);
+  // Opens, then fails on reading (even for root).
+  EXPECT_THROW(f.Segmenter->SegmentFile("/proc/self/mem"), EFOpenError);
   EXPECT_EQ(f.Segmenter->SentenceList().ToVector(), before);
   EXPECT_EQ(f.Segmenter->PieceList().Count(), 0u);
 }
