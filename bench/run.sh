@@ -20,4 +20,8 @@ fi
 # depends on the list's size, since each lookup is one hash probe.
 printf '%s\n' Mr. Mrs. Dr. Prof. Capt. St. Gen. e.g. i.e. cf. vs. U.S.A. No. p. > "$data/abbrev.ini"
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-build-bench/bench/segment_bench "$data" "$@"
+# One core, the same one throughout: the figures are single-core ones, and
+# moving between cores only adds noise.
+pin=()
+if command -v taskset > /dev/null && [ "$(nproc)" -gt 1 ]; then pin=(taskset -c "$(($(nproc) - 1))"); fi
+"${pin[@]}" build-bench/bench/segment_bench "$data" "$@"

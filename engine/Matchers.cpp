@@ -231,64 +231,6 @@ void UseWideVectors(bool on) {
 #endif
 }
 
-bool FindEndMark(std::string_view text, size_t from, TMatch& match) {
-  const char* p = text.data();
-  const size_t n = text.size();
-  if (from >= n) return false;
-  // The match starts at a ! or ?, or at a period just before a quote; a
-  // quote at from has its period outside the search.
-  if ((p[from] == '!' || p[from] == '?') && EndMarkAt(p, n, from, match)) return true;
-  size_t i = from + 1;
-#if defined(__SSE2__)
-  for (; i + 16 <= n; i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i marks = _mm_or_si128(Eq(x, '!'), Eq(x, '?'));
-    const __m128i quotes = _mm_or_si128(Eq(x, '"'), Eq(x, '\''));
-    if (_mm_movemask_epi8(_mm_or_si128(marks, quotes)) == 0) continue;
-    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 1));
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(marks, _mm_and_si128(quotes, Eq(before, '.')))));
-    for (; mask != 0; mask &= mask - 1) {
-      const size_t j = i + static_cast<size_t>(__builtin_ctz(mask));
-      if (EndMarkAt(p, n, p[j] == '!' || p[j] == '?' ? j : j - 1, match)) return true;
-    }
-  }
-#endif
-  for (; i < n; ++i) {
-    if (p[i] == '!' || p[i] == '?') {
-      if (EndMarkAt(p, n, i, match)) return true;
-    } else if (IsQuote(p[i]) && p[i - 1] == '.' && EndMarkAt(p, n, i - 1, match)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-bool FindPeriodToken(std::string_view text, size_t from, TMatch& match) {
-  const char* p = text.data();
-  const size_t n = text.size();
-  // Every match ends «. X» with X a start byte, and its token is the whole
-  // word before that period; so look for such periods and check the word.
-  size_t k = from;
-#if defined(__SSE2__)
-  for (; k + 18 <= n; k += 16) {
-    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    const __m128i periods = Eq(x0, '.');
-    if (_mm_movemask_epi8(periods) == 0) continue; // most blocks: no period at all
-    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
-    const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 2));
-    unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(periods, WhiteBytes(x1)), StartBytes(x2))));
-    for (; mask != 0; mask &= mask - 1)
-      if (PeriodTokenAt(p, from, k + static_cast<size_t>(__builtin_ctz(mask)), match)) return true;
-  }
-#endif
-  for (; k + 2 < n; ++k)
-    if (p[k] == '.' && IsWhite(p[k + 1]) && Starts(p[k + 2]) && PeriodTokenAt(p, from, k, match))
-      return true;
-  return false;
-}
-
 bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned) {
   const char* p = line.data();
   const size_t n = line.size();

@@ -45,23 +45,27 @@ struct TCandidates {
 // For a trimmed line: true when the clean-up leaves it exactly as it is (no
 // byte 80 or above, no bracket, = or ---, no two spaces side by side), and
 // then the candidates of both passes in it, all from one scan. With
-// cleaned, the line is one the clean-up has made already: the scan only
-// collects the candidates, and is always true.
+// cleaned, the text is one the clean-up has made already (or any text to
+// be cut as it stands): the scan only collects the candidates, and is
+// always true.
 bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned = false);
 
 // Whether ScanCleanLine may use 32-byte vectors where the processor has
 // them (on by default). Tests turn it off to run the 16-byte path too.
 void UseWideVectors(bool on);
 
-// FindEndMark for a line that ScanCleanLine accepted: tries only the
-// candidates from *next on, and leaves *next behind the ones tried.
+// The leftmost match of EndMarkPattern in line that starts at or after from
+// (matching only looks forward, so this is also a fresh search of
+// line.substr(from)), for a line whose candidates ScanCleanLine found.
+// Tries the candidates from next on, and leaves next behind the ones tried.
 bool FindEndMarkAmong(std::string_view line, size_t from, const TCandidates& candidates,
                       size_t& next, TMatch& match);
 
-// FindPeriodToken within line[from, end) for a line that ScanCleanLine
-// accepted, in the line's offsets: tries the candidate periods from *next
-// on that lie inside, and leaves *next at the first one that may belong to
-// a later stretch.
+// The leftmost match of PeriodPattern in line[from, end) that starts at or
+// after from, in the line's offsets, for a line whose candidates
+// ScanCleanLine found. Tries the candidate periods from next on that lie
+// inside, and leaves next at the first one that may belong to a later
+// stretch.
 bool FindPeriodTokenAmong(std::string_view line, size_t from, size_t end,
                           const TCandidates& candidates, size_t& next, TMatch& match);
 
@@ -71,13 +75,5 @@ bool FindPeriodTokenAmong(std::string_view line, size_t from, size_t end,
 // of one of the two scratch strings.
 std::string_view CleanLine(std::string_view line, TTextMode mode, std::string& scratch1,
                            std::string& scratch2);
-
-// The leftmost match of EndMarkPattern in text that starts at or after from
-// (matching only looks forward, so this is also a fresh search of
-// text.substr(from)). False when there is none.
-bool FindEndMark(std::string_view text, size_t from, TMatch& match);
-
-// The leftmost match of PeriodPattern that starts at or after from.
-bool FindPeriodToken(std::string_view text, size_t from, TMatch& match);
 
 } // namespace Matchers

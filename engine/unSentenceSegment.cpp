@@ -37,12 +37,15 @@ void TSentenceSegment::ClearResults() {
   FSources.clear();
 }
 
-void TSentenceSegment::SplitAtEndMarks(std::string_view line, TLineList& pieces) const {
+namespace {
+
+// The first pass over a line whose candidates are known.
+void CutPieces(std::string_view line, const Matchers::TCandidates& candidates, TLineList& pieces) {
   // After a cut the search starts afresh at the byte behind the whitespace;
   // matching only looks forward, so that is a search from that offset.
-  size_t start = 0;
   Matchers::TMatch match;
-  while (Matchers::FindEndMark(line, start, match)) {
+  size_t start = 0, next = 0;
+  while (Matchers::FindEndMarkAmong(line, start, candidates, next, match)) {
     const size_t cut = match.End - 1; // just behind the whitespace byte
     pieces.Add(line.substr(start, cut - start));
     start = cut;
@@ -50,22 +53,40 @@ void TSentenceSegment::SplitAtEndMarks(std::string_view line, TLineList& pieces)
   pieces.Add(line.substr(start));
 }
 
-void TSentenceSegment::SplitAtPeriods(std::string_view piece, TLineList& sentences,
-                                      const TAbbrevList& abbrevs) const {
-  size_t start = 0, from = 0;
+// The second pass over the piece line[begin, end), trimmed and not empty.
+void CutSentences(std::string_view line, size_t begin, size_t end,
+                  const Matchers::TCandidates& candidates, size_t& next, TLineList& sentences,
+                  const TAbbrevList& abbrevs) {
   Matchers::TMatch match;
-  while (Matchers::FindPeriodToken(piece, from, match)) {
+  size_t start = begin, from = begin;
+  while (Matchers::FindPeriodTokenAmong(line, from, end, candidates, next, match)) {
     const std::string_view token =
-        TComFunc::Trim(piece.substr(match.Token, match.TokenEnd - match.Token));
+        TComFunc::Trim(line.substr(match.Token, match.TokenEnd - match.Token));
     if (abbrevs.IndexOf(token) != -1) {
       from = match.End; // resumes behind the first byte of the next word
       continue;
     }
     const size_t cut = match.TokenEnd + 1; // the sentence keeps the whitespace byte
-    sentences.Add(piece.substr(start, cut - start));
+    sentences.Add(line.substr(start, cut - start));
     start = from = cut;
   }
-  sentences.Add(piece.substr(start));
+  sentences.Add(line.substr(start, end - start));
+}
+
+} // namespace
+
+void TSentenceSegment::SplitAtEndMarks(std::string_view line, TLineList& pieces) const {
+  Matchers::TCandidates candidates;
+  Matchers::ScanCleanLine(line, candidates, true);
+  CutPieces(line, candidates, pieces);
+}
+
+void TSentenceSegment::SplitAtPeriods(std::string_view piece, TLineList& sentences,
+                                      const TAbbrevList& abbrevs) const {
+  Matchers::TCandidates candidates;
+  Matchers::ScanCleanLine(piece, candidates, true);
+  size_t next = 0;
+  CutSentences(piece, 0, piece.size(), candidates, next, sentences, abbrevs);
 }
 
 // Both passes over one line: cleans it, cuts it into pieces, and cuts each
@@ -88,38 +109,18 @@ void TSentenceSegment::SegmentLine(std::string_view line, TTextMode mode) {
 }
 
 void TSentenceSegment::SegmentCandidateLine(std::string_view line) {
-  // The same steps as SplitAtEndMarks and SplitAtPeriods, with offsets into
-  // the line: pieces first, then each piece's sentences.
-  Matchers::TMatch match;
-  size_t start = 0, next = 0;
   const size_t first = FPieceList.Count();
-  while (Matchers::FindEndMarkAmong(line, start, FCandidates, next, match)) {
-    FPieceList.Add(line.substr(start, match.End - 1 - start));
-    start = match.End - 1;
-  }
-  FPieceList.Add(line.substr(start));
-
-  size_t piece = 0, nextPeriod = 0;
+  CutPieces(line, FCandidates, FPieceList);
+  size_t offset = 0, nextPeriod = 0;
   for (size_t i = first; i < FPieceList.Count(); ++i) {
-    const std::string_view text = FPieceList[i];
-    const std::string_view trimmed = TComFunc::Trim(text);
     // Pieces lie side by side in the line; trimming only drops their ends.
-    const size_t begin = piece + static_cast<size_t>(trimmed.data() - text.data());
-    const size_t end = begin + trimmed.size();
-    piece += text.size();
-    if (trimmed.empty()) continue;
-    size_t cutFrom = begin, from = begin;
-    while (Matchers::FindPeriodTokenAmong(line, from, end, FCandidates, nextPeriod, match)) {
-      const std::string_view token =
-          TComFunc::Trim(line.substr(match.Token, match.TokenEnd - match.Token));
-      if (FAbbrevList.IndexOf(token) != -1) {
-        from = match.End;
-        continue;
-      }
-      FSentenceList.Add(line.substr(cutFrom, match.TokenEnd + 1 - cutFrom));
-      cutFrom = from = match.TokenEnd + 1;
-    }
-    FSentenceList.Add(line.substr(cutFrom, end - cutFrom));
+    const std::string_view piece = FPieceList[i];
+    const std::string_view trimmed = TComFunc::Trim(piece);
+    const size_t begin = offset + static_cast<size_t>(trimmed.data() - piece.data());
+    offset += piece.size();
+    if (!trimmed.empty())
+      CutSentences(line, begin, begin + trimmed.size(), FCandidates, nextPeriod, FSentenceList,
+                   FAbbrevList);
   }
 }
 
