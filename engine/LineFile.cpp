@@ -154,7 +154,10 @@ bool TLineReader::Fill() {
     FBuffer.Resize(kept);
     FPos = 0;
   }
-  if (FBuffer.Capacity() - kept < FBlock / 2 + 1) FBuffer.Reserve(kept + FBlock);
+  // A line longer than the buffer makes it grow by half each time, so a
+  // huge line costs few reallocations.
+  if (FBuffer.Capacity() - kept < FBlock / 2 + 1)
+    FBuffer.Reserve(std::max(kept + FBlock, FBuffer.Capacity() + FBuffer.Capacity() / 2));
   for (;;) {
     const ssize_t got =
         read(FFd, FBuffer.Data() + kept, std::min(FBlock, FBuffer.Capacity() - kept));

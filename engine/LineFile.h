@@ -86,7 +86,7 @@ struct TFileId {
 // line (at least one block).
 class TLineReader {
  public:
-  static constexpr size_t DefaultBlock = size_t{4} << 20;
+  static constexpr size_t DefaultBlock = size_t{256} << 10;
 
   // Opens the file. Throws EFOpenError when it does not exist, is a folder,
   // or cannot be opened; id receives its identity. Reads go blockSize bytes
