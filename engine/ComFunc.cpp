@@ -187,8 +187,10 @@ std::string_view HalfWidthByWalk(std::string_view line, const TModeTable& table,
   bool changed = false;
   size_t copied = 0, i = 0;
   while (i < n) {
-    i += ByteScan::FindHighByte(p + i, n - i);
-    if (i >= n) break;
+    if (static_cast<uint8_t>(p[i]) < 0x80) { // inside a run of characters the scan is not needed
+      i += ByteScan::FindHighByte(p + i, n - i);
+      if (i >= n) break;
+    }
     const uint8_t lead = static_cast<uint8_t>(p[i]);
     // In code page 936 every lead byte begins a two-byte character (one
     // left alone at the end of the text has no second byte); bytes 80 and
