@@ -67,9 +67,11 @@ class TSentenceSegment {
   void SplitAtPeriods(std::string_view piece, TLineList& sentences,
                       const TAbbrevList& abbrevs) const;
 
-  // Reads the file, cleans and cuts every line, and appends the sentences to
-  // the results. Throws EFOpenError when the file cannot be read; the results
-  // are then exactly as before and the pieces empty.
+  // Reads the file (block by block, so its size does not matter), cleans
+  // and cuts every line, and appends the sentences to the results; the
+  // pieces of the file's lines stay in PieceList. Throws EFOpenError when
+  // the file cannot be opened or read; the results are then exactly as
+  // before and the pieces empty.
   void SegmentFile(const Text& FileName);
   // SegmentFile for content already in memory (standard input, say), read
   // by the same line rules as a file.
@@ -79,9 +81,9 @@ class TSentenceSegment {
   // («1.<TAB>») and tagged («<s>...</s>») as asked. Numbers and tags are
   // written into the result entries themselves, so each list is saved once.
   // A FileName that leads to a file segmented since the last ClearResults
-  // is refused, so results never replace their own input. Never throws: a failure sends «Can't save
-  // results to "FileName", please check whether the folder is writable!» to ShowMessage and returns
-  // false.
+  // is refused, so results never replace their own input. Never throws: a
+  // failure sends «Can't save results to "FileName", please check whether
+  // the folder is writable!» to ShowMessage and returns false.
   bool SaveResults(const Text& FileName, bool AddLineNumbers, bool AddTags);
 
   const TAbbrevList& AbbrevList() const { return FAbbrevList; }
@@ -97,12 +99,11 @@ class TSentenceSegment {
   // Both passes over one cleaned line whose candidates FCandidates holds.
   void SegmentCandidateLine(std::string_view line);
 
-  std::string FScratch1, FScratch2;
-  Matchers::TCandidates FCandidates;
-
   TAbbrevList FAbbrevList;
   TLineList FPieceList;
   TLineList FSentenceList;
   TMessageSink FShowMessage;
   std::vector<TFileId> FSources; // files segmented since the last ClearResults
+  std::string FScratch1, FScratch2;
+  Matchers::TCandidates FCandidates;
 };

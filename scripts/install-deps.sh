@@ -4,7 +4,7 @@
 #   scripts/install-deps.sh --bench  also the benchmark's libraries
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libpcre2-dev libcli11-dev libgtest-dev libgmock-dev)
+packages=(g++ cmake ninja-build pkg-config libpcre2-dev libcli11-dev libgtest-dev)
 for arg in "$@"; do
   case "$arg" in
     --bench) packages+=(libbenchmark-dev) ;;
