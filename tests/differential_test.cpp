@@ -184,6 +184,7 @@ TEST(HalfWidthDifferential, WalkEqualsTheRowsInOrder) {
 // path the line takes) against the engine's reference steps.
 TEST_F(DifferentialTest, SegmentingMatchesTheEngine) {
   TLineGenerator generator(4), plain(5, true);
+  TGuardedBytes guard;
   for (TTextMode mode : {TTextMode::Cp936, TTextMode::Utf8}) {
     SetTextMode(mode);
     Matchers::UseWideVectors(mode == TTextMode::Utf8); // the 16-byte scan, then the 32-byte one
@@ -200,7 +201,7 @@ TEST_F(DifferentialTest, SegmentingMatchesTheEngine) {
           for (const std::string& sentence : ReferencePeriods(trimmed, FSegmenter->AbbrevList()))
             expected.push_back(sentence);
         }
-      FSegmenter->SegmentBytes(line);
+      FSegmenter->SegmentBytes(guard.Place(line)); // ends where readable memory ends
       ASSERT_EQ(FSegmenter->SentenceList().ToVector(), expected) << "line «" << line << "»";
       FSegmenter->ClearResults();
     }
