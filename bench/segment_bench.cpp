@@ -11,6 +11,7 @@
 #include "TextMode.h"
 #include "unSentenceSegment.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +38,11 @@ struct TSetup {
 void SegmentAndSave(benchmark::State& state, const TCorpus& corpus, const TSetup& setup) {
   SetTextMode(corpus.Mode);
   TSentenceSegment segmenter(setup.Abbrev);
+  // One file untimed first: it faults in the buffers, which the files after
+  // it reuse, as in a run over many files.
+  segmenter.SegmentFile(corpus.Path);
+  segmenter.SaveResults(setup.Output, false, false);
+  segmenter.ClearResults();
   for (auto _ : state) {
     segmenter.SegmentFile(corpus.Path);
     if (!segmenter.SaveResults(setup.Output, false, false)) state.SkipWithError("save failed");
@@ -81,6 +87,27 @@ TFreshRun FreshRun(const TCorpus& corpus, const TSetup& setup) {
   if (child < 0 || wait4(child, &status, 0, &usage) != child || status != 0) return {};
   return {usage.ru_maxrss,
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+}
+
+// Eleven files in a row as a per-file run does them, each timed on its own
+// (the first, which faults in the buffers, not counted): the best and the
+// median in MB/s. On a shared machine the best shows what one core can do.
+void PrintBestOfRuns(const TCorpus& corpus, const TSetup& setup) {
+  SetTextMode(corpus.Mode);
+  TSentenceSegment segmenter(setup.Abbrev);
+  std::vector<double> seconds;
+  for (int i = 0; i < 11; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    segmenter.SegmentFile(corpus.Path);
+    segmenter.SaveResults(setup.Output, false, false);
+    segmenter.ClearResults();
+    if (i > 0)
+      seconds.push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(seconds.begin(), seconds.end());
+  std::printf("  %-16s best %6.1f MB/s   median %6.1f MB/s\n", corpus.Name.c_str(),
+              corpus.Megabytes / seconds.front(), corpus.Megabytes / seconds[seconds.size() / 2]);
 }
 
 } // namespace
@@ -145,6 +172,8 @@ int main(int argc, char** argv) {
         ->ReportAggregatesOnly(true);
   }
   benchmark::RunSpecifiedBenchmarks();
+  std::printf("\nSegmentFile + SaveResults, 10 files in a row, each timed:\n");
+  for (const auto& corpus : corpora) PrintBestOfRuns(corpus, setup);
   benchmark::Shutdown();
   std::filesystem::remove(setup.Output);
   return 0;
