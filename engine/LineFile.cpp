@@ -75,7 +75,7 @@ void TLineList::Decorate(bool addLineNumbers, bool addTags) {
     const size_t newStart = writeEnd - 2 - newLength;
     char* out = bytes + newStart;
     std::memmove(out + number.size() + (addTags ? Open.size() : 0), bytes + start, length);
-    std::memcpy(out, number.data(), number.size());
+    if (!number.empty()) std::memcpy(out, number.data(), number.size());
     if (addTags) {
       std::memcpy(out + number.size(), Open.data(), Open.size());
       std::memcpy(out + newLength - Close.size(), Close.data(), Close.size());
