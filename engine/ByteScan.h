@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -81,12 +82,12 @@ inline bool IsBracketByte(char c) {
 struct TCleanScan {
   size_t FirstBracket; // index of the first byte the bracket spacing acts on, or n
   bool DoubleSpace;    // two spaces side by side somewhere
-  bool HighByte;       // a byte 80 or above somewhere (full scans only)
+  bool HighByte;       // a byte 80 or above somewhere
 };
 
-// Scans p[0, n) for both. With stopAtBracket the scan ends at the first
-// bracket, and DoubleSpace then covers only the bytes before it.
-inline TCleanScan ScanForCleanUp(const char* p, size_t n, bool stopAtBracket = false) {
+// Scans p[0, n) once for all three; with brackets, also appends the index
+// of every byte the bracket spacing acts on, in order.
+inline TCleanScan ScanForCleanUp(const char* p, size_t n, std::vector<size_t>* brackets = nullptr) {
   TCleanScan scan{n, false, false};
   size_t i = 0;
   int high = 0;
@@ -96,30 +97,23 @@ inline TCleanScan ScanForCleanUp(const char* p, size_t n, bool stopAtBracket = f
   for (; i + 18 <= n; i += 16) {
     const __m128i x0 = Load(p + i), x1 = Load(p + i + 1), x2 = Load(p + i + 2);
     high |= _mm_movemask_epi8(x0);
-    const unsigned brackets = Mask(BracketBytes(x0, x1, x2));
-    const unsigned pairs = Mask(SpacePairs(x0, x1));
-    if (brackets != 0) {
-      const int first = __builtin_ctz(brackets);
-      if (stopAtBracket) {
-        scan.DoubleSpace |= (pairs & ((1u << first) - 1)) != 0;
-        scan.FirstBracket = i + static_cast<size_t>(first);
-        return scan;
-      }
-      if (scan.FirstBracket == n) scan.FirstBracket = i + static_cast<size_t>(first);
-    }
-    scan.DoubleSpace |= pairs != 0;
+    scan.DoubleSpace |= Mask(SpacePairs(x0, x1)) != 0;
+    unsigned hits = Mask(BracketBytes(x0, x1, x2));
+    if (hits == 0) continue;
+    if (scan.FirstBracket == n) scan.FirstBracket = i + static_cast<size_t>(__builtin_ctz(hits));
+    if (brackets != nullptr)
+      for (; hits != 0; hits &= hits - 1)
+        brackets->push_back(i + static_cast<size_t>(__builtin_ctz(hits)));
   }
 #endif
   scan.HighByte = high != 0;
   for (; i < n; ++i) {
     scan.HighByte |= static_cast<unsigned char>(p[i]) >= 0x80;
-    const bool bracket =
-        IsBracketByte(p[i]) || (p[i] == '-' && i + 2 < n && p[i + 1] == '-' && p[i + 2] == '-');
-    if (bracket && scan.FirstBracket == n) {
-      scan.FirstBracket = i;
-      if (stopAtBracket) return scan;
-    }
     if (p[i] == ' ' && i + 1 < n && p[i + 1] == ' ') scan.DoubleSpace = true;
+    if (IsBracketByte(p[i]) || (p[i] == '-' && i + 2 < n && p[i + 1] == '-' && p[i + 2] == '-')) {
+      if (scan.FirstBracket == n) scan.FirstBracket = i;
+      if (brackets != nullptr) brackets->push_back(i);
+    }
   }
   return scan;
 }

@@ -47,51 +47,54 @@ bool IsWhite(unsigned char c) {
   return (Classes[c] & White) != 0;
 }
 
-std::string_view CleanLine(std::string_view line, TTextMode mode, std::string& scratch1,
-                           std::string& scratch2) {
+std::string_view CleanLine(std::string_view line, TTextMode mode, TCleanScratch& scratch,
+                           size_t cleanPrefix) {
   // Trimming first is safe: the bracket spacing keeps bytes 00-20 as they
   // are, and whatever it adds at the ends is trimmed off again. The scan
   // also tells whether the full-width table can apply at all (its sources
-  // start with bytes 80 and above); most lines need just this one scan.
+  // start with bytes 80 and above).
   std::string_view text = TComFunc::Trim(line);
-  ByteScan::TCleanScan scan = ByteScan::ScanForCleanUp(text.data(), text.size());
+  if (cleanPrefix > text.size()) cleanPrefix = 0;
+  std::vector<size_t>& brackets = scratch.Brackets;
+  brackets.clear();
+  ByteScan::TCleanScan scan =
+      ByteScan::ScanForCleanUp(text.data() + cleanPrefix, text.size() - cleanPrefix, &brackets);
+  for (size_t& at : brackets) at += cleanPrefix;
   if (scan.HighByte) {
-    const std::string_view half = TComFunc::ToHalfWidthView(text, mode, scratch1);
+    const std::string_view half = TComFunc::ToHalfWidthView(text, mode, scratch.HalfWidth);
     if (half.data() != text.data()) {
       text = TComFunc::Trim(half);
-      scan = ByteScan::ScanForCleanUp(text.data(), text.size());
+      brackets.clear();
+      scan = ByteScan::ScanForCleanUp(text.data(), text.size(), &brackets);
     }
   }
   const char* p = text.data();
   const size_t n = text.size();
-  const bool doubleSpace = scan.DoubleSpace;
-  size_t i = scan.FirstBracket;
-  if (i == n && !doubleSpace) return text;
+  if (brackets.empty() && !scan.DoubleSpace) return text;
 
-  std::string& out = scratch2;
+  std::string& out = scratch.Spaced;
   out.clear();
-  out.reserve(n + 16);
+  out.reserve(n + 2 * brackets.size() + 16);
   size_t copied = 0;
-  while (i < n) {
-    const size_t length = p[i] == '-' ? 3 : 1;
-    out.append(p + copied, i - copied);
+  for (const size_t at : brackets) {
+    if (at < copied) continue; // inside a --- or a run of spaces already taken
+    const size_t length = p[at] == '-' ? 3 : 1;
+    out.append(p + copied, at - copied);
     if (!out.empty() && out.back() != ' ') out += ' ';
-    out.append(p + i, length);
+    out.append(p + at, length);
     out += ' ';
-    i += length;
-    while (i < n && p[i] == ' ') ++i; // the space put after the match stands for these
-    copied = i;
-    i += ByteScan::ScanForCleanUp(p + i, n - i, true).FirstBracket;
+    copied = at + length;
+    while (copied < n && p[copied] == ' ')
+      ++copied; // the space put after the match stands for these
   }
   out.append(p + copied, n - copied);
-  if (doubleSpace) {
+  if (scan.DoubleSpace) {
     size_t w = 0;
     for (size_t r = 0; r < out.size(); ++r)
       if (out[r] != ' ' || w == 0 || out[w - 1] != ' ') out[w++] = out[r];
     out.resize(w);
   }
-  const std::string_view cleaned = TComFunc::Trim(out);
-  return cleaned;
+  return TComFunc::Trim(out);
 }
 
 namespace {
@@ -189,14 +192,19 @@ QUORVEL_AVX2 inline __m256i BracketBytes(__m256i x0, __m256i x1, __m256i x2) {
             Or(Or(Eq(x0, '>'), Eq(x0, '[')), Or(Eq(x0, ']'), triple)));
 }
 
-// Scans whole blocks from the line's start; returns where it stopped, or n
-// + 1 when it met a byte the clean-up changes (unless cleaned).
-QUORVEL_AVX2 size_t ScanBlocks(const char* p, size_t n, bool cleaned, TCandidates& candidates) {
+// Scans whole blocks from the line's start; returns where it stopped, with
+// changes set when that is the block of a byte the clean-up changes
+// (unless cleaned).
+QUORVEL_AVX2 size_t ScanBlocks(const char* p, size_t n, bool cleaned, TCandidates& candidates,
+                               bool& changes) {
   size_t i = 0;
   for (; i + 34 <= n; i += 32) {
     const __m256i x0 = Load(p + i), x1 = Load(p + i + 1), x2 = Load(p + i + 2);
-    if (!cleaned && Mask(Or(Or(x0, BracketBytes(x0, x1, x2)), And(Eq(x0, ' '), Eq(x1, ' ')))) != 0)
-      return n + 1;
+    if (!cleaned &&
+        Mask(Or(Or(x0, BracketBytes(x0, x1, x2)), And(Eq(x0, ' '), Eq(x1, ' ')))) != 0) {
+      changes = true;
+      return i;
+    }
     const __m256i marks = Or(Eq(x0, '!'), Eq(x0, '?'));
     const __m256i quotes = Or(Eq(x0, '"'), Eq(x0, '\''));
     if (Mask(Or(marks, quotes)) != 0) {
@@ -231,7 +239,8 @@ void UseWideVectors(bool on) {
 #endif
 }
 
-bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned) {
+bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned,
+                   size_t* cleanUpTo) {
   const char* p = line.data();
   const size_t n = line.size();
   candidates.EndMarks.clear();
@@ -239,8 +248,12 @@ bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned)
   size_t i = 0;
 #if defined(QUORVEL_WIDE_SCAN)
   if (Wide::Enabled.load(std::memory_order_relaxed)) {
-    i = Wide::ScanBlocks(p, n, cleaned, candidates);
-    if (i > n) return false;
+    bool changes = false;
+    i = Wide::ScanBlocks(p, n, cleaned, candidates, changes);
+    if (changes) {
+      if (cleanUpTo != nullptr) *cleanUpTo = i;
+      return false;
+    }
   }
 #endif
 #if defined(__SSE2__)
@@ -249,7 +262,10 @@ bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned)
     if (!cleaned) {
       const __m128i changes = _mm_or_si128(_mm_or_si128(x0, ByteScan::BracketBytes(x0, x1, x2)),
                                            ByteScan::SpacePairs(x0, x1));
-      if (_mm_movemask_epi8(changes) != 0) return false; // high bit: a byte 80+ or a hit
+      if (_mm_movemask_epi8(changes) != 0) { // high bit: a byte 80+ or a hit
+        if (cleanUpTo != nullptr) *cleanUpTo = i;
+        return false;
+      }
     }
     const __m128i marks = _mm_or_si128(Eq(x0, '!'), Eq(x0, '?'));
     const __m128i quotes = _mm_or_si128(Eq(x0, '"'), Eq(x0, '\''));
@@ -273,8 +289,10 @@ bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned)
     const char c = p[i];
     if (!cleaned && (static_cast<unsigned char>(c) >= 0x80 || ByteScan::IsBracketByte(c) ||
                      (c == '-' && i + 2 < n && p[i + 1] == '-' && p[i + 2] == '-') ||
-                     (c == ' ' && i + 1 < n && p[i + 1] == ' ')))
+                     (c == ' ' && i + 1 < n && p[i + 1] == ' '))) {
+      if (cleanUpTo != nullptr) *cleanUpTo = i;
       return false;
+    }
     if (c == '!' || c == '?')
       candidates.EndMarks.push_back(i);
     else if (IsQuote(c) && i > 0 && p[i - 1] == '.')

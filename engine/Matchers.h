@@ -48,7 +48,10 @@ struct TCandidates {
 // cleaned, the text is one the clean-up has made already (or any text to
 // be cut as it stands): the scan only collects the candidates, and is
 // always true.
-bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned = false);
+// When it returns false and cleanUpTo is given, *cleanUpTo is an offset
+// before which the clean-up changes nothing.
+bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned = false,
+                   size_t* cleanUpTo = nullptr);
 
 // Whether ScanCleanLine may use 32-byte vectors where the processor has
 // them (on by default). Tests turn it off to run the 16-byte path too.
@@ -69,11 +72,18 @@ bool FindEndMarkAmong(std::string_view line, size_t from, const TCandidates& can
 bool FindPeriodTokenAmong(std::string_view line, size_t from, size_t end,
                           const TCandidates& candidates, size_t& next, TMatch& match);
 
+// Room CleanLine works in, kept from line to line.
+struct TCleanScratch {
+  std::string HalfWidth, Spaced;
+  std::vector<size_t> Brackets;
+};
+
 // The line as the splitter cleans it: ToHalfWidth in the given mode, then
 // RegReplace with the bracket pattern and template, then RemoveExtraSpaces,
 // then Trim. Returns a view of line itself when nothing changes, otherwise
-// of one of the two scratch strings.
-std::string_view CleanLine(std::string_view line, TTextMode mode, std::string& scratch1,
-                           std::string& scratch2);
+// of the scratch. cleanPrefix: how many bytes at the start of the trimmed
+// line are known to need no cleaning (ScanCleanLine's cleanUpTo).
+std::string_view CleanLine(std::string_view line, TTextMode mode, TCleanScratch& scratch,
+                           size_t cleanPrefix = 0);
 
 } // namespace Matchers

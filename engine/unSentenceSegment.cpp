@@ -98,11 +98,12 @@ void TSentenceSegment::SplitAtPeriods(std::string_view piece, TLineList& sentenc
 void TSentenceSegment::SegmentLine(std::string_view line, TTextMode mode) {
   const std::string_view trimmed = TComFunc::Trim(line);
   if (trimmed.empty()) return;
-  if (Matchers::ScanCleanLine(trimmed, FCandidates)) {
+  size_t cleanUpTo = 0;
+  if (Matchers::ScanCleanLine(trimmed, FCandidates, false, &cleanUpTo)) {
     SegmentCandidateLine(trimmed);
     return;
   }
-  const std::string_view cleaned = Matchers::CleanLine(trimmed, mode, FScratch1, FScratch2);
+  const std::string_view cleaned = Matchers::CleanLine(trimmed, mode, FCleanScratch, cleanUpTo);
   if (cleaned.empty()) return;
   Matchers::ScanCleanLine(cleaned, FCandidates, true);
   SegmentCandidateLine(cleaned);

@@ -104,6 +104,6 @@ class TSentenceSegment {
   TLineList FSentenceList;
   TMessageSink FShowMessage;
   std::vector<TFileId> FSources; // files segmented since the last ClearResults
-  std::string FScratch1, FScratch2;
+  Matchers::TCleanScratch FCleanScratch;
   Matchers::TCandidates FCandidates;
 };

@@ -5,7 +5,10 @@ set -euo pipefail
 here=$(pwd)
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh -DQUORVEL_TESTS=OFF > /dev/null
+# Only the program is built; whatever else the build folder is set up for
+# (the tests, say) stays as it is.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build build -j2 --target quorvel-cli > /dev/null
 root=$(pwd)
 cd "$here"
 exec "$root/build/cli/quorvel-cli" "$@"

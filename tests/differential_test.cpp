@@ -61,7 +61,9 @@ Lines ReferencePeriods(std::string piece, const TAbbrevList& abbrevs) {
 class TLineGenerator {
  public:
   // plain: only bytes the clean-up leaves alone, as most lines of prose.
-  explicit TLineGenerator(uint32_t seed, bool plain = false) : FRandom(seed), FPlain(plain) {}
+  // longest: lines hold up to this many atoms.
+  TLineGenerator(uint32_t seed, bool plain = false, int longest = 24)
+      : FRandom(seed), FPlain(plain), FLongest(longest) {}
 
   std::string Next(bool withLineEnds) {
     static const std::vector<std::string> PlainAtoms = {
@@ -117,7 +119,7 @@ class TLineGenerator {
                                                    "  "};
     const auto& atoms = FPlain ? PlainAtoms : Atoms;
     std::string line;
-    const int length = Pick(FPlain ? 60 : 24);
+    const int length = Pick(FLongest);
     for (int i = 0; i < length; ++i) {
       if (withLineEnds && Pick(40) == 0)
         line += Pick(2) ? "\r" : "\n";
@@ -133,6 +135,7 @@ class TLineGenerator {
   int Pick(int n) { return static_cast<int>(FRandom() % static_cast<uint32_t>(n)); }
   std::mt19937 FRandom;
   bool FPlain;
+  int FLongest;
 };
 
 class DifferentialTest : public testing::Test {
@@ -147,12 +150,12 @@ class DifferentialTest : public testing::Test {
 
 TEST_F(DifferentialTest, CleanUpMatchesTheEngineInEveryMode) {
   TLineGenerator generator(1);
-  std::string scratch1, scratch2;
+  Matchers::TCleanScratch scratch;
   TGuardedBytes guard; // each line ends where readable memory ends
   for (TTextMode mode : {TTextMode::Cp936, TTextMode::SingleByte, TTextMode::Utf8}) {
     for (int i = 0; i < 60000; ++i) {
       const std::string line = generator.Next(false);
-      ASSERT_EQ(std::string(Matchers::CleanLine(guard.Place(line), mode, scratch1, scratch2)),
+      ASSERT_EQ(std::string(Matchers::CleanLine(guard.Place(line), mode, scratch)),
                 ReferenceClean(line, mode))
           << "line «" << line << "» in mode " << TextModeName(mode);
     }
@@ -183,7 +186,8 @@ TEST(HalfWidthDifferential, WalkEqualsTheRowsInOrder) {
 // Whole lines through SegmentBytes (clean-up and both passes, on whichever
 // path the line takes) against the engine's reference steps.
 TEST_F(DifferentialTest, SegmentingMatchesTheEngine) {
-  TLineGenerator generator(4), plain(5, true);
+  // Long lines too: the 32-byte scan only starts on lines of 34 bytes.
+  TLineGenerator generator(4, false, 80), plain(5, true, 120);
   TGuardedBytes guard;
   for (TTextMode mode : {TTextMode::Cp936, TTextMode::Utf8}) {
     SetTextMode(mode);
