@@ -155,21 +155,20 @@ int main(int argc, char** argv) {
   std::printf("\n");
   std::fflush(stdout);
 
+  // Each benchmark: five repetitions of at least a second, wall time, median.
+  auto add = [](const std::string& name, auto run) {
+    benchmark::RegisterBenchmark(name.c_str(), run)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(1.0)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+  };
   for (const auto& corpus : corpora) {
-    benchmark::RegisterBenchmark(("SegmentFile+SaveResults/" + corpus.Name).c_str(),
-                                 [&](benchmark::State& s) { SegmentAndSave(s, corpus, setup); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->MinTime(1.0)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark(("SegmentInMemory/" + corpus.Name).c_str(),
-                                 [&](benchmark::State& s) { SegmentInMemory(s, corpus, setup); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->MinTime(1.0)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
+    add("SegmentFile+SaveResults/" + corpus.Name,
+        [&](benchmark::State& s) { SegmentAndSave(s, corpus, setup); });
+    add("SegmentInMemory/" + corpus.Name,
+        [&](benchmark::State& s) { SegmentInMemory(s, corpus, setup); });
   }
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\nSegmentFile + SaveResults, 10 files in a row, each timed:\n");

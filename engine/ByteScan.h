@@ -80,15 +80,14 @@ inline bool IsBracketByte(char c) {
 }
 
 struct TCleanScan {
-  size_t FirstBracket; // index of the first byte the bracket spacing acts on, or n
-  bool DoubleSpace;    // two spaces side by side somewhere
-  bool HighByte;       // a byte 80 or above somewhere
+  bool DoubleSpace; // two spaces side by side somewhere
+  bool HighByte;    // a byte 80 or above somewhere
 };
 
 // Scans p[0, n) once for all three; with brackets, also appends the index
 // of every byte the bracket spacing acts on, in order.
 inline TCleanScan ScanForCleanUp(const char* p, size_t n, std::vector<size_t>* brackets = nullptr) {
-  TCleanScan scan{n, false, false};
+  TCleanScan scan{false, false};
   size_t i = 0;
   int high = 0;
 #if defined(__SSE2__)
@@ -100,7 +99,6 @@ inline TCleanScan ScanForCleanUp(const char* p, size_t n, std::vector<size_t>* b
     scan.DoubleSpace |= Mask(SpacePairs(x0, x1)) != 0;
     unsigned hits = Mask(BracketBytes(x0, x1, x2));
     if (hits == 0) continue;
-    if (scan.FirstBracket == n) scan.FirstBracket = i + static_cast<size_t>(__builtin_ctz(hits));
     if (brackets != nullptr)
       for (; hits != 0; hits &= hits - 1)
         brackets->push_back(i + static_cast<size_t>(__builtin_ctz(hits)));
@@ -111,7 +109,6 @@ inline TCleanScan ScanForCleanUp(const char* p, size_t n, std::vector<size_t>* b
     scan.HighByte |= static_cast<unsigned char>(p[i]) >= 0x80;
     if (p[i] == ' ' && i + 1 < n && p[i + 1] == ' ') scan.DoubleSpace = true;
     if (IsBracketByte(p[i]) || (p[i] == '-' && i + 2 < n && p[i + 1] == '-' && p[i + 2] == '-')) {
-      if (scan.FirstBracket == n) scan.FirstBracket = i;
       if (brackets != nullptr) brackets->push_back(i);
     }
   }
