@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-#   scripts/install-deps.sh          build and tests
+#   scripts/install-deps.sh          build, tests (the window's under Xvfb)
 #   scripts/install-deps.sh --bench  also the benchmark's libraries
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libpcre2-dev libcli11-dev libgtest-dev)
+packages=(g++ cmake ninja-build pkg-config libpcre2-dev libcli11-dev libgtest-dev
+  qt6-base-dev fonts-liberation2 xdg-utils xvfb xauth)
 for arg in "$@"; do
   case "$arg" in
     --bench) packages+=(libbenchmark-dev) ;;

@@ -1,0 +1,75 @@
+// Dialogs that answer from a script and record what the window asked, so a
+// test drives the window without ever waiting on a real modal box.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Dialogs.h"
+
+class TScriptedDialogs : public TDialogs {
+ public:
+  // Answers, taken in order. A question with no answer left is recorded as
+  // unexpected and answered with a cancel or No.
+  std::deque<std::optional<std::string>> Folders;
+  std::deque<std::optional<std::string>> SaveNames;
+  std::deque<bool> Confirmations;
+
+  // What the window showed or asked, in order.
+  std::vector<std::string> FolderDialogsOpenedAt;
+  QStringList Messages;
+  QStringList Questions;
+  QStringList Errors;
+  std::vector<QUrl> OpenedUrls;
+  QStringList Unexpected;
+
+  // Runs while a box is up, to look at the window behind it.
+  std::function<void()> WhileBoxShown;
+
+  std::optional<std::string> SelectFolder(QWidget*, const std::string& initialFolder) override {
+    FolderDialogsOpenedAt.push_back(initialFolder);
+    return Take(Folders, "folder dialog");
+  }
+  std::optional<std::string> SaveFileName(QWidget*) override {
+    return Take(SaveNames, "save dialog");
+  }
+  void ShowMessage(QWidget*, const QString& text) override {
+    Messages << text;
+    if (WhileBoxShown) WhileBoxShown();
+  }
+  bool Confirm(QWidget*, const QString& question) override {
+    Questions << question;
+    if (WhileBoxShown) WhileBoxShown();
+    if (Confirmations.empty()) {
+      Unexpected << QStringLiteral("confirmation: ") + question;
+      return false;
+    }
+    const bool answer = Confirmations.front();
+    Confirmations.pop_front();
+    return answer;
+  }
+  void ShowError(QWidget*, const QString& text) override {
+    Errors << text;
+    if (WhileBoxShown) WhileBoxShown();
+  }
+  void OpenUrl(const QUrl& url) override { OpenedUrls.push_back(url); }
+
+ private:
+  std::optional<std::string> Take(std::deque<std::optional<std::string>>& answers,
+                                  const char* what) {
+    if (answers.empty()) {
+      Unexpected << QString::fromLatin1(what);
+      return std::nullopt;
+    }
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};

@@ -1,0 +1,60 @@
+// Renders the window's two tabs to PNG files, with the list filled from a
+// sample folder: window_shots SAMPLE_FOLDER OUTPUT_FOLDER.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTabWidget>
+#include <QTest>
+
+#include <clocale>
+#include <cstdio>
+
+#include "ErrorReport.h"
+#include "ScriptedDialogs.h"
+#include "Unit1.h"
+#include "Widgets.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  std::setlocale(LC_ALL, "");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: window_shots SAMPLE_FOLDER OUTPUT_FOLDER\n");
+    return 2;
+  }
+  SetApplicationTitle(QStringLiteral("Quorvel 1.0"));
+  auto scripted = std::make_unique<TScriptedDialogs>();
+  TScriptedDialogs& dialogs = *scripted;
+  dialogs.Folders.push_back(std::string(argv[1]));
+  TForm1 form(std::move(scripted));
+  form.setWindowState(Qt::WindowNoState);
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form)) return 1;
+  form.btnChoseTextClick(form.btnChoseText);
+  form.clbFileList->item(1)->setCheckState(Qt::Unchecked);
+  form.clbFileList->setCurrentRow(2);
+  form.btnSelAllClick(form.btnSelAll);
+  form.clbFileList->item(1)->setCheckState(Qt::Unchecked);
+  form.clbFileListClickCheck(form.clbFileList);
+  form.edtFileFilter->setText(QStringLiteral("chapter"));
+
+  const QDir out(QString::fromLocal8Bit(argv[2]));
+  const struct {
+    QWidget* Tab;
+    const char* Name;
+  } shots[] = {{form.tabSettings, "window-segmenter.png"}, {form.tabAbout, "window-about.png"}};
+  for (const auto& shot : shots) {
+    form.PageControl1->setCurrentWidget(shot.Tab);
+    QTest::qWait(50);
+    const QString file = out.filePath(QString::fromLatin1(shot.Name));
+    if (!form.grab().save(file)) {
+      std::fprintf(stderr, "window_shots: cannot write %s\n", qPrintable(file));
+      return 1;
+    }
+    std::printf("%s\n", qPrintable(file));
+  }
+  return 0;
+}

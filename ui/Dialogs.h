@@ -1,0 +1,61 @@
+// Every modal exchange the window has with its user, and the shell requests,
+// behind one interface. The window holds one; tests install a scripted one,
+// so no test ever waits on a real dialog.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+class TDialogs {
+ public:
+  virtual ~TDialogs() = default;
+
+  // The folder dialog, opened on initialFolder. The chosen folder's path,
+  // or nothing when the user cancelled. A returned path is never empty.
+  virtual std::optional<std::string> SelectFolder(QWidget* owner,
+                                                  const std::string& initialFolder) = 0;
+
+  // The save dialog for a run's one results file. The name accepted, or
+  // nothing when the user cancelled.
+  virtual std::optional<std::string> SaveFileName(QWidget* owner) = 0;
+
+  // The plain message box: the text, OK only, no icon, the application's
+  // title as caption. Returns when the user closed it.
+  virtual void ShowMessage(QWidget* owner, const QString& text) = 0;
+
+  // The confirmation box: "Confirm", a question icon, Yes and No with Yes
+  // the default. True only for Yes.
+  virtual bool Confirm(QWidget* owner, const QString& question) = 0;
+
+  // The error box of the default error report: the text as given, an error
+  // icon, OK only, the application's title as caption.
+  virtual void ShowError(QWidget* owner, const QString& text) = 0;
+
+  // Asks the desktop to open a folder or a mail link. Failures show nothing.
+  virtual void OpenUrl(const QUrl& url) = 0;
+};
+
+// The real dialogs: QFileDialog, QMessageBox and QDesktopServices.
+class TQtDialogs : public TDialogs {
+ public:
+  std::optional<std::string> SelectFolder(QWidget* owner,
+                                          const std::string& initialFolder) override;
+  std::optional<std::string> SaveFileName(QWidget* owner) override;
+  void ShowMessage(QWidget* owner, const QString& text) override;
+  bool Confirm(QWidget* owner, const QString& question) override;
+  void ShowError(QWidget* owner, const QString& text) override;
+  void OpenUrl(const QUrl& url) override;
+
+ private:
+  QString FLastSaveName; // the save dialog offers the name accepted last
+};
+
+// The application's title: the caption of the window, of the plain message
+// box and of the error box.
+const QString& ApplicationTitle();
+void SetApplicationTitle(const QString& title);

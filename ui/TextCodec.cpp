@@ -1,0 +1,85 @@
+#include "TextCodec.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Converting is needed only when the codeset is neither UTF-8 nor ASCII.
+const char* ForeignCodeset() {
+  const char* codeset = nl_langinfo(CODESET);
+  if (!codeset || !*codeset || strcasecmp(codeset, "UTF-8") == 0 ||
+      strcasecmp(codeset, "utf8") == 0 || strcmp(codeset, "ANSI_X3.4-1968") == 0 ||
+      strcasecmp(codeset, "ASCII") == 0)
+    return nullptr;
+  return codeset;
+}
+
+// Converts in to the codeset to; an input byte that does not convert is
+// passed as the replacement text and skipped.
+std::string Convert(const char* to, const char* from, std::string_view in,
+                    std::string_view replacement, size_t skip) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+  std::string out;
+  out.resize(in.size() * 4 + 16);
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  char* dst = out.data();
+  size_t dstLeft = out.size();
+  while (srcLeft > 0) {
+    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) {
+      const size_t used = out.size() - dstLeft;
+      out.resize(out.size() * 2);
+      dst = out.data() + used;
+      dstLeft = out.size() - used;
+      continue;
+    }
+    // An invalid or incomplete sequence: show a replacement and step on.
+    const size_t step = std::min(skip, srcLeft);
+    src += step;
+    srcLeft -= step;
+    if (dstLeft < replacement.size() + 8) {
+      const size_t used = out.size() - dstLeft;
+      out.resize(out.size() * 2 + replacement.size());
+      dst = out.data() + used;
+      dstLeft = out.size() - used;
+    }
+    std::memcpy(dst, replacement.data(), replacement.size());
+    dst += replacement.size();
+    dstLeft -= replacement.size();
+  }
+  iconv_close(cd);
+  out.resize(out.size() - dstLeft);
+  return out;
+}
+
+} // namespace
+
+std::string ToText(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  const char* codeset = ForeignCodeset();
+  if (!codeset) return std::string(utf8.constData(), utf8.size());
+  // A character that does not convert is skipped as one UTF-8 sequence.
+  std::string out;
+  for (const QChar* p = text.constData(), *end = p + text.size(); p < end;) {
+    const int units = (p->isHighSurrogate() && p + 1 < end) ? 2 : 1;
+    const QByteArray one = QString(p, units).toUtf8();
+    std::string converted =
+        Convert(codeset, "UTF-8", std::string_view(one.constData(), one.size()), "?", one.size());
+    out += converted;
+    p += units;
+  }
+  return out;
+}
+
+QString FromText(std::string_view text) {
+  const char* codeset = ForeignCodeset();
+  if (!codeset) return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const std::string utf8 = Convert("UTF-8", codeset, text, "\xEF\xBF\xBD", 1);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}

@@ -1,0 +1,502 @@
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "AboutInfo.h"
+#include "ComFunc.h"
+#include "ErrorReport.h"
+#include "FolderListing.h"
+#include "RegExpr.h"
+#include "TextCodec.h"
+#include "Widgets.h"
+
+TForm1* Form1 = nullptr;
+std::int32_t SelectedCount = 0;
+
+namespace {
+
+// The window's places and sizes are design pixels at 96 dots per inch.
+constexpr QSize DesignClientSize(772, 487);
+constexpr QSize DesignPageSize(764, 459);
+constexpr QSize DesignPanelSize(526, 26);
+constexpr QSize DesignGroupSize(209, 105);
+
+const QColor Blue(0, 0, 255);
+const QColor Navy(0, 0, 128);
+const QColor Red(255, 0, 0);
+const QColor Slate(51, 51, 153);
+
+constexpr int RoleFullPath = Qt::UserRole;
+
+// A font given by its character height in design pixels. Tahoma where the
+// system has it; otherwise a sans-serif of similar width.
+QFont DesignFont(const char* family, int pixels, bool bold = false) {
+  QFont font;
+  font.setFamilies({QString::fromLatin1(family), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("DejaVu Sans")});
+  font.setPointSizeF(pixels * 72.0 / 96.0);
+  font.setBold(bold);
+  return font;
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+  QPalette pal = widget->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(group, QPalette::WindowText, colour);
+    pal.setColor(group, QPalette::ButtonText, colour);
+    pal.setColor(group, QPalette::Text, colour);
+  }
+  widget->setPalette(pal);
+}
+
+// The folder that holds the program file.
+std::string ProgramFolder() {
+  return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+}
+
+std::string TrimmedText(const QString& text) { return std::string(TComFunc::Trim(ToText(text))); }
+
+const char AboutText[] =
+    "This tool converts any loaded English plain text(s) into one sentence per line format. "
+    "We have maximize our effort to ignore abbreviations like Dr., Mr., Mrs., B.C. as sentence "
+    "final marks, but it is almost impossible to exhaust all exceptional and/or ad hoc "
+    "abbreviations which might be deceptively recognized as sentence final position. We "
+    "therefore allow users to customize the list of abbreviations named \"abbrev.ini\". In that "
+    "case, the more abbreviations you add to the list, the less improper segmentations will be "
+    "possible. Please note that alphanumeric strings in the list are case-sensitive. This tool "
+    "is only happy with good English texts. Please keep your texts as clean as possible. Dirty "
+    "texts with full-width, or non-Latin, characters will upset the software.\n\n"
+    "Please cite the program as:";
+
+} // namespace
+
+int CheckedCount(const TCheckListBox* list) {
+  int n = 0;
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->checkState() == Qt::Checked) ++n;
+  return n;
+}
+
+void SetAllChecked(TCheckListBox* list, bool checked) {
+  for (int i = 0; i < list->count(); ++i)
+    list->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+bool RegMatch(std::string_view pattern, std::string_view text) {
+  TRegExpr engine;
+  engine.SetExpression(pattern);
+  return engine.Exec(text);
+}
+
+TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
+    : QWidget(parent), FDialogs(std::move(dialogs)) {
+  setWindowTitle(QStringLiteral("Quorvel 1.0"));
+  QIcon icon;
+  for (int size : {16, 24, 32, 48})
+    icon.addFile(QStringLiteral(":/quorvel/quorvel-%1.png").arg(size), QSize(size, size));
+  setWindowIcon(icon);
+  setFont(DesignFont("Tahoma", 11));
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+  setPalette(pal);
+
+  const double scale = logicalDpiY() / 96.0;
+  resize(static_cast<int>(std::lround(DesignClientSize.width() * scale)),
+         static_cast<int>(std::lround(DesignClientSize.height() * scale)));
+  if (QScreen* s = screen()) move(s->geometry().topLeft());
+
+  PageControl1 = new QTabWidget(this);
+  tabSettings = new QWidget;
+  tabAbout = new QWidget;
+  PageControl1->addTab(tabSettings, QStringLiteral("Sentence Segmenter"));
+  PageControl1->addTab(tabAbout, QStringLiteral("About"));
+  PageControl1->setGeometry(rect());
+  auto* pageFill = new TAnchors(this, size(), 1.0);
+  pageFill->Place(PageControl1, rect(), akLeft | akTop | akRight | akBottom);
+
+  BuildSettingsPage();
+  BuildAboutPage();
+  ConnectHandlers();
+  setWindowState(Qt::WindowMaximized);
+  FormCreate(this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildSettingsPage() {
+  const double scale = logicalDpiY() / 96.0;
+  auto scaled = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+  auto* page = new TAnchors(tabSettings, DesignPageSize, scale);
+
+  btnChoseText = new QPushButton(QStringLiteral("Choose Text(s)"), tabSettings);
+  page->Place(btnChoseText, {12, 12, 99, 23}, akLeft | akTop);
+
+  lblDir = new TClickLabel(tabSettings);
+  lblDir->move(scaled(117), scaled(17));
+  lblDir->setCursor(Qt::PointingHandCursor);
+  lblDir->setToolTip(QStringLiteral("Double click will open the folder"));
+
+  clbFileList = new TCheckListBox(tabSettings);
+  clbFileList->SetItemHeight(13);
+  page->Place(clbFileList, {12, 40, 517, 361}, akLeft | akTop | akRight | akBottom);
+
+  plSettings = new QFrame(tabSettings);
+  plSettings->setFrameShape(QFrame::NoFrame);
+  page->Place(plSettings, {3, 407, 526, 26}, akLeft | akRight | akBottom);
+  auto* panel = new TAnchors(plSettings, DesignPanelSize, scale);
+
+  edtFileFilter = new QLineEdit(plSettings);
+  panel->Place(edtFileFilter, {9, 2, 121, 21}, akLeft | akBottom);
+  btnFilter = new QPushButton(QStringLiteral("Filter"), plSettings);
+  btnFilter->setEnabled(false);
+  panel->Place(btnFilter, {136, 2, 75, 22}, akLeft | akBottom);
+  lblFileInfo = new TClickLabel(plSettings);
+  lblFileInfo->move(scaled(226), scaled(6));
+  SetTextColour(lblFileInfo, Blue);
+  btnSelAll = new QPushButton(QStringLiteral("Select All"), plSettings);
+  panel->Place(btnSelAll, {345, 2, 77, 23}, akRight | akBottom);
+  btnClearSel = new QPushButton(QStringLiteral("Clear Selection"), plSettings);
+  panel->Place(btnClearSel, {433, 2, 93, 23}, akRight | akBottom);
+
+  // Over the folder label's strip, which it hides while a run shows it.
+  ProgressBar1 = new QProgressBar(tabSettings);
+  ProgressBar1->setTextVisible(false);
+  ProgressBar1->setFocusPolicy(Qt::NoFocus);
+  ProgressBar1->hide();
+  page->Place(ProgressBar1, {117, 14, 636, 20}, akLeft | akTop | akRight);
+
+  GroupBox1 = new QGroupBox(QStringLiteral(" Settings "), tabSettings);
+  page->Place(GroupBox1, {544, 40, 209, 105}, akTop | akRight);
+  auto* group = new TAnchors(GroupBox1, DesignGroupSize, scale);
+  ckbOneFile = new QCheckBox(QStringLiteral("Save Results as One File"), GroupBox1);
+  group->Place(ckbOneFile, {19, 22, 150, 17}, akLeft | akRight | akBottom);
+  cbxLineNo = new QCheckBox(QStringLiteral("Add Line Numbers"), GroupBox1);
+  group->Place(cbxLineNo, {19, 45, 117, 17}, akLeft | akTop);
+  cbxSenTag = new QCheckBox(QStringLiteral("Add Begin/End Tags "), GroupBox1);
+  group->Place(cbxSenTag, {20, 68, 137, 17}, akLeft | akTop);
+
+  btnSeg = new QPushButton(QStringLiteral("Segment Now!"), tabSettings);
+  btnSeg->setFont(DesignFont("Tahoma", 19, true));
+  SetTextColour(btnSeg, Blue);
+  btnSeg->setEnabled(false);
+  page->Place(btnSeg, {564, 372, 178, 61}, akRight | akBottom);
+
+  QWidget::setTabOrder(btnChoseText, clbFileList);
+  QWidget::setTabOrder(clbFileList, btnFilter);
+  QWidget::setTabOrder(btnFilter, edtFileFilter);
+  QWidget::setTabOrder(edtFileFilter, btnClearSel);
+  QWidget::setTabOrder(btnClearSel, btnSelAll);
+  QWidget::setTabOrder(btnSelAll, ckbOneFile);
+  QWidget::setTabOrder(ckbOneFile, cbxLineNo);
+  QWidget::setTabOrder(cbxLineNo, cbxSenTag);
+  QWidget::setTabOrder(cbxSenTag, btnSeg);
+}
+
+void TForm1::BuildAboutPage() {
+  const double scale = logicalDpiY() / 96.0;
+  auto* page = new TAnchors(tabAbout, DesignPageSize, scale);
+  auto styled = [this](int pixels, bool bold, const QColor& colour, TTextStyle style) {
+    auto* label = new TStyledLabel(tabAbout);
+    label->setFont(DesignFont("Tahoma", pixels, bold));
+    label->SetTextColor(colour);
+    label->SetTextStyle(style);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+  };
+
+  Image1 = new QLabel(tabAbout);
+  Image1->setPixmap(QPixmap(QStringLiteral(":/quorvel/quorvel-32.png")));
+  Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  page->Place(Image1, {8, 12, 37, 37}, akLeft | akTop);
+
+  RzLabel1 = styled(15, false, Navy, TTextStyle::Recessed);
+  RzLabel1->setWordWrap(true);
+  RzLabel1->setText(QStringLiteral("Quorvel 1.0 was programmed by %1 and designed by %2. ")
+                        .arg(QString::fromUtf8(AboutInfo::Programmer),
+                             QString::fromUtf8(AboutInfo::Designer)) +
+                    QString::fromLatin1(AboutText));
+  page->Place(RzLabel1, {51, 12, 693, 198}, akLeft | akTop | akRight);
+
+  // The citation reads on from "Please cite the program as:".
+  memoInfo = new QPlainTextEdit(tabAbout);
+  memoInfo->setReadOnly(true);
+  memoInfo->setFrameShape(QFrame::NoFrame);
+  memoInfo->setFont(DesignFont("Arial", 15));
+  memoInfo->setPlainText(QString::fromUtf8(AboutInfo::Citation));
+  memoInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QPalette memoPal = memoInfo->palette();
+  memoPal.setColor(QPalette::Base, QColor(250, 249, 250));
+  for (auto group : {QPalette::Active, QPalette::Inactive}) memoPal.setColor(group, QPalette::Text, Blue);
+  memoInfo->setPalette(memoPal);
+  page->Place(memoInfo, {59, 161, 542, 69}, akLeft | akTop);
+
+  RzLabel5 = styled(15, false, Slate, TTextStyle::Recessed);
+  RzLabel5->setWordWrap(true);
+  page->Place(RzLabel5, {51, 231, 688, 36}, akLeft | akTop | akRight);
+
+  RzLabel6 = styled(15, false, Slate, TTextStyle::Recessed);
+  RzLabel6->setText(QStringLiteral("Bug reports will be highly appreciated and should be sent to") +
+                    QString(44, QLatin1Char(' ')) + QStringLiteral(".\n   "));
+  page->Place(RzLabel6, {51, 283, 717, 21}, akLeft | akTop);
+
+  // Drawn over the run of blanks in RzLabel6, so the two read as one
+  // sentence that ends in the address and the period.
+  RzLabel2 = new TLinkLabel(Navy, Blue, tabAbout);
+  RzLabel2->setFont(DesignFont("Tahoma", 15, true));
+  RzLabel2->setText(QString::fromUtf8(AboutInfo::ContactAddress));
+  page->Place(RzLabel2, {443, 283, 214, 18}, akLeft | akTop);
+
+  RzLabel4 = styled(13, true, Red, TTextStyle::Raised);
+  RzLabel4->setText(QStringLiteral("Version\uFF1A1.0.11 "));
+  page->Place(RzLabel4, {15, 410, 109, 16}, akLeft | akBottom);
+
+  RzLabel3 = styled(13, true, Blue, TTextStyle::Raised);
+  RzLabel3->setText(QStringLiteral("Release Date: 2010-3-21\n\n "));
+  page->Place(RzLabel3, {15, 428, 163, 48}, akLeft | akBottom);
+
+  page->SetAfterLayout([this] { FitAboutTexts(); });
+}
+
+void TForm1::FitAboutTexts() {
+  // The citation goes just below the about text's last line, and what
+  // follows it moves down when the text needs more lines than at design.
+  const QRect about = RzLabel1->geometry();
+  const int textHeight = RzLabel1->heightForWidth(about.width());
+  RzLabel1->resize(about.width(), std::max(about.height(), textHeight));
+  const int designMemoBottom = memoInfo->y() + memoInfo->height();
+  memoInfo->move(memoInfo->x(), std::max(memoInfo->y(), about.y() + textHeight));
+  const int shift = std::max(0, memoInfo->y() + memoInfo->height() - designMemoBottom);
+  for (QWidget* below : {static_cast<QWidget*>(RzLabel5), static_cast<QWidget*>(RzLabel6),
+                         static_cast<QWidget*>(RzLabel2)})
+    below->move(below->x(), below->y() + shift);
+
+  // The address covers the run of blanks and ends at the period, so the two
+  // labels read as one sentence.
+  const QString text = RzLabel6->text();
+  const QFontMetrics plain(RzLabel6->font());
+  const int afterTo = plain.horizontalAdvance(text.left(text.indexOf(QLatin1String("to ")) + 3));
+  const int period = plain.horizontalAdvance(text.left(text.indexOf(QLatin1Char('.'))));
+  const int address = QFontMetrics(RzLabel2->font()).horizontalAdvance(RzLabel2->text());
+  RzLabel2->setGeometry(RzLabel6->x() + std::max(afterTo, period - address - 1), RzLabel6->y(),
+                        address + 2, RzLabel2->height());
+}
+
+template <class Handler> void TForm1::Dispatch(Handler&& handler) {
+  try {
+    handler();
+  } catch (...) {
+    ReportCurrentException(*FDialogs, this);
+  }
+}
+
+void TForm1::ConnectHandlers() {
+  connect(RzLabel2, &TClickLabel::Clicked, this, [this] { Dispatch([this] { RzLabel2Click(RzLabel2); }); });
+  connect(btnChoseText, &QPushButton::clicked, this,
+          [this] { Dispatch([this] { btnChoseTextClick(btnChoseText); }); });
+  connect(lblDir, &TClickLabel::Clicked, this, [this] { Dispatch([this] { lblDirClick(lblDir); }); });
+  connect(clbFileList, &TCheckListBox::UserClicked, this,
+          [this] { Dispatch([this] { clbFileListClick(clbFileList); }); });
+  connect(btnFilter, &QPushButton::clicked, this,
+          [this] { Dispatch([this] { btnFilterClick(btnFilter); }); });
+  connect(clbFileList, &TCheckListBox::CheckToggled, this,
+          [this] { Dispatch([this] { clbFileListClickCheck(clbFileList); }); });
+  connect(btnClearSel, &QPushButton::clicked, this,
+          [this] { Dispatch([this] { btnClearSelClick(btnClearSel); }); });
+  connect(edtFileFilter, &QLineEdit::textChanged, this,
+          [this] { Dispatch([this] { edtFileFilterChange(edtFileFilter); }); });
+  edtFileFilter->installEventFilter(this);
+  connect(btnSelAll, &QPushButton::clicked, this,
+          [this] { Dispatch([this] { btnSelAllClick(btnSelAll); }); });
+  connect(btnSeg, &QPushButton::clicked, this, [this] { Dispatch([this] { btnSegClick(btnSeg); }); });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  // A typed character reaches the filter box's handler before the box
+  // itself; the key then goes on as it came.
+  if (watched == edtFileFilter && event->type() == QEvent::KeyPress) {
+    const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    char key = 0;
+    if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter)
+      key = '\r';
+    else if (!keyEvent->text().isEmpty() && keyEvent->text().front().unicode() < 0x80)
+      key = static_cast<char>(keyEvent->text().front().unicode());
+    else if (!keyEvent->text().isEmpty())
+      key = '?';
+    if (key != 0) Dispatch([this, &key] { edtFileFilterKeyPress(edtFileFilter, key); });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+std::string TForm1::EntryPath(const QListWidgetItem* item) {
+  return item->data(RoleFullPath).toByteArray().toStdString();
+}
+
+void TForm1::SetFolderLabel(std::string_view folder) {
+  FDirText = folder;
+  lblDir->setText(FromText(folder));
+  lblDir->adjustSize();
+}
+
+void TForm1::SetStatusLine(int checked, int entries) {
+  lblFileInfo->setText(QStringLiteral("%1 file(s) selected, %2 file(s) in the list.")
+                           .arg(checked)
+                           .arg(entries));
+  lblFileInfo->adjustSize();
+}
+
+void TForm1::Recount() {
+  const int n = CheckedCount(clbFileList);
+  SelectedCount = n;
+  SetStatusLine(n, clbFileList->count());
+  btnSeg->setEnabled(n > 0);
+}
+
+int TForm1::IndexOfEntry(std::string_view path) const {
+  const auto found = FEntryIndex.find(CaseBlindKey(path));
+  return found == FEntryIndex.end() ? -1 : found->second;
+}
+
+void TForm1::AppendEntry(const std::string& path) {
+  auto* item = new QListWidgetItem(FromText(path));
+  item->setData(RoleFullPath, QByteArray::fromStdString(path));
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+  item->setCheckState(Qt::Checked);
+  clbFileList->addItem(item);
+  FEntryIndex.emplace(CaseBlindKey(path), clbFileList->count() - 1);
+}
+
+void TForm1::ClearEntries() {
+  clbFileList->clear();
+  FEntryIndex.clear();
+}
+
+void TForm1::RzLabel2Click(QObject*) {
+  QString link = QStringLiteral("mailto:");
+  for (size_t i = 0; i < AboutInfo::MailAddresses.size(); ++i) {
+    if (i > 0) link += QLatin1Char(';');
+    link += QString::fromUtf8(AboutInfo::MailAddresses[i]);
+  }
+  FDialogs->OpenUrl(QUrl(link));
+}
+
+void TForm1::btnChoseTextClick(QObject*) {
+  const bool hadEntries = clbFileList->count() > 0;
+  if (const auto folder = FDialogs->SelectFolder(this, ProgramFolder())) {
+    const auto names = ListTextFiles(*folder);
+    // The question comes once the listing has started, whatever it found.
+    if (clbFileList->count() > 0 && FDialogs->Confirm(this, QStringLiteral("Clear the file list?")))
+      ClearEntries();
+    for (const std::string& name : names.value_or(std::vector<std::string>{})) {
+      const std::string path = *folder + "/" + name;
+      const int existing = IndexOfEntry(path);
+      if (existing < 0) {
+        AppendEntry(path);
+        SetFolderLabel(*folder);
+      } else {
+        FDialogs->ShowMessage(this,
+                              FromText("The file \"" + path + "\" has already in the list!"));
+        clbFileList->setCurrentRow(existing);
+        clbFileList->scrollToItem(clbFileList->item(existing));
+      }
+    }
+  }
+  if (clbFileList->count() == 0) {
+    // A choice that emptied the list leaves no stale count behind.
+    if (hadEntries) Recount();
+    return;
+  }
+  lblDir->setEnabled(true);
+  plSettings->setEnabled(true);
+  Recount();
+}
+
+void TForm1::lblDirClick(QObject*) {
+  FDialogs->OpenUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(FDirText))));
+}
+
+void TForm1::clbFileListClick(QObject*) {
+  const QListWidgetItem* current = clbFileList->currentItem();
+  if (!current) return;
+  SetFolderLabel(FolderPart(EntryPath(current)));
+}
+
+void TForm1::FormCreate(QObject*) {
+  SetFolderLabel("");
+  lblFileInfo->setText(QString());
+  lblDir->setEnabled(false);
+  plSettings->setEnabled(false);
+}
+
+void TForm1::btnFilterClick(QObject*) {
+  if (clbFileList->count() == 0) return;
+  SetAllChecked(clbFileList, false);
+  const std::string pattern = TrimmedText(edtFileFilter->text());
+  const int count = clbFileList->count();
+  // Each match in turn becomes the current entry; only the last one stays
+  // so, and nothing watches in between, so it is made current once.
+  int lastMatch = -1;
+  auto finish = [this, &lastMatch] {
+    if (lastMatch >= 0) {
+      clbFileList->setCurrentRow(lastMatch);
+      clbFileList->scrollToItem(clbFileList->item(lastMatch));
+      SetFolderLabel(FolderPart(EntryPath(clbFileList->item(lastMatch))));
+    }
+    Recount();
+  };
+  try {
+    for (int i = 0; i < count; ++i) {
+      QListWidgetItem* item = clbFileList->item(i);
+      const bool matched = RegMatch(pattern, EntryPath(item));
+      item->setCheckState(matched ? Qt::Checked : Qt::Unchecked);
+      if (matched) lastMatch = i;
+    }
+  } catch (...) {
+    // The count must not go stale behind the error box.
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TForm1::clbFileListClickCheck(QObject*) {
+  if (!clbFileList->currentItem()) return;
+  Recount();
+}
+
+void TForm1::btnClearSelClick(QObject*) {
+  SetAllChecked(clbFileList, false);
+  SelectedCount = 0;
+  btnSeg->setEnabled(false);
+  SetStatusLine(0, clbFileList->count());
+}
+
+void TForm1::edtFileFilterChange(QObject*) {
+  btnFilter->setEnabled(!TrimmedText(edtFileFilter->text()).empty());
+}
+
+void TForm1::edtFileFilterKeyPress(QObject* source, char& key) {
+  if (key == '\r' && !TrimmedText(edtFileFilter->text()).empty()) btnFilterClick(source);
+}
+
+void TForm1::btnSelAllClick(QObject*) {
+  SetAllChecked(clbFileList, true);
+  Recount();
+}
+
+void TForm1::btnSegClick(QObject*) {}

@@ -1,0 +1,140 @@
+// The main window: the file list with its check marks and filter, the run
+// settings, Segment Now!, and the About page.
+//
+// The window holds no segmentation logic; it drives the engine. Every
+// handler runs to its end on the window's thread and updates the controls it
+// affects itself. An error that escapes a handler is shown by the default
+// error report (the error box) and the window keeps the state the handler
+// had reached. Every modal exchange goes through the TDialogs the window
+// holds.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "Dialogs.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class TAnchors;
+class TCheckListBox;
+class TClickLabel;
+class TLinkLabel;
+class TStyledLabel;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+ public:
+  // The window with every control in its initial state; FormCreate has run.
+  // It opens maximised when shown; restored, its client area is 772 × 487 at
+  // the screen's top-left corner.
+  explicit TForm1(std::unique_ptr<TDialogs> dialogs = std::make_unique<TQtDialogs>(),
+                  QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  TDialogs& Dialogs() { return *FDialogs; }
+
+  // The controls, in their order of declaration.
+  QTabWidget* PageControl1;
+  QWidget* tabSettings;
+  QWidget* tabAbout;
+  QPushButton* btnChoseText;
+  TClickLabel* lblDir;
+  TCheckListBox* clbFileList;
+  QLabel* Image1;
+  TStyledLabel* RzLabel1;
+  QPlainTextEdit* memoInfo;
+  TStyledLabel* RzLabel5;
+  TLinkLabel* RzLabel2;
+  TStyledLabel* RzLabel3;
+  TStyledLabel* RzLabel4;
+  TStyledLabel* RzLabel6;
+  QFrame* plSettings;
+  QPushButton* btnFilter;
+  QLineEdit* edtFileFilter;
+  QPushButton* btnClearSel;
+  QProgressBar* ProgressBar1;
+  QPushButton* btnSelAll;
+  QGroupBox* GroupBox1;
+  QCheckBox* ckbOneFile;
+  QCheckBox* cbxLineNo;
+  QCheckBox* cbxSenTag;
+  QPushButton* btnSeg;
+  TClickLabel* lblFileInfo;
+
+  // The event handlers, in their order of declaration. Each takes the
+  // control that raised the event; edtFileFilterKeyPress also the typed
+  // character, which it passes on unchanged.
+  void RzLabel2Click(QObject* source);
+  void btnChoseTextClick(QObject* source);
+  void lblDirClick(QObject* source);
+  void clbFileListClick(QObject* source);
+  void FormCreate(QObject* source);
+  void btnFilterClick(QObject* source);
+  void clbFileListClickCheck(QObject* source);
+  void btnClearSelClick(QObject* source);
+  void edtFileFilterChange(QObject* source);
+  void edtFileFilterKeyPress(QObject* source, char& key);
+  void btnSelAllClick(QObject* source);
+  void btnSegClick(QObject* source);
+
+  // The full path an entry stands for, byte for byte as it was built.
+  static std::string EntryPath(const QListWidgetItem* item);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildSettingsPage();
+  void BuildAboutPage();
+  void FitAboutTexts();
+  void ConnectHandlers();
+  // Runs a handler; an error that escapes it goes to the error box.
+  template <class Handler> void Dispatch(Handler&& handler);
+
+  void SetFolderLabel(std::string_view folder);
+  void SetStatusLine(int checked, int entries);
+  // Counts the check marks into SelectedCount and brings the status line and
+  // Segment Now! in line with them.
+  void Recount();
+  int IndexOfEntry(std::string_view path) const;
+  void AppendEntry(const std::string& path);
+  void ClearEntries();
+
+  std::unique_ptr<TDialogs> FDialogs;
+  std::string FDirText; // the folder label's text as a Text
+  // Each entry's case-blind key, to find an entry already listed at once.
+  std::unordered_map<std::string, int> FEntryIndex;
+};
+
+// The one window of the program.
+extern TForm1* Form1;
+
+// The number of checked entries, as last counted by a handler of the file
+// list. A run reads it.
+extern std::int32_t SelectedCount;
+
+// The number of checked entries of list; 0 for an empty list.
+int CheckedCount(const TCheckListBox* list);
+
+// Sets every entry's check mark to checked, first to last. Raises no
+// check-toggled event.
+void SetAllChecked(TCheckListBox* list, bool checked);
+
+// Whether pattern matches somewhere in text, with a fresh pattern engine
+// and its default modifiers. Raises ERegExpr for an invalid pattern or a
+// search that exceeds the engine's limits.
+bool RegMatch(std::string_view pattern, std::string_view text);

@@ -1,0 +1,182 @@
+#include "Widgets.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+#include <cmath>
+
+// The delegate sees every user action on a check box before the model
+// changes, so it is the one place that can tell a user's toggle from the
+// program's.
+class TCheckListBox::TDelegate : public QStyledItemDelegate {
+ public:
+  explicit TDelegate(TCheckListBox* list) : QStyledItemDelegate(list), FList(list) {}
+
+  int Height = 13;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const double scale = FList->logicalDpiY() / 96.0;
+    size.setHeight(static_cast<int>(std::lround(Height * scale)));
+    return size;
+  }
+
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    const QVariant before = index.data(Qt::CheckStateRole);
+    const bool handled = QStyledItemDelegate::editorEvent(event, model, option, index);
+    if (handled && index.data(Qt::CheckStateRole) != before)
+      emit FList->CheckToggled(FList->item(index.row()));
+    return handled;
+  }
+
+ private:
+  TCheckListBox* FList;
+};
+
+TCheckListBox::TCheckListBox(QWidget* parent)
+    : QListWidget(parent), FDelegate(new TDelegate(this)) {
+  setItemDelegate(FDelegate);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setUniformItemSizes(true);
+  setSortingEnabled(false);
+  connect(this, &QAbstractItemView::clicked, this, [this] { emit UserClicked(); });
+}
+
+void TCheckListBox::SetItemHeight(int height) {
+  FDelegate->Height = height;
+  doItemsLayout();
+}
+
+int TCheckListBox::ItemHeight() const { return FDelegate->Height; }
+
+void TCheckListBox::keyPressEvent(QKeyEvent* event) {
+  const int before = currentRow();
+  QListWidget::keyPressEvent(event);
+  if (currentRow() != before && currentRow() >= 0) emit UserClicked();
+}
+
+void TCheckListBox::mousePressEvent(QMouseEvent* event) {
+  // A press in an entry's check box makes that entry current too, as a
+  // press anywhere else on it does, so a toggle always has a current entry.
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (index.isValid() && event->button() == Qt::LeftButton) setCurrentIndex(index);
+  QListWidget::mousePressEvent(event);
+}
+
+TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+
+void TClickLabel::mousePressEvent(QMouseEvent* event) {
+  FPressed = event->button() == Qt::LeftButton;
+  QLabel::mousePressEvent(event);
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click =
+      FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  FPressed = false;
+  QLabel::mouseReleaseEvent(event);
+  if (click && isEnabled()) emit Clicked();
+}
+
+TStyledLabel::TStyledLabel(QWidget* parent) : TClickLabel(parent) {
+}
+
+void TStyledLabel::SetTextColor(const QColor& color) {
+  FTextColor = color;
+  QPalette pal = palette();
+  pal.setColor(QPalette::WindowText, color);
+  setPalette(pal);
+  update();
+}
+
+void TStyledLabel::SetTextStyle(TTextStyle style) {
+  FStyle = style;
+  update();
+}
+
+void TStyledLabel::paintEvent(QPaintEvent* event) {
+  if (FStyle == TTextStyle::Normal) {
+    QLabel::paintEvent(event);
+    return;
+  }
+  // The edge is the same text in white, one pixel off, under the real one.
+  QPainter painter(this);
+  const QRect area = contentsRect();
+  const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
+  const QPoint offset = FStyle == TTextStyle::Recessed ? QPoint(1, 1) : QPoint(-1, -1);
+  painter.setFont(font());
+  painter.setPen(QColor(255, 255, 255));
+  painter.drawText(area.translated(offset), flags, text());
+  painter.setPen(isEnabled() ? palette().color(QPalette::WindowText)
+                             : palette().color(QPalette::Disabled, QPalette::WindowText));
+  painter.drawText(area, flags, text());
+}
+
+TLinkLabel::TLinkLabel(const QColor& normal, const QColor& hot, QWidget* parent)
+    : TStyledLabel(parent), FNormal(normal), FHot(hot) {
+  setCursor(Qt::PointingHandCursor);
+  SetTextColor(FNormal);
+}
+
+void TLinkLabel::enterEvent(QEnterEvent* event) {
+  SetTextColor(FHot);
+  TStyledLabel::enterEvent(event);
+}
+
+void TLinkLabel::leaveEvent(QEvent* event) {
+  SetTextColor(FNormal);
+  TStyledLabel::leaveEvent(event);
+}
+
+TAnchors::TAnchors(QWidget* parent, QSize designSize, double scale)
+    : QObject(parent), FParent(parent), FDesignSize(designSize), FScale(scale) {
+  parent->installEventFilter(this);
+}
+
+void TAnchors::Place(QWidget* child, QRect designPlace, unsigned anchors) {
+  FEntries.push_back({child, designPlace, anchors});
+  child->setGeometry(PlaceFor(child, FParent->size()));
+}
+
+QRect TAnchors::PlaceFor(const QWidget* child, QSize parentSize) const {
+  const auto found = std::find_if(FEntries.begin(), FEntries.end(),
+                                  [child](const TEntry& e) { return e.Child == child; });
+  if (found == FEntries.end()) return child->geometry();
+  auto scaled = [this](int v) { return static_cast<int>(std::lround(v * FScale)); };
+  const QRect d(scaled(found->Design.x()), scaled(found->Design.y()),
+                scaled(found->Design.width()), scaled(found->Design.height()));
+  // Each axis alone: keep the near edge, the far edge, both, or the middle.
+  auto axis = [](int pos, int len, int delta, bool nearEdge, bool farEdge) {
+    if (nearEdge && farEdge) return std::pair{pos, std::max(0, len + delta)};
+    if (farEdge) return std::pair{pos + delta, len};
+    if (nearEdge) return std::pair{pos, len};
+    return std::pair{pos + delta / 2, len};
+  };
+  const unsigned a = found->Anchors;
+  const auto [x, w] = axis(d.x(), d.width(), parentSize.width() - scaled(FDesignSize.width()),
+                           a & akLeft, a & akRight);
+  const auto [y, h] = axis(d.y(), d.height(), parentSize.height() - scaled(FDesignSize.height()),
+                           a & akTop, a & akBottom);
+  return QRect(x, y, w, h);
+}
+
+bool TAnchors::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FParent && event->type() == QEvent::Resize) Layout();
+  return QObject::eventFilter(watched, event);
+}
+
+void TAnchors::SetAfterLayout(std::function<void()> adjust) {
+  FAfterLayout = std::move(adjust);
+  Layout();
+}
+
+void TAnchors::Layout() {
+  for (const TEntry& e : FEntries) e.Child->setGeometry(PlaceFor(e.Child, FParent->size()));
+  if (FAfterLayout) FAfterLayout();
+}
