@@ -3,18 +3,19 @@
 # repository root, where the shipped "abbrev.ini" lives.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  cat >&2 <<'MSG'
-run.sh: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).
-  Run it from a desktop session, over "ssh -X", or on a virtual screen:
-    xvfb-run -a scripts/run.sh
-  The command line needs no display: build/cli/quorvel-cli --help
-MSG
-  exit 1
-fi
 scripts/install-deps.sh
 # Only the two programs are built; whatever else the build folder is set up
 # for (the tests, say) stays as it is.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build build -j2 --target quorvel quorvel-cli > /dev/null
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  cat >&2 <<'MSG'
+run.sh: the program is built, but there is no display to show its window on
+(neither DISPLAY nor WAYLAND_DISPLAY is set). Run it from a desktop session,
+over "ssh -X", or on a virtual screen:
+    xvfb-run -a scripts/run.sh
+The command line needs no display: build/cli/quorvel-cli --help
+MSG
+  exit 1
+fi
 exec build/ui/quorvel

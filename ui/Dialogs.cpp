@@ -28,8 +28,12 @@ int RunCentred(QMessageBox& box, QWidget* owner) {
 
 } // namespace
 
-const QString& ApplicationTitle() { return Title(); }
-void SetApplicationTitle(const QString& title) { Title() = title; }
+const QString& ApplicationTitle() {
+  return Title();
+}
+void SetApplicationTitle(const QString& title) {
+  Title() = title;
+}
 
 std::optional<std::string> TQtDialogs::SelectFolder(QWidget* owner,
                                                     const std::string& initialFolder) {
@@ -81,4 +85,6 @@ void TQtDialogs::ShowError(QWidget* owner, const QString& text) {
   RunCentred(box, owner);
 }
 
-void TQtDialogs::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+void TQtDialogs::OpenUrl(const QUrl& url) {
+  QDesktopServices::openUrl(url);
+}

@@ -1,14 +1,15 @@
 #include "FolderListing.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <memory>
 
 namespace {
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool CaseBlindLess(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());

@@ -1,9 +1,9 @@
 // Program entry: the application with its title, the one window, the loop.
-#include <clocale>
-
 #include "Dialogs.h"
 #include "ErrorReport.h"
 #include "Unit1.h"
+
+#include <clocale>
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   QCoreApplication::setApplicationName(QStringLiteral("quorvel"));
   SetApplicationTitle(QStringLiteral("Quorvel 1.0"));
+  QApplication::setFont(WindowFont());
   Form1 = new TForm1;
   application.SetReporter(&Form1->Dialogs(), Form1);
   Form1->show();

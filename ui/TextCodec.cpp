@@ -1,10 +1,9 @@
 #include "TextCodec.h"
 
-#include <iconv.h>
-#include <langinfo.h>
-
 #include <cerrno>
 #include <cstring>
+#include <iconv.h>
+#include <langinfo.h>
 
 namespace {
 
@@ -66,7 +65,7 @@ std::string ToText(const QString& text) {
   if (!codeset) return std::string(utf8.constData(), utf8.size());
   // A character that does not convert is skipped as one UTF-8 sequence.
   std::string out;
-  for (const QChar* p = text.constData(), *end = p + text.size(); p < end;) {
+  for (const QChar *p = text.constData(), *end = p + text.size(); p < end;) {
     const int units = (p->isHighSurrogate() && p + 1 < end) ? 2 : 1;
     const QByteArray one = QString(p, units).toUtf8();
     std::string converted =

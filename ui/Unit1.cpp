@@ -1,5 +1,13 @@
 #include "Unit1.h"
 
+#include "AboutInfo.h"
+#include "ComFunc.h"
+#include "ErrorReport.h"
+#include "FolderListing.h"
+#include "RegExpr.h"
+#include "TextCodec.h"
+#include "Widgets.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -14,17 +22,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-
 #include <algorithm>
 #include <cmath>
-
-#include "AboutInfo.h"
-#include "ComFunc.h"
-#include "ErrorReport.h"
-#include "FolderListing.h"
-#include "RegExpr.h"
-#include "TextCodec.h"
-#include "Widgets.h"
 
 TForm1* Form1 = nullptr;
 std::int32_t SelectedCount = 0;
@@ -70,7 +69,9 @@ std::string ProgramFolder() {
   return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
 }
 
-std::string TrimmedText(const QString& text) { return std::string(TComFunc::Trim(ToText(text))); }
+std::string TrimmedText(const QString& text) {
+  return std::string(TComFunc::Trim(ToText(text)));
+}
 
 const char AboutText[] =
     "This tool converts any loaded English plain text(s) into one sentence per line format. "
@@ -85,6 +86,10 @@ const char AboutText[] =
     "Please cite the program as:";
 
 } // namespace
+
+QFont WindowFont() {
+  return DesignFont("Tahoma", 11);
+}
 
 int CheckedCount(const TCheckListBox* list) {
   int n = 0;
@@ -111,7 +116,7 @@ TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
   for (int size : {16, 24, 32, 48})
     icon.addFile(QStringLiteral(":/quorvel/quorvel-%1.png").arg(size), QSize(size, size));
   setWindowIcon(icon);
-  setFont(DesignFont("Tahoma", 11));
+  setFont(WindowFont());
   QPalette pal = palette();
   pal.setColor(QPalette::Window, pal.color(QPalette::Button));
   setPalette(pal);
@@ -227,10 +232,10 @@ void TForm1::BuildAboutPage() {
 
   RzLabel1 = styled(15, false, Navy, TTextStyle::Recessed);
   RzLabel1->setWordWrap(true);
-  RzLabel1->setText(QStringLiteral("Quorvel 1.0 was programmed by %1 and designed by %2. ")
-                        .arg(QString::fromUtf8(AboutInfo::Programmer),
-                             QString::fromUtf8(AboutInfo::Designer)) +
-                    QString::fromLatin1(AboutText));
+  RzLabel1->setText(
+      QStringLiteral("Quorvel 1.0 was programmed by %1 and designed by %2. ")
+          .arg(QString::fromUtf8(AboutInfo::Programmer), QString::fromUtf8(AboutInfo::Designer)) +
+      QString::fromLatin1(AboutText));
   page->Place(RzLabel1, {51, 12, 693, 198}, akLeft | akTop | akRight);
 
   // The citation reads on from "Please cite the program as:".
@@ -242,7 +247,8 @@ void TForm1::BuildAboutPage() {
   memoInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
   QPalette memoPal = memoInfo->palette();
   memoPal.setColor(QPalette::Base, QColor(250, 249, 250));
-  for (auto group : {QPalette::Active, QPalette::Inactive}) memoPal.setColor(group, QPalette::Text, Blue);
+  for (auto group : {QPalette::Active, QPalette::Inactive})
+    memoPal.setColor(group, QPalette::Text, Blue);
   memoInfo->setPalette(memoPal);
   page->Place(memoInfo, {59, 161, 542, 69}, akLeft | akTop);
 
@@ -306,10 +312,12 @@ template <class Handler> void TForm1::Dispatch(Handler&& handler) {
 }
 
 void TForm1::ConnectHandlers() {
-  connect(RzLabel2, &TClickLabel::Clicked, this, [this] { Dispatch([this] { RzLabel2Click(RzLabel2); }); });
+  connect(RzLabel2, &TClickLabel::Clicked, this,
+          [this] { Dispatch([this] { RzLabel2Click(RzLabel2); }); });
   connect(btnChoseText, &QPushButton::clicked, this,
           [this] { Dispatch([this] { btnChoseTextClick(btnChoseText); }); });
-  connect(lblDir, &TClickLabel::Clicked, this, [this] { Dispatch([this] { lblDirClick(lblDir); }); });
+  connect(lblDir, &TClickLabel::Clicked, this,
+          [this] { Dispatch([this] { lblDirClick(lblDir); }); });
   connect(clbFileList, &TCheckListBox::UserClicked, this,
           [this] { Dispatch([this] { clbFileListClick(clbFileList); }); });
   connect(btnFilter, &QPushButton::clicked, this,
@@ -323,7 +331,8 @@ void TForm1::ConnectHandlers() {
   edtFileFilter->installEventFilter(this);
   connect(btnSelAll, &QPushButton::clicked, this,
           [this] { Dispatch([this] { btnSelAllClick(btnSelAll); }); });
-  connect(btnSeg, &QPushButton::clicked, this, [this] { Dispatch([this] { btnSegClick(btnSeg); }); });
+  connect(btnSeg, &QPushButton::clicked, this,
+          [this] { Dispatch([this] { btnSegClick(btnSeg); }); });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -354,9 +363,8 @@ void TForm1::SetFolderLabel(std::string_view folder) {
 }
 
 void TForm1::SetStatusLine(int checked, int entries) {
-  lblFileInfo->setText(QStringLiteral("%1 file(s) selected, %2 file(s) in the list.")
-                           .arg(checked)
-                           .arg(entries));
+  lblFileInfo->setText(
+      QStringLiteral("%1 file(s) selected, %2 file(s) in the list.").arg(checked).arg(entries));
   lblFileInfo->adjustSize();
 }
 
@@ -407,10 +415,9 @@ void TForm1::btnChoseTextClick(QObject*) {
       const int existing = IndexOfEntry(path);
       if (existing < 0) {
         AppendEntry(path);
-        SetFolderLabel(*folder);
+        if (FDirText != *folder) SetFolderLabel(*folder);
       } else {
-        FDialogs->ShowMessage(this,
-                              FromText("The file \"" + path + "\" has already in the list!"));
+        FDialogs->ShowMessage(this, FromText("The file \"" + path + "\" has already in the list!"));
         clbFileList->setCurrentRow(existing);
         clbFileList->scrollToItem(clbFileList->item(existing));
       }

@@ -9,15 +9,15 @@
 // holds.
 #pragma once
 
-#include <QWidget>
+#include "Dialogs.h"
 
+#include <QFont>
+#include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-
-#include "Dialogs.h"
 
 class QCheckBox;
 class QFrame;
@@ -133,6 +133,9 @@ int CheckedCount(const TCheckListBox* list);
 // Sets every entry's check mark to checked, first to last. Raises no
 // check-toggled event.
 void SetAllChecked(TCheckListBox* list, bool checked);
+
+// The window's font; the boxes use it too.
+QFont WindowFont();
 
 // Whether pattern matches somewhere in text, with a fresh pattern engine
 // and its default modifiers. Raises ERegExpr for an invalid pattern or a

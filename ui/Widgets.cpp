@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
-
 #include <algorithm>
 #include <cmath>
 
@@ -53,7 +52,9 @@ void TCheckListBox::SetItemHeight(int height) {
   doItemsLayout();
 }
 
-int TCheckListBox::ItemHeight() const { return FDelegate->Height; }
+int TCheckListBox::ItemHeight() const {
+  return FDelegate->Height;
+}
 
 void TCheckListBox::keyPressEvent(QKeyEvent* event) {
   const int before = currentRow();
@@ -69,7 +70,9 @@ void TCheckListBox::mousePressEvent(QMouseEvent* event) {
   QListWidget::mousePressEvent(event);
 }
 
-TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+}
 
 void TClickLabel::mousePressEvent(QMouseEvent* event) {
   FPressed = event->button() == Qt::LeftButton;
@@ -84,8 +87,7 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
   if (click && isEnabled()) emit Clicked();
 }
 
-TStyledLabel::TStyledLabel(QWidget* parent) : TClickLabel(parent) {
-}
+TStyledLabel::TStyledLabel(QWidget* parent) : TClickLabel(parent) {}
 
 void TStyledLabel::SetTextColor(const QColor& color) {
   FTextColor = color;
@@ -149,8 +151,8 @@ QRect TAnchors::PlaceFor(const QWidget* child, QSize parentSize) const {
                                   [child](const TEntry& e) { return e.Child == child; });
   if (found == FEntries.end()) return child->geometry();
   auto scaled = [this](int v) { return static_cast<int>(std::lround(v * FScale)); };
-  const QRect d(scaled(found->Design.x()), scaled(found->Design.y()),
-                scaled(found->Design.width()), scaled(found->Design.height()));
+  const QRect d(scaled(found->Design.x()), scaled(found->Design.y()), scaled(found->Design.width()),
+                scaled(found->Design.height()));
   // Each axis alone: keep the near edge, the far edge, both, or the middle.
   auto axis = [](int pos, int len, int delta, bool nearEdge, bool farEdge) {
     if (nearEdge && farEdge) return std::pair{pos, std::max(0, len + delta)};

@@ -9,7 +9,6 @@
 #include <QRect>
 #include <QSize>
 #include <QStyledItemDelegate>
-
 #include <functional>
 #include <vector>
 

@@ -2,17 +2,16 @@
 // test drives the window without ever waiting on a real modal box.
 #pragma once
 
+#include "Dialogs.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "Dialogs.h"
 
 class TScriptedDialogs : public TDialogs {
  public:

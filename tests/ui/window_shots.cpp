@@ -1,22 +1,20 @@
 // Renders the window's two tabs to PNG files, with the list filled from a
 // sample folder: window_shots SAMPLE_FOLDER OUTPUT_FOLDER.
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QPixmap>
-#include <QTabWidget>
-#include <QTest>
-
-#include <clocale>
-#include <cstdio>
-
 #include "ErrorReport.h"
 #include "ScriptedDialogs.h"
 #include "Unit1.h"
 #include "Widgets.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <clocale>
+#include <cstdio>
 
 int main(int argc, char** argv) {
   TApplication application(argc, argv);

@@ -1,5 +1,11 @@
 // The window and its file list, driven through scripted dialogs under a real
 // X server.
+#include "ErrorReport.h"
+#include "FolderListing.h"
+#include "ScriptedDialogs.h"
+#include "Unit1.h"
+#include "Widgets.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -10,27 +16,23 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <clocale>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ErrorReport.h"
-#include "FolderListing.h"
-#include "ScriptedDialogs.h"
-#include "Unit1.h"
-#include "Widgets.h"
-
 namespace {
 
-std::string Bytes(const QString& s) { return QFile::encodeName(s).toStdString(); }
+std::string Bytes(const QString& s) {
+  return QFile::encodeName(s).toStdString();
+}
 
 void Touch(const QString& path) {
   QFile file(path);
@@ -151,23 +153,34 @@ class TWindowTest : public QObject {
   void controlTexts_data() {
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("text");
-    QTest::newRow("btnChoseText") << "btnChoseText" << "Choose Text(s)";
-    QTest::newRow("btnFilter") << "btnFilter" << "Filter";
-    QTest::newRow("btnSelAll") << "btnSelAll" << "Select All";
-    QTest::newRow("btnClearSel") << "btnClearSel" << "Clear Selection";
-    QTest::newRow("GroupBox1: a blank at each end") << "GroupBox1" << " Settings ";
-    QTest::newRow("ckbOneFile") << "ckbOneFile" << "Save Results as One File";
-    QTest::newRow("cbxLineNo") << "cbxLineNo" << "Add Line Numbers";
-    QTest::newRow("cbxSenTag: ends in a blank") << "cbxSenTag" << "Add Begin/End Tags ";
-    QTest::newRow("btnSeg") << "btnSeg" << "Segment Now!";
+    QTest::newRow("btnChoseText") << "btnChoseText"
+                                  << "Choose Text(s)";
+    QTest::newRow("btnFilter") << "btnFilter"
+                               << "Filter";
+    QTest::newRow("btnSelAll") << "btnSelAll"
+                               << "Select All";
+    QTest::newRow("btnClearSel") << "btnClearSel"
+                                 << "Clear Selection";
+    QTest::newRow("GroupBox1: a blank at each end") << "GroupBox1"
+                                                    << " Settings ";
+    QTest::newRow("ckbOneFile") << "ckbOneFile"
+                                << "Save Results as One File";
+    QTest::newRow("cbxLineNo") << "cbxLineNo"
+                               << "Add Line Numbers";
+    QTest::newRow("cbxSenTag: ends in a blank") << "cbxSenTag"
+                                                << "Add Begin/End Tags ";
+    QTest::newRow("btnSeg") << "btnSeg"
+                            << "Segment Now!";
     QTest::newRow("RzLabel4: full-width colon, trailing blank")
         << "RzLabel4" << QStringLiteral("Version\uFF1A1.0.11 ");
-    QTest::newRow("RzLabel3") << "RzLabel3" << "Release Date: 2010-3-21\n\n ";
+    QTest::newRow("RzLabel3") << "RzLabel3"
+                              << "Release Date: 2010-3-21\n\n ";
     QTest::newRow("RzLabel6: 44 blanks, period, break, three blanks")
         << "RzLabel6"
         << QStringLiteral("Bug reports will be highly appreciated and should be sent to") +
                QString(44, QLatin1Char(' ')) + QStringLiteral(".\n   ");
-    QTest::newRow("RzLabel5: empty") << "RzLabel5" << "";
+    QTest::newRow("RzLabel5: empty") << "RzLabel5"
+                                     << "";
   }
 
   void controlTexts() {
@@ -175,12 +188,18 @@ class TWindowTest : public QObject {
     QFETCH(QString, text);
     TForm1& f = Form();
     const std::map<QString, QString> texts = {
-        {"btnChoseText", f.btnChoseText->text()}, {"btnFilter", f.btnFilter->text()},
-        {"btnSelAll", f.btnSelAll->text()},       {"btnClearSel", f.btnClearSel->text()},
-        {"GroupBox1", f.GroupBox1->title()},      {"ckbOneFile", f.ckbOneFile->text()},
-        {"cbxLineNo", f.cbxLineNo->text()},       {"cbxSenTag", f.cbxSenTag->text()},
-        {"btnSeg", f.btnSeg->text()},             {"RzLabel4", f.RzLabel4->text()},
-        {"RzLabel3", f.RzLabel3->text()},         {"RzLabel6", f.RzLabel6->text()},
+        {"btnChoseText", f.btnChoseText->text()},
+        {"btnFilter", f.btnFilter->text()},
+        {"btnSelAll", f.btnSelAll->text()},
+        {"btnClearSel", f.btnClearSel->text()},
+        {"GroupBox1", f.GroupBox1->title()},
+        {"ckbOneFile", f.ckbOneFile->text()},
+        {"cbxLineNo", f.cbxLineNo->text()},
+        {"cbxSenTag", f.cbxSenTag->text()},
+        {"btnSeg", f.btnSeg->text()},
+        {"RzLabel4", f.RzLabel4->text()},
+        {"RzLabel3", f.RzLabel3->text()},
+        {"RzLabel6", f.RzLabel6->text()},
         {"RzLabel5", f.RzLabel5->text()},
     };
     QCOMPARE(texts.at(member), text);
@@ -194,8 +213,8 @@ class TWindowTest : public QObject {
         "This tool converts any loaded English plain text(s) into one sentence per line format. "
         "We have maximize our effort to ignore abbreviations like Dr., Mr., Mrs., B.C. as")));
     QVERIFY(about.contains(QStringLiteral("named \"abbrev.ini\". In that case")));
-    QVERIFY(about.endsWith(QStringLiteral(
-        "characters will upset the software.\n\nPlease cite the program as:")));
+    QVERIFY(about.endsWith(
+        QStringLiteral("characters will upset the software.\n\nPlease cite the program as:")));
     QVERIFY(f.memoInfo->isReadOnly());
     QCOMPARE(f.memoInfo->toPlainText().count(QLatin1Char('\n')), 2); // three lines
     QVERIFY(!f.Image1->pixmap().isNull());
@@ -206,16 +225,17 @@ class TWindowTest : public QObject {
 
   void tabOrder() {
     TForm1& f = Form();
-    const QList<QWidget*> expected = {f.btnChoseText, f.clbFileList, f.btnFilter,
-                                      f.edtFileFilter, f.btnClearSel, f.btnSelAll,
-                                      f.ckbOneFile,   f.cbxLineNo,   f.cbxSenTag, f.btnSeg};
+    const QList<QWidget*> expected = {f.btnChoseText, f.clbFileList, f.btnFilter,  f.edtFileFilter,
+                                      f.btnClearSel,  f.btnSelAll,   f.ckbOneFile, f.cbxLineNo,
+                                      f.cbxSenTag,    f.btnSeg};
     // The next control the Tab key can reach; labels take no focus.
     auto next = [](QWidget* w) {
       do w = w->nextInFocusChain();
       while (!(w->focusPolicy() & Qt::TabFocus));
       return w;
     };
-    for (qsizetype i = 0; i + 1 < expected.size(); ++i) QCOMPARE(next(expected[i]), expected[i + 1]);
+    for (qsizetype i = 0; i + 1 < expected.size(); ++i)
+      QCOMPARE(next(expected[i]), expected[i + 1]);
     QCOMPARE(f.ProgressBar1->focusPolicy(), Qt::NoFocus);
   }
 
@@ -224,6 +244,7 @@ class TWindowTest : public QObject {
     f.setWindowState(Qt::WindowNoState);
     f.resize(772, 487);
     QTRY_COMPARE(f.size(), QSize(772, 487));
+    QCOMPARE(f.geometry().topLeft(), f.screen()->geometry().topLeft());
     QTRY_COMPARE(f.PageControl1->size(), QSize(772, 487));
     // At the design size the controls anchored to the top left stand at
     // their design places.
@@ -240,11 +261,10 @@ class TWindowTest : public QObject {
       QRect List, Bar, Panel, Group, Seg, SelAll, ClearSel, Filter, FilterBox;
     };
     auto read = [&f] {
-      return TPlace{f.clbFileList->geometry(), f.ProgressBar1->geometry(),
-                    f.plSettings->geometry(),  f.GroupBox1->geometry(),
-                    f.btnSeg->geometry(),      f.btnSelAll->geometry(),
-                    f.btnClearSel->geometry(), f.btnFilter->geometry(),
-                    f.edtFileFilter->geometry()};
+      return TPlace{
+          f.clbFileList->geometry(), f.ProgressBar1->geometry(), f.plSettings->geometry(),
+          f.GroupBox1->geometry(),   f.btnSeg->geometry(),       f.btnSelAll->geometry(),
+          f.btnClearSel->geometry(), f.btnFilter->geometry(),    f.edtFileFilter->geometry()};
     };
     const TPlace small = read();
     const QSize page = f.tabSettings->size();
@@ -269,18 +289,17 @@ class TWindowTest : public QObject {
   }
 
   void chooseListsTextFilesOfEveryKind() {
-    const QString folder = MakeFolder(
-        "mixed", {"b.txt", "A.TXT", ".hidden.txt", "notes.txt/", "readme.md", "c.txt.bak",
-                  "sub/", "sub/deep.txt", ".txt"});
+    const QString folder =
+        MakeFolder("mixed", {"b.txt", "A.TXT", ".hidden.txt", "notes.txt/", "readme.md",
+                             "c.txt.bak", "sub/", "sub/deep.txt", ".txt"});
     Choose(folder);
     TForm1& f = Form();
     QCOMPARE(Dialogs().FolderDialogsOpenedAt,
              std::vector<std::string>{Bytes(QCoreApplication::applicationDirPath())});
     QVERIFY(Dialogs().Questions.isEmpty());
     // Case-blind name order; the sub-folder named like a text file is listed.
-    QCOMPARE(Entries(f), (QStringList{folder + "/.hidden.txt", folder + "/.txt",
-                                      folder + "/A.TXT", folder + "/b.txt",
-                                      folder + "/notes.txt"}));
+    QCOMPARE(Entries(f), (QStringList{folder + "/.hidden.txt", folder + "/.txt", folder + "/A.TXT",
+                                      folder + "/b.txt", folder + "/notes.txt"}));
     QCOMPARE(f.lblDir->text(), folder);
     QVERIFY(f.lblDir->isEnabled());
     QVERIFY(f.plSettings->isEnabled());
@@ -399,8 +418,10 @@ class TWindowTest : public QObject {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QStringList>("checked"); // names of the checked entries
     QTest::newRow("case-sensitive") << "abc" << QStringList{"abc.txt"};
-    QTest::newRow("inline modifier turns case off") << "(?i)abc" << QStringList{"ABC2.txt", "abc.txt"};
-    QTest::newRow("matches in the folder part") << "texts" << QStringList{"ABC2.txt", "abc.txt", "note.txt"};
+    QTest::newRow("inline modifier turns case off")
+        << "(?i)abc" << QStringList{"ABC2.txt", "abc.txt"};
+    QTest::newRow("matches in the folder part")
+        << "texts" << QStringList{"ABC2.txt", "abc.txt", "note.txt"};
     QTest::newRow("blanks at the ends are ignored") << "  note  " << QStringList{"note.txt"};
     QTest::newRow("blanks inside must match") << "no te" << QStringList{};
     QTest::newRow("anchored at the end of the path") << "C2\\.txt$" << QStringList{"ABC2.txt"};
@@ -582,13 +603,16 @@ class TWindowTest : public QObject {
   void errorReportFullStop_data() {
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QByteArray>("shown");
-    QTest::newRow("ends in ')': as it is") << QByteArray("bad (pos 1)") << QByteArray("bad (pos 1)");
-    QTest::newRow("ends in a letter: full stop") << QByteArray("Permission denied")
-                                                 << QByteArray("Permission denied.");
+    QTest::newRow("ends in ')': as it is")
+        << QByteArray("bad (pos 1)") << QByteArray("bad (pos 1)");
+    QTest::newRow("ends in a letter: full stop")
+        << QByteArray("Permission denied") << QByteArray("Permission denied.");
     QTest::newRow("ends in '.': as it is") << QByteArray("Done.") << QByteArray("Done.");
     QTest::newRow("ends in '-' (below '.'): as it is") << QByteArray("a -") << QByteArray("a -");
-    QTest::newRow("ends in '/' (just above '.'): full stop") << QByteArray("a/") << QByteArray("a/.");
-    QTest::newRow("ends in a high byte: full stop") << QByteArray("\xA3\xBA") << QByteArray("\xA3\xBA.");
+    QTest::newRow("ends in '/' (just above '.'): full stop")
+        << QByteArray("a/") << QByteArray("a/.");
+    QTest::newRow("ends in a high byte: full stop")
+        << QByteArray("\xA3\xBA") << QByteArray("\xA3\xBA.");
     QTest::newRow("empty: nothing added") << QByteArray() << QByteArray();
   }
 
