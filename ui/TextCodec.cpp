@@ -1,5 +1,6 @@
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -17,10 +18,17 @@ const char* ForeignCodeset() {
   return codeset;
 }
 
-// Converts in to the codeset to; an input byte that does not convert is
-// passed as the replacement text and skipped.
+// The length of the UTF-8 sequence that starts with lead.
+size_t Utf8Length(unsigned char lead) {
+  return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// Converts in from the codeset from to the codeset to. A character that does
+// not convert is skipped (one byte, or one whole sequence when the input is
+// UTF-8) and the replacement text stands in for it.
 std::string Convert(const char* to, const char* from, std::string_view in,
-                    std::string_view replacement, size_t skip) {
+                    std::string_view replacement) {
+  const bool fromUtf8 = std::strcmp(from, "UTF-8") == 0;
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   std::string out;
@@ -39,7 +47,8 @@ std::string Convert(const char* to, const char* from, std::string_view in,
       continue;
     }
     // An invalid or incomplete sequence: show a replacement and step on.
-    const size_t step = std::min(skip, srcLeft);
+    const size_t step =
+        std::min(fromUtf8 ? Utf8Length(static_cast<unsigned char>(*src)) : 1, srcLeft);
     src += step;
     srcLeft -= step;
     if (dstLeft < replacement.size() + 8) {
@@ -61,24 +70,14 @@ std::string Convert(const char* to, const char* from, std::string_view in,
 
 std::string ToText(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
+  const std::string_view bytes(utf8.constData(), static_cast<size_t>(utf8.size()));
   const char* codeset = ForeignCodeset();
-  if (!codeset) return std::string(utf8.constData(), utf8.size());
-  // A character that does not convert is skipped as one UTF-8 sequence.
-  std::string out;
-  for (const QChar *p = text.constData(), *end = p + text.size(); p < end;) {
-    const int units = (p->isHighSurrogate() && p + 1 < end) ? 2 : 1;
-    const QByteArray one = QString(p, units).toUtf8();
-    std::string converted =
-        Convert(codeset, "UTF-8", std::string_view(one.constData(), one.size()), "?", one.size());
-    out += converted;
-    p += units;
-  }
-  return out;
+  return codeset ? Convert(codeset, "UTF-8", bytes, "?") : std::string(bytes);
 }
 
 QString FromText(std::string_view text) {
   const char* codeset = ForeignCodeset();
   if (!codeset) return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  const std::string utf8 = Convert("UTF-8", codeset, text, "\xEF\xBF\xBD", 1);
+  const std::string utf8 = Convert("UTF-8", codeset, text, "\xEF\xBF\xBD");
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }

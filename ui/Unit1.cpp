@@ -311,28 +311,24 @@ template <class Handler> void TForm1::Dispatch(Handler&& handler) {
   }
 }
 
+template <class Sender, class Signal>
+void TForm1::Bind(Sender* sender, Signal signal, void (TForm1::*handler)(QObject*)) {
+  connect(sender, signal, this,
+          [this, sender, handler] { Dispatch([&] { (this->*handler)(sender); }); });
+}
+
 void TForm1::ConnectHandlers() {
-  connect(RzLabel2, &TClickLabel::Clicked, this,
-          [this] { Dispatch([this] { RzLabel2Click(RzLabel2); }); });
-  connect(btnChoseText, &QPushButton::clicked, this,
-          [this] { Dispatch([this] { btnChoseTextClick(btnChoseText); }); });
-  connect(lblDir, &TClickLabel::Clicked, this,
-          [this] { Dispatch([this] { lblDirClick(lblDir); }); });
-  connect(clbFileList, &TCheckListBox::UserClicked, this,
-          [this] { Dispatch([this] { clbFileListClick(clbFileList); }); });
-  connect(btnFilter, &QPushButton::clicked, this,
-          [this] { Dispatch([this] { btnFilterClick(btnFilter); }); });
-  connect(clbFileList, &TCheckListBox::CheckToggled, this,
-          [this] { Dispatch([this] { clbFileListClickCheck(clbFileList); }); });
-  connect(btnClearSel, &QPushButton::clicked, this,
-          [this] { Dispatch([this] { btnClearSelClick(btnClearSel); }); });
-  connect(edtFileFilter, &QLineEdit::textChanged, this,
-          [this] { Dispatch([this] { edtFileFilterChange(edtFileFilter); }); });
-  edtFileFilter->installEventFilter(this);
-  connect(btnSelAll, &QPushButton::clicked, this,
-          [this] { Dispatch([this] { btnSelAllClick(btnSelAll); }); });
-  connect(btnSeg, &QPushButton::clicked, this,
-          [this] { Dispatch([this] { btnSegClick(btnSeg); }); });
+  Bind(RzLabel2, &TClickLabel::Clicked, &TForm1::RzLabel2Click);
+  Bind(btnChoseText, &QPushButton::clicked, &TForm1::btnChoseTextClick);
+  Bind(lblDir, &TClickLabel::Clicked, &TForm1::lblDirClick);
+  Bind(clbFileList, &TCheckListBox::UserClicked, &TForm1::clbFileListClick);
+  Bind(btnFilter, &QPushButton::clicked, &TForm1::btnFilterClick);
+  Bind(clbFileList, &TCheckListBox::CheckToggled, &TForm1::clbFileListClickCheck);
+  Bind(btnClearSel, &QPushButton::clicked, &TForm1::btnClearSelClick);
+  Bind(edtFileFilter, &QLineEdit::textChanged, &TForm1::edtFileFilterChange);
+  edtFileFilter->installEventFilter(this); // edtFileFilterKeyPress
+  Bind(btnSelAll, &QPushButton::clicked, &TForm1::btnSelAllClick);
+  Bind(btnSeg, &QPushButton::clicked, &TForm1::btnSegClick);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

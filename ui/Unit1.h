@@ -104,6 +104,9 @@ class TForm1 : public QWidget {
   void ConnectHandlers();
   // Runs a handler; an error that escapes it goes to the error box.
   template <class Handler> void Dispatch(Handler&& handler);
+  // Connects a control's signal to a handler, through Dispatch.
+  template <class Sender, class Signal>
+  void Bind(Sender* sender, Signal signal, void (TForm1::*handler)(QObject*));
 
   void SetFolderLabel(std::string_view folder);
   void SetStatusLine(int checked, int entries);
