@@ -41,8 +41,9 @@ class TByteBuffer {
   // Returns the pooled buffers to the system.
   static void DrainPool();
 
- private:
   void Swap(TByteBuffer& other) noexcept;
+
+ private:
 
   char* FData = nullptr;
   size_t FSize = 0;

@@ -41,7 +41,7 @@ void TLineList::Clear() {
   FEnds.clear();
 }
 
-void TLineList::Decorate(bool addLineNumbers, bool addTags) {
+void TLineList::Decorate(bool addLineNumbers, bool addTags, size_t firstNumber) {
   if (!addLineNumbers && !addTags) return;
   static constexpr std::string_view Open = "<s>", Close = "</s>";
   const size_t tagBytes = addTags ? Open.size() + Close.size() : 0;
@@ -62,7 +62,8 @@ void TLineList::Decorate(bool addLineNumbers, bool addTags) {
   char buf[24];
   size_t newSize = FBytes.Size() + tagBytes * Count();
   if (addLineNumbers)
-    for (size_t n = 1; n <= Count(); ++n) newSize += numberText(n, buf).size();
+    for (size_t n = firstNumber; n < firstNumber + Count(); ++n)
+      newSize += numberText(n, buf).size();
   FBytes.Resize(newSize);
   char* bytes = FBytes.Data();
 
@@ -70,7 +71,8 @@ void TLineList::Decorate(bool addLineNumbers, bool addTags) {
   for (size_t i = Count(); i-- > 0;) {
     const size_t start = StartOf(i);
     const size_t length = FEnds[i] - start;
-    const std::string_view number = addLineNumbers ? numberText(i + 1, buf) : std::string_view();
+    const std::string_view number =
+        addLineNumbers ? numberText(firstNumber + i, buf) : std::string_view();
     const size_t newLength = number.size() + tagBytes + length;
     const size_t newStart = writeEnd - 2 - newLength;
     char* out = bytes + newStart;
@@ -114,10 +116,7 @@ bool TLineCursor::Next(std::string_view& line) {
   return true;
 }
 
-namespace {
-
-// Opens a file for reading as a line file: a folder is refused.
-int OpenForReading(const std::string& fileName, struct stat& info) {
+int OpenLineFile(const std::string& fileName, struct stat& info) {
   const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw EFOpenError(fileName, errno);
   int error = 0;
@@ -132,12 +131,10 @@ int OpenForReading(const std::string& fileName, struct stat& info) {
   return fd;
 }
 
-} // namespace
-
 TLineReader::TLineReader(const std::string& fileName, TFileId* id, size_t blockSize)
     : FFileName(fileName), FBlock(blockSize < 2 ? 2 : blockSize) {
   struct stat info {};
-  FFd = OpenForReading(fileName, info);
+  FFd = OpenLineFile(fileName, info);
   if (id != nullptr) *id = {static_cast<unsigned long long>(info.st_dev), info.st_ino};
 }
 
@@ -223,7 +220,7 @@ int ReadAll(int fd, TByteBuffer& out) {
 
 TByteBuffer ReadFileBytes(const std::string& fileName, TFileId* id) {
   struct stat info {};
-  const int fd = OpenForReading(fileName, info);
+  const int fd = OpenLineFile(fileName, info);
   if (id != nullptr) *id = {static_cast<unsigned long long>(info.st_dev), info.st_ino};
   TByteBuffer content;
   // The size is a hint: the read goes on to the real end of the file. The
@@ -283,4 +280,56 @@ void WriteLineFile(const std::string& fileName, const TLineList& lines) {
     throw EWriteError(fileName, error);
   }
   if (close(fd) != 0) throw EWriteError(fileName, errno);
+}
+
+TBlockReader::TBlockReader(int fd, size_t blockSize)
+    : FFd(fd), FBlock(std::max<size_t>(blockSize, 1)) {}
+
+bool TBlockReader::Next(TByteBuffer& block, int& error) {
+  error = 0;
+  // The carried start of a line opens the block; the block's old buffer
+  // takes the next carry, so the two buffers serve turn about.
+  block.Clear();
+  block.Swap(FCarry);
+  size_t target = block.Size() + FBlock;
+  while (!FEnded) {
+    block.Reserve(target);
+    while (block.Size() < target) {
+      const ssize_t got = read(FFd, block.Data() + block.Size(), target - block.Size());
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        FEnded = true;
+        return false;
+      }
+      if (got == 0) {
+        FEnded = true;
+        break;
+      }
+      const size_t before = block.Size();
+      FBytesRead += static_cast<unsigned long long>(got);
+      block.Resize(before + static_cast<size_t>(got));
+      if (const void* nul = std::memchr(block.Data() + before, 0, static_cast<size_t>(got))) {
+        block.Resize(static_cast<size_t>(static_cast<const char*>(nul) - block.Data()));
+        FEnded = true;
+        break;
+      }
+    }
+    if (FEnded) break;
+    // Cut after the last LF, or else after the last CR that is not the last
+    // byte: a CR at the very end may be the first half of a CR LF.
+    const char* data = block.Data();
+    size_t cut = 0;
+    if (const void* lf = memrchr(data, '\n', block.Size()))
+      cut = static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
+    else if (const void* cr = memrchr(data, '\r', block.Size() - 1))
+      cut = static_cast<size_t>(static_cast<const char*>(cr) - data) + 1;
+    if (cut > 0) {
+      FCarry.Append(data + cut, block.Size() - cut);
+      block.Resize(cut);
+      return true;
+    }
+    target = block.Size() + FBlock; // one line longer than a block
+  }
+  return block.Size() > 0;
 }

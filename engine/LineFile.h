@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 // A list of byte lines held in one buffer in which every entry is followed by
@@ -47,8 +48,10 @@ class TLineList {
   std::string_view FileBytes() const { return FBytes.View(); }
 
   // Rewrites every entry in place: with tags, «<s>» entry «</s>»; then with
-  // numbers, its 1-based position in decimal, 2E 09, and the entry.
-  void Decorate(bool addLineNumbers, bool addTags);
+  // numbers, its position counted from firstNumber in decimal, 2E 09, and
+  // the entry. A list that goes on an earlier one's numbering passes the
+  // number after that list's last.
+  void Decorate(bool addLineNumbers, bool addTags, size_t firstNumber = 1);
 
   std::vector<std::string> ToVector() const;
 
@@ -113,6 +116,41 @@ class TLineReader {
   bool FEof = false;
   bool FStopped = false; // a NUL ended the content
 };
+
+// Cuts what an open descriptor yields (a file, a pipe, standard input) into
+// blocks of whole lines, so that the blocks can be segmented apart and their
+// results joined in order: segmenting the blocks one after another gives
+// exactly the lines of the whole content. A block ends just after a line
+// end (LF, or a CR not followed by LF) unless it is the content's last; a
+// line longer than the block size makes its block longer. The first NUL
+// ends the content, as in a file.
+class TBlockReader {
+ public:
+  static constexpr size_t DefaultBlock = size_t{2} << 20;
+
+  // Reads fd (not closed here) blockSize bytes at a time.
+  explicit TBlockReader(int fd, size_t blockSize = DefaultBlock);
+
+  // Replaces block with the next block. False at the end of the content.
+  // Returns the errno of a failed read through error (0 otherwise); the
+  // content then counts as ended.
+  bool Next(TByteBuffer& block, int& error);
+
+  // The bytes read from the descriptor so far.
+  unsigned long long BytesRead() const { return FBytesRead; }
+
+ private:
+  int FFd;
+  size_t FBlock;
+  TByteBuffer FCarry; // the start of a line not yet complete
+  bool FEnded = false;
+  unsigned long long FBytesRead = 0;
+};
+
+// Opens a file for reading as a line file and fills info with its status.
+// Throws EFOpenError when it does not exist, is a folder, or cannot be
+// opened. The caller closes the descriptor.
+int OpenLineFile(const std::string& fileName, struct stat& info);
 
 // The whole content of a file, read in one piece, and its id when asked.
 // Throws EFOpenError when the file does not exist, is a folder, or cannot

@@ -149,8 +149,16 @@ void TSentenceSegment::SegmentBytes(std::string_view content) {
   for (std::string_view line; cursor.Next(line);) SegmentLine(line, mode);
 }
 
-std::string_view TSentenceSegment::DecoratedResults(bool AddLineNumbers, bool AddTags) {
-  FSentenceList.Decorate(AddLineNumbers, AddTags);
+TSentenceSegment::TSentenceSegment(const TAbbrevList& Abbreviations, TMessageSink ShowMessage)
+    : FShowMessage(std::move(ShowMessage)) {
+  TLineList entries;
+  for (size_t i = 0; i < Abbreviations.Count(); ++i) entries.Add(Abbreviations[i]);
+  FAbbrevList.Assign(std::move(entries));
+}
+
+std::string_view TSentenceSegment::DecoratedResults(bool AddLineNumbers, bool AddTags,
+                                                    size_t FirstNumber) {
+  FSentenceList.Decorate(AddLineNumbers, AddTags, FirstNumber);
   return FSentenceList.FileBytes();
 }
 

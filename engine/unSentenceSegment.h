@@ -53,6 +53,11 @@ class TSentenceSegment {
   // file is then read; if that fails, «Can't load "FileName"!» goes to
   // ShowMessage and the list stays empty. Either way the segmenter is usable.
   explicit TSentenceSegment(const Text& FileName, TMessageSink ShowMessage = {});
+  // A segmenter with a copy of the given abbreviation list: no file is read
+  // or created, and nothing is reported. Segmenters that work side by side
+  // on parts of one run are made this way from the run's first one.
+  explicit TSentenceSegment(const TAbbrevList& Abbreviations, TMessageSink ShowMessage = {});
+
   // Frees the lists and returns pooled buffers to the system.
   ~TSentenceSegment();
   TSentenceSegment(const TSentenceSegment&) = delete;
@@ -90,8 +95,9 @@ class TSentenceSegment {
   const TLineList& PieceList() const { return FPieceList; }
   const TLineList& SentenceList() const { return FSentenceList; }
   // The results, decorated as SaveResults would write them, for a caller
-  // that writes them somewhere other than a file.
-  std::string_view DecoratedResults(bool AddLineNumbers, bool AddTags);
+  // that writes them somewhere other than a file. Numbers start at
+  // FirstNumber, so results written in parts number on across the parts.
+  std::string_view DecoratedResults(bool AddLineNumbers, bool AddTags, size_t FirstNumber = 1);
 
  private:
   // Cleans one line and cuts it with SegmentCandidateLine.

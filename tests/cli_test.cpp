@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace {
 
@@ -29,7 +30,15 @@ TEST(Cli, PerFileResultsBesideEachInput) {
     WriteFile(dir / name, text);
   const TRun run = RunCli(dir, "a.txt B.TXT old.txt.d/c.txt d.txt.txt notes");
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(run.Err, "");
+  // Standard error is no terminal: no progress line, only the summary.
+  EXPECT_TRUE(
+      std::regex_match(run.Err, std::regex("quorvel-cli: I've just segmented 5 file\\(s\\), "
+                                           "and it costs [0-9.]+ second\\(s\\) only!\n")))
+      << run.Err;
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                          std::filesystem::directory_iterator()),
+            13);
   for (const char* name : {"a.seg", "B.seg", "old.txt.d/c.seg", "d.txt.seg", "notes.seg"})
     EXPECT_EQ(ReadFile(dir / name), "It rained. \r\nWe stayed home.\r\n") << name;
   EXPECT_EQ(ReadFile(dir / "a.txt"), text);
@@ -83,7 +92,7 @@ TEST(Cli, EncodingFollowsTheLocaleOrTheOption) {
 TEST(Cli, UnreadableInputIsReportedAndTheRestProcessed) {
   TScratchDir dir;
   WriteFile(dir / "b.txt", "Fine.");
-  const TRun run = RunCli(dir, "missing.txt b.txt");
+  const TRun run = RunCli(dir, "-q missing.txt b.txt");
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "quorvel-cli: Cannot open file \"" + (dir / "missing.txt") +
                          "\". No such file or directory\n");
@@ -96,7 +105,7 @@ TEST(Cli, UnwritableResultIsReportedAndTheRestProcessed) {
   WriteFile(dir / "a.txt", "A.");
   WriteFile(dir / "b.txt", "B.");
   std::filesystem::create_directory(dir / "a.seg");
-  const TRun run = RunCli(dir, "a.txt b.txt");
+  const TRun run = RunCli(dir, "-q a.txt b.txt");
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "quorvel-cli: Can't save results to \"a.seg\", please check whether the "
                      "folder is writable!\n");
@@ -111,9 +120,62 @@ TEST(Cli, OneFileNeverReplacesAnInput) {
   EXPECT_EQ(ReadFile(dir / "a.seg"), "Original. Text.");
 }
 
+// Several megabytes of text, so that a run cuts it into several blocks.
+std::string ManyLines() {
+  std::string text;
+  for (int i = 0; text.size() < (size_t{5} << 20); ++i)
+    text += "Line " + std::to_string(i) + " has Mr. Lee in it. \"Really?\" he asked! Dr. No (" +
+            std::to_string(i * 7) + ") agreed.\r\n" + (i % 5 == 0 ? "\n" : "");
+  return text;
+}
+
+TEST(Cli, StreamsAndParallelRunsWriteTheSameBytes) {
+  TScratchDir dir;
+  WriteFile(dir / "abbrev.ini", "Mr.\n");
+  const std::string text = ManyLines();
+  WriteFile(dir / "big.txt", text);
+  WriteFile(dir / "small.txt", "Tiny one. File two.");
+  ASSERT_EQ(RunCli(dir, "-q -j 1 -n -t big.txt").Status, 0);
+  const std::string expected = ReadFile(dir / "big.seg");
+  std::filesystem::remove(dir / "big.seg");
+  ASSERT_EQ(RunCli(dir, "-q -j 3 -n -t big.txt small.txt").Status, 0);
+  EXPECT_EQ(ReadFile(dir / "big.seg"), expected);
+  EXPECT_EQ(ReadFile(dir / "small.seg"), "1.\t<s>Tiny one. </s>\r\n2.\t<s>File two.</s>\r\n");
+  for (const char* jobs : {"1", "2"}) {
+    const TRun streamed = RunCli(dir, std::string("-q -n -t -j ") + jobs, text);
+    EXPECT_EQ(streamed.Status, 0);
+    EXPECT_TRUE(streamed.Out == expected) << "standard input, -j " << jobs;
+  }
+  // -o - puts the one-file result on standard output, numbered on.
+  const TRun both = RunCli(dir, "-q -n -o - small.txt small.txt");
+  EXPECT_EQ(both.Out, "1.\tTiny one. \r\n2.\tFile two.\r\n3.\tTiny one. \r\n4.\tFile two.\r\n");
+  EXPECT_EQ(both.Err, "");
+}
+
+TEST(Cli, ProgressOnlyOnATerminal) {
+  TScratchDir dir;
+  WriteFile(dir / "a.txt", ManyLines());
+  // script(1) gives the program a terminal for its standard error.
+  const std::string onTerminal = "cd '" + dir.Path().string() + "' && script -qec \"'" +
+                                 QUORVEL_CLI + "' a.txt\" .typescript > /dev/null 2>&1";
+  ASSERT_EQ(std::system(onTerminal.c_str()), 0);
+  const std::string shown = ReadFile(dir / ".typescript");
+  EXPECT_NE(shown.find("\rquorvel-cli: 1/1 files, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find(" MB/s"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("I've just segmented 1 file(s)"), std::string::npos) << shown;
+  // Quiet: neither progress nor summary, on a terminal or not.
+  const std::string quiet = "cd '" + dir.Path().string() + "' && script -qec \"'" + QUORVEL_CLI +
+                            "' -q a.txt\" .quiet > /dev/null 2>&1";
+  ASSERT_EQ(std::system(quiet.c_str()), 0);
+  const std::string quietShown = ReadFile(dir / ".quiet");
+  EXPECT_EQ(quietShown.find(" files, "), std::string::npos) << quietShown;
+  EXPECT_EQ(quietShown.find("I've just"), std::string::npos) << quietShown;
+  EXPECT_EQ(RunCli(dir, "-q a.txt").Err, "");
+}
+
 TEST(Cli, UsageErrorsExitWithTwo) {
   TScratchDir dir;
-  for (const char* args : {"-a missing.ini", "-e latin1", "--no-such-option", "-o"}) {
+  for (const char* args : {"-a missing.ini", "-e latin1", "--no-such-option", "-o", "-j 0"}) {
     const TRun run = RunCli(dir, args);
     EXPECT_EQ(run.Status, 2) << args;
     EXPECT_EQ(run.Err.rfind("quorvel-cli: ", 0), 0u) << run.Err;

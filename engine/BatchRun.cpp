@@ -1,0 +1,450 @@
+#include "BatchRun.h"
+
+#include "Errors.h"
+#include "OutputNames.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sched.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string SaveMessage(const std::string& name) {
+  return "Can't save results to \"" + name + "\", please check whether the folder is writable!";
+}
+
+// The permissions a newly created file gets: what open() would give it.
+mode_t NewFileMode() {
+  static const mode_t mode = [] {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
+struct TInput {
+  std::string Path;
+  int Fd = -1;
+  bool Opened = false;
+  bool FirstSent = false;
+  std::unique_ptr<TBlockReader> Reader;
+};
+
+// One block on its way from the reader to the results.
+struct TJob {
+  size_t Seq = 0;
+  size_t Input = 0;
+  bool First = false;      // the first job of its input
+  bool End = false;        // the input's end: no block
+  bool Unreadable = false; // the input could not be read to its end
+  bool NotOpened = false;  // the input could not be opened at all
+  unsigned long long Bytes = 0;
+  TByteBuffer Block;
+  std::unique_ptr<TSentenceSegment> Segmenter;
+};
+
+// Where results go: a results file, written under a temporary name until
+// it is whole, or a descriptor written directly (standard output, a device).
+struct TOutput {
+  std::string Name;     // as the user sees it
+  std::string Target;   // the file the temporary one replaces ("" if none)
+  std::string TempName; // "" when written directly
+  int Fd = -1;
+  bool Failed = false;
+  size_t NextNumber = 1;
+  off_t Written = 0;
+  // Where the input being written began, to take a failed input back out.
+  off_t InputStart = 0;
+  size_t InputStartNumber = 1;
+};
+
+} // namespace
+
+struct TBatchRun::TState {
+  TBatchOptions Options;
+  TMessageSink Complain;
+  TProgressSink Progress;
+  std::vector<TFileId> InputIds;
+
+  std::mutex MessageMutex;
+
+  // Reading: one reader at a time, in input order.
+  std::mutex ReadMutex;
+  std::vector<TInput> Inputs;
+  size_t CurrentInput = 0;
+  size_t NextSeq = 0;
+
+  // Jobs not in use.
+  std::mutex PoolMutex;
+  std::condition_variable PoolChanged;
+  std::vector<std::unique_ptr<TJob>> AllJobs;
+  std::vector<TJob*> FreeJobs;
+
+  // Writing: whoever hands in the next job in order writes it, and any
+  // that follow it and are ready.
+  std::mutex WriteMutex;
+  std::map<size_t, TJob*> Ready;
+  size_t NextToWrite = 0;
+  bool Writing = false;
+
+  // Touched only by the one writing.
+  TOutput Output;
+  TBatchProgress Counts;
+  bool Failed = false;
+
+  std::atomic<bool> Aborted{false};
+  std::atomic<bool> AnyFailure{false};
+
+  void Say(const std::string& message) {
+    AnyFailure = true;
+    if (!Complain) return;
+    std::lock_guard lock(MessageMutex);
+    Complain(message);
+  }
+
+  void Abort() {
+    Aborted = true;
+    std::lock_guard lock(PoolMutex);
+    PoolChanged.notify_all();
+  }
+
+  // Reading side.
+  bool OpenInput(TInput& input);
+  void CloseInput(TInput& input);
+  bool ReadNext(TJob& job);
+
+  // Job pool.
+  TJob* AcquireJob();
+  void ReleaseJob(TJob* job);
+  void Deposit(TJob* job);
+
+  // Writing side.
+  bool OpenOutput(TOutput& output, const std::string& name);
+  bool WriteOutput(TOutput& output, std::string_view bytes);
+  void FinishOutput(TOutput& output);
+  void DiscardOutput(TOutput& output);
+  void Write(TJob& job);
+
+  void WorkerLoop();
+};
+
+bool TBatchRun::TState::OpenInput(TInput& input) {
+  if (input.Path == "-") {
+    input.Fd = STDIN_FILENO;
+  } else {
+    try {
+      struct stat info {};
+      input.Fd = OpenLineFile(input.Path, info);
+    } catch (const EFileError& e) {
+      Say(e.what());
+      return false;
+    }
+  }
+  input.Reader = std::make_unique<TBlockReader>(input.Fd, Options.BlockSize);
+  return true;
+}
+
+void TBatchRun::TState::CloseInput(TInput& input) {
+  if (input.Fd > STDERR_FILENO) close(input.Fd);
+  input.Fd = -1;
+  input.Reader.reset();
+}
+
+bool TBatchRun::TState::ReadNext(TJob& job) {
+  std::lock_guard lock(ReadMutex);
+  while (!Aborted && CurrentInput < Inputs.size()) {
+    TInput& input = Inputs[CurrentInput];
+    job.Input = CurrentInput;
+    job.End = job.Unreadable = job.NotOpened = false;
+    job.Bytes = 0;
+    if (!input.Opened) {
+      input.Opened = true;
+      if (!OpenInput(input)) {
+        // The writer still hears of it, in order, to count it done.
+        job.First = true;
+        job.End = job.NotOpened = true;
+        job.Block.Clear();
+        job.Seq = NextSeq++;
+        ++CurrentInput;
+        return true;
+      }
+    }
+    job.First = !input.FirstSent;
+    input.FirstSent = true;
+    int error = 0;
+    if (input.Reader->Next(job.Block, error)) {
+      job.Bytes = job.Block.Size();
+      job.Seq = NextSeq++;
+      return true;
+    }
+    if (error != 0) {
+      Say(input.Path == "-" ? "Cannot read standard input. " + SysErrorText(error)
+                            : EFOpenError(input.Path, error).what());
+      job.Unreadable = true;
+    }
+    job.End = true;
+    job.Block.Clear();
+    job.Seq = NextSeq++;
+    CloseInput(input);
+    ++CurrentInput;
+    return true;
+  }
+  return false;
+}
+
+TJob* TBatchRun::TState::AcquireJob() {
+  std::unique_lock lock(PoolMutex);
+  PoolChanged.wait(lock, [this] { return Aborted || !FreeJobs.empty(); });
+  if (Aborted) return nullptr;
+  TJob* job = FreeJobs.back();
+  FreeJobs.pop_back();
+  return job;
+}
+
+void TBatchRun::TState::ReleaseJob(TJob* job) {
+  std::lock_guard lock(PoolMutex);
+  FreeJobs.push_back(job);
+  PoolChanged.notify_one();
+}
+
+void TBatchRun::TState::Deposit(TJob* job) {
+  std::unique_lock lock(WriteMutex);
+  Ready.emplace(job->Seq, job);
+  if (Writing) return; // the one writing takes it up when its turn comes
+  Writing = true;
+  for (auto next = Ready.find(NextToWrite); next != Ready.end(); next = Ready.find(NextToWrite)) {
+    TJob* ready = next->second;
+    Ready.erase(next);
+    lock.unlock();
+    if (!Aborted) Write(*ready);
+    ReleaseJob(ready);
+    lock.lock();
+    ++NextToWrite;
+  }
+  Writing = false;
+}
+
+bool TBatchRun::TState::OpenOutput(TOutput& output, const std::string& name) {
+  output = TOutput{};
+  output.Name = name;
+  if (name == "-") {
+    output.Fd = STDOUT_FILENO;
+    return true;
+  }
+  TFileId id;
+  if (FileIdOf(name, id) && std::find(InputIds.begin(), InputIds.end(), id) != InputIds.end()) {
+    output.Failed = true; // results never replace an input of the run
+    Say(SaveMessage(name));
+    return false;
+  }
+  // Through a symbolic link to the file it names: the link stays a link.
+  std::string target = name;
+  struct stat info {};
+  if (lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    if (char* resolved = realpath(name.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    // A device or a pipe cannot be replaced; a folder makes the write fail.
+    output.Fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  } else {
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string temp = folder + "." + base + ".XXXXXX";
+    output.Fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (output.Fd >= 0) {
+      output.TempName = temp;
+      output.Target = target;
+      fchmod(output.Fd, NewFileMode()); // on failure it keeps the private mode
+    }
+  }
+  if (output.Fd < 0) {
+    output.Failed = true;
+    Say(SaveMessage(name));
+    return false;
+  }
+  return true;
+}
+
+bool TBatchRun::TState::WriteOutput(TOutput& output, std::string_view bytes) {
+  if (output.Failed) return false;
+  if (const int error = WriteAll(output.Fd, bytes); error != 0) {
+    output.Failed = true;
+    Say(output.Fd == STDOUT_FILENO ? "Cannot write standard output. " + SysErrorText(error)
+                                   : SaveMessage(output.Name));
+    return false;
+  }
+  output.Written += static_cast<off_t>(bytes.size());
+  return true;
+}
+
+void TBatchRun::TState::FinishOutput(TOutput& output) {
+  if (output.Fd < 0 || output.Fd == STDOUT_FILENO) {
+    output.Fd = -1;
+    return;
+  }
+  const bool closed = close(output.Fd) == 0;
+  output.Fd = -1;
+  if (output.Failed) {
+    DiscardOutput(output);
+    return;
+  }
+  if (!closed ||
+      (!output.TempName.empty() && rename(output.TempName.c_str(), output.Target.c_str()) != 0)) {
+    Say(SaveMessage(output.Name));
+    DiscardOutput(output);
+    return;
+  }
+  output.TempName.clear();
+}
+
+void TBatchRun::TState::DiscardOutput(TOutput& output) {
+  if (output.Fd >= 0 && output.Fd != STDOUT_FILENO) close(output.Fd);
+  output.Fd = -1;
+  if (!output.TempName.empty()) unlink(output.TempName.c_str());
+  output.TempName.clear();
+}
+
+void TBatchRun::TState::Write(TJob& job) {
+  const TInput& input = Inputs[job.Input];
+  if (job.First && !job.NotOpened) {
+    if (!Options.OneFile) {
+      OpenOutput(Output, input.Path == "-" ? "-" : PerFileResultsName(input.Path));
+    } else {
+      Output.InputStart = Output.Written;
+      Output.InputStartNumber = Output.NextNumber;
+    }
+  }
+  if (!job.End && !Output.Failed) {
+    const size_t count = job.Segmenter->SentenceList().Count();
+    const std::string_view bytes =
+        job.Segmenter->DecoratedResults(Options.LineNumbers, Options.Tags, Output.NextNumber);
+    Output.NextNumber += count;
+    if (!WriteOutput(Output, bytes) && Options.OneFile) Abort();
+  }
+  Counts.BytesDone += job.Bytes;
+  if (job.End) {
+    if (job.Unreadable) {
+      if (!Options.OneFile) {
+        DiscardOutput(Output);
+      } else if (!Output.TempName.empty()) {
+        // The input's sentences come out again, as if it had never been read.
+        if (ftruncate(Output.Fd, Output.InputStart) != 0 ||
+            lseek(Output.Fd, Output.InputStart, SEEK_SET) < 0) {
+          Output.Failed = true;
+          Say(SaveMessage(Output.Name));
+          Abort();
+        }
+        Output.Written = Output.InputStart;
+        Output.NextNumber = Output.InputStartNumber;
+      }
+    } else if (!job.NotOpened && !Options.OneFile) {
+      FinishOutput(Output);
+    }
+    ++Counts.FilesDone;
+  }
+  if (Progress) Progress(Counts);
+}
+
+void TBatchRun::TState::WorkerLoop() {
+  try {
+    while (TJob* job = AcquireJob()) {
+      if (!ReadNext(*job)) {
+        ReleaseJob(job);
+        return;
+      }
+      if (!job->End) {
+        job->Segmenter->ClearResults();
+        job->Segmenter->SegmentBytes(job->Block.View());
+      }
+      Deposit(job);
+    }
+  } catch (const std::exception& e) {
+    // Out of memory, say: the run ends, and says why.
+    Say(e.what());
+    Abort();
+  }
+}
+
+TBatchRun::TBatchRun(const TAbbrevList& abbreviations, TBatchOptions options, TMessageSink complain,
+                     TProgressSink progress)
+    : FState(std::make_unique<TState>()) {
+  TState& s = *FState;
+  s.Options = std::move(options);
+  s.Options.Jobs = std::max(1u, s.Options.Jobs);
+  s.Complain = std::move(complain);
+  s.Progress = std::move(progress);
+  const size_t pool = s.Options.Jobs == 1 ? 1 : 2 * size_t{s.Options.Jobs};
+  for (size_t i = 0; i < pool; ++i) {
+    auto job = std::make_unique<TJob>();
+    job->Segmenter = std::make_unique<TSentenceSegment>(abbreviations);
+    s.FreeJobs.push_back(job.get());
+    s.AllJobs.push_back(std::move(job));
+  }
+}
+
+TBatchRun::~TBatchRun() {
+  if (FState) FState->DiscardOutput(FState->Output);
+}
+
+bool TBatchRun::Run() {
+  TState& s = *FState;
+  s.Counts.FilesTotal = s.Options.Inputs.size();
+  bool sizesKnown = true;
+  for (const std::string& path : s.Options.Inputs) {
+    s.Inputs.emplace_back().Path = path;
+    struct stat info {};
+    if (path != "-" && stat(path.c_str(), &info) == 0) {
+      s.InputIds.push_back({static_cast<unsigned long long>(info.st_dev), info.st_ino});
+      if (S_ISREG(info.st_mode))
+        s.Counts.BytesTotal += static_cast<unsigned long long>(info.st_size);
+      else
+        sizesKnown = false;
+    } else if (path == "-") {
+      sizesKnown = false;
+    }
+  }
+  if (!sizesKnown) s.Counts.BytesTotal = 0;
+
+  if (s.Options.OneFile && !s.OpenOutput(s.Output, s.Options.OneFileName == "-"
+                                                       ? std::string("-")
+                                                       : OneFileResultsName(s.Options.OneFileName)))
+    return false;
+
+  if (s.Options.Jobs == 1) {
+    s.WorkerLoop();
+  } else {
+    std::vector<std::jthread> workers;
+    for (unsigned i = 0; i < s.Options.Jobs; ++i) workers.emplace_back([&s] { s.WorkerLoop(); });
+  }
+  if (s.Options.OneFile) {
+    if (s.Aborted)
+      s.DiscardOutput(s.Output);
+    else
+      s.FinishOutput(s.Output);
+  }
+  s.DiscardOutput(s.Output); // what an aborted run left open
+  for (TInput& input : s.Inputs) s.CloseInput(input);
+  return !s.AnyFailure;
+}
+
+unsigned AvailableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}

@@ -1,0 +1,74 @@
+// A whole run over many inputs, segmented on several threads, for the
+// command line and pipelines.
+//
+// Each input (a file, or "-" for standard input) is cut into blocks of whole
+// lines (TBlockReader); the blocks are segmented side by side, each by a
+// segmenter of its own with the run's abbreviation list, and their results
+// are written strictly in input order, numbered on across blocks. A sentence
+// never spans two lines, so this changes no byte: every results file holds
+// exactly what SegmentFile and SaveResults write for the same input and
+// options. Memory stays bounded by the block size and the number of jobs,
+// whatever the size of the inputs (a single line longer than a block makes
+// its block longer).
+//
+// Results files are written under a temporary name in their folder and
+// renamed into place once complete, so a failed input leaves no partial
+// results and earlier results stay until the new ones are whole. A name
+// that leads to something other than a regular file (a device, say) is
+// written directly. No results file ever replaces an input of the run:
+// such a write is refused with the save message.
+#pragma once
+
+#include "AbbrevList.h"
+#include "LineFile.h"
+#include "unSentenceSegment.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct TBatchOptions {
+  std::vector<std::string> Inputs; // "-" stands for standard input
+  // One results file for the whole run, named OneFileResultsName(OneFileName),
+  // or standard output when the name is "-". Otherwise each input gets
+  // PerFileResultsName(input) beside it, and "-" gets standard output.
+  bool OneFile = false;
+  std::string OneFileName;
+  bool LineNumbers = false;
+  bool Tags = false;
+  unsigned Jobs = 1; // 1: everything on the calling thread
+  size_t BlockSize = TBlockReader::DefaultBlock;
+};
+
+struct TBatchProgress {
+  size_t FilesDone = 0, FilesTotal = 0;
+  unsigned long long BytesDone = 0;
+  unsigned long long BytesTotal = 0; // 0: not known (standard input, a pipe)
+};
+
+class TBatchRun {
+ public:
+  using TProgressSink = std::function<void(const TBatchProgress&)>;
+
+  // Complain receives every message for the user (the engine's own texts:
+  // open errors, the save message), one call at a time. Progress is called
+  // after each block is written, one call at a time.
+  TBatchRun(const TAbbrevList& abbreviations, TBatchOptions options, TMessageSink complain,
+            TProgressSink progress = {});
+  ~TBatchRun();
+  TBatchRun(const TBatchRun&) = delete;
+  TBatchRun& operator=(const TBatchRun&) = delete;
+
+  // Segments every input and writes the results. True when every input was
+  // read to its end and every result written; otherwise the user has been
+  // told why. Never throws for bad input or a failing disk.
+  bool Run();
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};
+
+// The number of processors this process may run on (at least 1).
+unsigned AvailableProcessors();

@@ -1,0 +1,193 @@
+// Whole runs cut into blocks and spread over threads: the bytes written must
+// be those that SegmentFile and SaveResults write for the same inputs.
+#include "BatchRun.h"
+#include "OutputNames.h"
+#include "TestSupport.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// Contents whose line ends, NULs and long lines fall on block boundaries.
+const struct {
+  const char* Name;
+  std::string Content;
+} Contents[] = {
+    {"mixed line ends",
+     "It rained. We stayed. \"Why?\" Mr. Lee asked!\r\nNext one. And more.\rThird "
+     "line? Yes.\n\nLast. Without end"},
+    {"CR LF split anywhere", "A. B.\r\nC. D.\r\nE. F.\r\n\r\nG. H.\r\n"},
+    {"lone CRs", "One. Two.\r\rThree. Four.\rFive."},
+    {"a NUL ends the content", std::string("Before it. Yes.\nStill. In.\0After. It.\nNo.", 41)},
+    {"a line longer than any block",
+     std::string(3000, 'x') + ". " + std::string(2000, 'y') + ". Z.\nShort. One.\n"},
+    {"full-width and brackets",
+     "Tea\xA3\xAE Cake (big). One---two =x. \xA3\xA1 Go.\n\xE2\x80\x9CHi.\xE2\x80\x9D She left.\n"},
+    {"empty", ""},
+    {"only line ends", "\r\n\n\r\r\n"},
+};
+
+struct TSetup {
+  TScratchDir Dir;
+  std::vector<std::string> Inputs;
+  std::unique_ptr<TSentenceSegment> First;
+
+  TSetup() {
+    WriteFile(Dir / "abbrev.ini", "Mr.\nDr.\n");
+    for (size_t i = 0; i < std::size(Contents); ++i) {
+      Inputs.push_back(Dir / ("in" + std::to_string(i) + ".txt"));
+      WriteFile(Inputs.back(), Contents[i].Content);
+    }
+    First = std::make_unique<TSentenceSegment>(Dir / "abbrev.ini");
+  }
+
+  // What the window's calls write for one input.
+  std::string Reference(const std::vector<std::string>& inputs, bool numbers, bool tags) {
+    TSentenceSegment segmenter(Dir / "abbrev.ini");
+    for (const std::string& input : inputs) segmenter.SegmentFile(input);
+    EXPECT_TRUE(segmenter.SaveResults(Dir / "reference", numbers, tags));
+    return ReadFile(Dir / "reference");
+  }
+
+  bool Run(TBatchOptions options, std::vector<std::string>* messages = nullptr) {
+    TBatchRun run(First->AbbrevList(), std::move(options), [messages](const std::string& m) {
+      if (messages) messages->push_back(m);
+    });
+    return run.Run();
+  }
+};
+
+// The lines of a content, by the line-file rules.
+std::vector<std::string> Lines(std::string_view content) {
+  std::vector<std::string> lines;
+  TLineCursor cursor(content);
+  for (std::string_view line; cursor.Next(line);) lines.emplace_back(line);
+  return lines;
+}
+
+TEST(BlockReader, BlocksHoldExactlyTheContentsLines) {
+  TScratchDir dir;
+  for (const auto& c : Contents) {
+    WriteFile(dir / "f", c.Content);
+    for (size_t block : {1, 2, 3, 5, 8, 13, 64, 4096}) {
+      const int fd = open((dir / "f").c_str(), O_RDONLY);
+      ASSERT_GE(fd, 0);
+      TBlockReader reader(fd, block);
+      TByteBuffer buffer;
+      std::vector<std::string> lines;
+      int error = 0;
+      while (reader.Next(buffer, error))
+        for (std::string& line : Lines(buffer.View())) lines.push_back(std::move(line));
+      close(fd);
+      EXPECT_EQ(error, 0);
+      EXPECT_EQ(lines, Lines(c.Content)) << c.Name << ", block " << block;
+    }
+  }
+}
+
+TEST(BatchRun, PerFileResultsEqualTheWindowsAtAnyBlockSizeAndJobs) {
+  TSetup s;
+  for (size_t block : {1, 7, 64, 1 << 20})
+    for (unsigned jobs : {1u, 3u})
+      for (bool decorated : {false, true}) {
+        TBatchOptions options;
+        options.Inputs = s.Inputs;
+        options.BlockSize = block;
+        options.Jobs = jobs;
+        options.LineNumbers = options.Tags = decorated;
+        ASSERT_TRUE(s.Run(options));
+        for (size_t i = 0; i < s.Inputs.size(); ++i)
+          EXPECT_EQ(ReadFile(PerFileResultsName(s.Inputs[i])),
+                    s.Reference({s.Inputs[i]}, decorated, decorated))
+              << Contents[i].Name << ", block " << block << ", jobs " << jobs;
+      }
+}
+
+TEST(BatchRun, OneFileKeepsTheInputOrderAndNumbersOn) {
+  TSetup s;
+  for (size_t block : {3, 1 << 20})
+    for (unsigned jobs : {1u, 4u}) {
+      TBatchOptions options;
+      options.Inputs = s.Inputs;
+      options.OneFile = true;
+      options.OneFileName = s.Dir / "all";
+      options.BlockSize = block;
+      options.Jobs = jobs;
+      options.LineNumbers = options.Tags = true;
+      ASSERT_TRUE(s.Run(options));
+      EXPECT_EQ(ReadFile(s.Dir / "all.seg"), s.Reference(s.Inputs, true, true))
+          << "block " << block << ", jobs " << jobs;
+    }
+}
+
+TEST(BatchRun, AMissingInputIsReportedAndLeftOut) {
+  TSetup s;
+  std::vector<std::string> inputs = {s.Inputs[0], s.Dir / "missing.txt", s.Inputs[1]};
+  TBatchOptions options;
+  options.Inputs = inputs;
+  options.OneFile = true;
+  options.OneFileName = s.Dir / "all.seg";
+  options.Jobs = 2;
+  options.BlockSize = 5;
+  std::vector<std::string> messages;
+  EXPECT_FALSE(s.Run(options, &messages));
+  EXPECT_EQ(messages, std::vector<std::string>{"Cannot open file \"" + (s.Dir / "missing.txt") +
+                                               "\". No such file or directory"});
+  EXPECT_EQ(ReadFile(s.Dir / "all.seg"), s.Reference({s.Inputs[0], s.Inputs[1]}, false, false));
+}
+
+TEST(BatchRun, ResultsNeverReplaceAnInput) {
+  TSetup s;
+  // in0.seg is a link to in0.txt; in1.txt's results would land on in2's name.
+  ASSERT_EQ(symlink("in0.txt", (s.Dir / "in0.seg").c_str()), 0);
+  const std::string other = s.Dir / "in1.seg";
+  WriteFile(other, "An input. Too.");
+  TBatchOptions options;
+  options.Inputs = {s.Inputs[0], s.Inputs[1], other};
+  options.Jobs = 2;
+  std::vector<std::string> messages;
+  EXPECT_FALSE(s.Run(options, &messages));
+  EXPECT_EQ(messages.size(), 2u);
+  for (const std::string& m : messages) EXPECT_EQ(m.rfind("Can't save results to \"", 0), 0u);
+  EXPECT_EQ(ReadFile(s.Inputs[0]), Contents[0].Content);
+  EXPECT_EQ(ReadFile(other), "An input. Too.");
+  EXPECT_EQ(ReadFile(s.Dir / "in1.seg.seg"), "An input. \r\nToo.\r\n");
+}
+
+TEST(BatchRun, AnUnwritableResultLeavesNoPartialFile) {
+  TSetup s;
+  std::filesystem::create_directory(s.Dir / "in0.seg");
+  TBatchOptions options;
+  options.Inputs = {s.Inputs[0], s.Inputs[1]};
+  std::vector<std::string> messages;
+  EXPECT_FALSE(s.Run(options, &messages));
+  EXPECT_EQ(messages, std::vector<std::string>{"Can't save results to \"" + (s.Dir / "in0.seg") +
+                                               "\", please check whether the folder is "
+                                               "writable!"});
+  EXPECT_TRUE(std::filesystem::is_directory(s.Dir / "in0.seg"));
+  EXPECT_EQ(ReadFile(s.Dir / "in1.seg"), s.Reference({s.Inputs[1]}, false, false));
+  for (const auto& entry : std::filesystem::directory_iterator(s.Dir.Path()))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
+TEST(BatchRun, AFullDiskIsASaveFailureAndADeviceIsNeverReplaced) {
+  TSetup s;
+  // The results name leads to a device (/dev/full stands in for a full
+  // disk): it is written in place, fails, and stays the device it was.
+  ASSERT_EQ(symlink("/dev/full", (s.Dir / "all.seg").c_str()), 0);
+  TBatchOptions options;
+  options.Inputs = {s.Inputs[0]};
+  options.OneFile = true;
+  options.OneFileName = s.Dir / "all";
+  std::vector<std::string> messages;
+  EXPECT_FALSE(s.Run(options, &messages));
+  EXPECT_EQ(messages, std::vector<std::string>{"Can't save results to \"" + (s.Dir / "all.seg") +
+                                               "\", please check whether the folder is "
+                                               "writable!"});
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+  EXPECT_TRUE(std::filesystem::is_symlink(s.Dir / "all.seg"));
+}
+
+} // namespace
