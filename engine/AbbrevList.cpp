@@ -25,12 +25,15 @@ void TAbbrevList::Assign(TLineList lines) {
   size_t slots = 16;
   while (slots < FLines.Count() * 2) slots *= 2;
   FSlots.assign(slots, TSlot());
+  FStarts.assign(256, 0);
   FMask = slots - 1;
   FLongest = 0;
   for (size_t i = 0; i < FLines.Count(); ++i) {
     const std::string_view entry = FLines[i];
     const uint64_t hash = Hash(entry);
     FLongest = std::max(FLongest, entry.size());
+    if (!entry.empty())
+      FStarts[static_cast<unsigned char>(entry[0])] |= uint64_t{1} << (entry.size() % 64);
     for (size_t slot = hash & FMask;; slot = (slot + 1) & FMask) {
       TSlot& s = FSlots[slot];
       if (s.Index < 0 || (s.Hash == hash && s.Entry == entry)) {
@@ -43,6 +46,9 @@ void TAbbrevList::Assign(TLineList lines) {
 
 long TAbbrevList::IndexOf(std::string_view token) const {
   if (token.size() > FLongest || FSlots.empty()) return -1;
+  if (!token.empty() &&
+      (FStarts[static_cast<unsigned char>(token[0])] >> (token.size() % 64) & 1) == 0)
+    return -1;
   const uint64_t hash = Hash(token);
   for (size_t slot = hash & FMask;; slot = (slot + 1) & FMask) {
     const TSlot& s = FSlots[slot];

@@ -34,4 +34,7 @@ class TAbbrevList {
   std::vector<TSlot> FSlots;
   size_t FMask = 0;
   size_t FLongest = 0; // a longer token is no entry, whatever its bytes
+  // For each first byte, bit (length mod 64) is set when an entry of that
+  // length starts with it: most tokens are turned away by one look here.
+  std::vector<uint64_t> FStarts = std::vector<uint64_t>(256, 0);
 };

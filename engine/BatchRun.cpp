@@ -392,6 +392,7 @@ TBatchRun::TBatchRun(const TAbbrevList& abbreviations, TBatchOptions options, TM
   for (size_t i = 0; i < pool; ++i) {
     auto job = std::make_unique<TJob>();
     job->Segmenter = std::make_unique<TSentenceSegment>(abbreviations);
+    job->Segmenter->SetKeepPieces(false);
     s.FreeJobs.push_back(job.get());
     s.AllJobs.push_back(std::move(job));
   }

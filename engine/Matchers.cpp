@@ -3,6 +3,7 @@
 #include "ByteScan.h"
 #include "ComFunc.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -176,51 +177,98 @@ QUORVEL_AVX2 inline __m256i And(__m256i a, __m256i b) {
   return _mm256_and_si256(a, b);
 }
 
-QUORVEL_AVX2 inline __m256i WhiteBytes(__m256i x) {
-  return Or(Or(Or(Eq(x, ' '), Eq(x, '\t')), Or(Eq(x, '\n'), Eq(x, '\r'))), Eq(x, '\f'));
+// Byte classes by two table lookups, one per nibble: a byte is in a class
+// when the class bit is set in both its low nibble's and its high nibble's
+// entry. Every class lies in one high nibble, so the lookups are exact.
+// Bytes 80-FF fall in no class.
+enum : char {
+  ClassParen = 1,    // ( )
+  ClassAngle = 2,    // < = >
+  ClassSquare = 4,   // [ ]
+  ClassSpace = 8,    // 20
+  ClassControl = 16, // 09 0A 0C 0D
+  ClassMinus = 32,   // -
+  ClassLower6 = 64,  // a-o
+  ClassLower7 = -128 // p-z
+};
+constexpr char ClassBracket = ClassParen | ClassAngle | ClassSquare;
+constexpr char ClassWhite = ClassSpace | ClassControl;
+constexpr char ClassLower = static_cast<char>(ClassLower6 | ClassLower7);
+
+QUORVEL_AVX2 inline __m256i Classes(__m256i x) {
+  constexpr char L6 = ClassLower6, L7 = ClassLower7, L = ClassLower;
+  const __m128i low = _mm_setr_epi8(
+      ClassSpace | L7, L, L, L, L, L, L, L, ClassParen | L, ClassParen | ClassControl | L,
+      ClassControl | L, ClassSquare | L6, ClassAngle | ClassControl | L6,
+      ClassAngle | ClassSquare | ClassControl | ClassMinus | L6, ClassAngle | L6, L6);
+  const __m128i high = _mm_setr_epi8(ClassControl, 0, ClassParen | ClassSpace | ClassMinus,
+                                     ClassAngle, 0, ClassSquare, L6, L7, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  return And(_mm256_shuffle_epi8(_mm256_broadcastsi128_si256(low), And(x, nibble)),
+             _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(high),
+                                 And(_mm256_srli_epi16(x, 4), nibble)));
 }
 
-QUORVEL_AVX2 inline __m256i StartBytes(__m256i x) {
-  const __m256i lower = And(_mm256_cmpgt_epi8(x, _mm256_set1_epi8('a' - 1)),
-                            _mm256_cmpgt_epi8(_mm256_set1_epi8('z' + 1), x));
-  return _mm256_andnot_si256(Or(lower, WhiteBytes(x)), _mm256_set1_epi8(-1));
-}
-
-QUORVEL_AVX2 inline __m256i BracketBytes(__m256i x0, __m256i x1, __m256i x2) {
-  const __m256i triple = And(And(Eq(x0, '-'), Eq(x1, '-')), Eq(x2, '-'));
-  return Or(Or(Or(Eq(x0, '('), Eq(x0, ')')), Or(Eq(x0, '<'), Eq(x0, '='))),
-            Or(Or(Eq(x0, '>'), Eq(x0, '[')), Or(Eq(x0, ']'), triple)));
+// The bytes of x with none of the class bits.
+QUORVEL_AVX2 inline uint32_t NoneOf(__m256i classes, char bits) {
+  return Mask(_mm256_cmpeq_epi8(And(classes, _mm256_set1_epi8(bits)), _mm256_setzero_si256()));
 }
 
 // Scans whole blocks from the line's start; returns where it stopped, with
 // changes set when that is the block of a byte the clean-up changes
 // (unless cleaned).
-QUORVEL_AVX2 size_t ScanBlocks(const char* p, size_t n, bool cleaned, TCandidates& candidates,
-                               bool& changes) {
+QUORVEL_AVX2 size_t ScanBlocks(const char* p, size_t n, bool cleaned, size_t*& endMarksOut,
+                               size_t*& periodMarksOut, bool& changes) {
+  // Locals, not the callers' pointers, so that writing an offset never
+  // makes the compiler reload them.
+  size_t* endMarks = endMarksOut;
+  size_t* periodMarks = periodMarksOut;
+  const __m256i bang = _mm256_set1_epi8('!'), question = _mm256_set1_epi8('?'),
+                doubleQuote = _mm256_set1_epi8('"'), singleQuote = _mm256_set1_epi8('\''),
+                period = _mm256_set1_epi8('.');
   size_t i = 0;
   for (; i + 34 <= n; i += 32) {
     const __m256i x0 = Load(p + i), x1 = Load(p + i + 1), x2 = Load(p + i + 2);
-    if (!cleaned &&
-        Mask(Or(Or(x0, BracketBytes(x0, x1, x2)), And(Eq(x0, ' '), Eq(x1, ' ')))) != 0) {
-      changes = true;
-      return i;
-    }
-    const __m256i marks = Or(Eq(x0, '!'), Eq(x0, '?'));
-    const __m256i quotes = Or(Eq(x0, '"'), Eq(x0, '\''));
-    if (Mask(Or(marks, quotes)) != 0) {
-      char head[33] = {0}; // at the line's start, the byte before is none
-      if (i == 0) std::memcpy(head + 1, p, 32);
-      const __m256i before = i > 0 ? Load(p + i - 1) : Load(head);
-      for (uint32_t m = Mask(Or(marks, And(quotes, Eq(before, '.')))); m != 0; m &= m - 1) {
-        const size_t j = i + static_cast<size_t>(__builtin_ctz(m));
-        candidates.EndMarks.push_back(p[j] == '!' || p[j] == '?' ? j : j - 1);
+    const __m256i c0 = Classes(x0), c1 = Classes(x1);
+    if (!cleaned) {
+      // A bracket, = or a byte 80+; two spaces; three hyphens.
+      const __m256i pairs = And(c0, c1);
+      const __m256i hits =
+          Or(And(c0, _mm256_set1_epi8(ClassBracket)),
+             And(pairs, Or(_mm256_set1_epi8(ClassSpace),
+                           And(Eq(x2, '-'), _mm256_set1_epi8(ClassMinus)))));
+      if ((~NoneOf(hits, -1) | Mask(x0)) != 0) {
+        changes = true;
+        break;
       }
     }
-    const __m256i periods = Eq(x0, '.');
-    if (Mask(periods) != 0)
-      for (uint32_t m = Mask(And(And(periods, WhiteBytes(x1)), StartBytes(x2))); m != 0; m &= m - 1)
-        candidates.Periods.push_back(i + static_cast<size_t>(__builtin_ctz(m)));
+    const __m256i marks = Or(_mm256_cmpeq_epi8(x0, bang), _mm256_cmpeq_epi8(x0, question));
+    const __m256i quotes =
+        Or(_mm256_cmpeq_epi8(x0, doubleQuote), _mm256_cmpeq_epi8(x0, singleQuote));
+    if (Mask(Or(marks, quotes)) != 0) {
+      __m256i before;
+      if (i > 0) {
+        before = Load(p + i - 1);
+      } else { // at the line's start, the byte before is none
+        char head[33] = {0};
+        std::memcpy(head + 1, p, 32);
+        before = Load(head);
+      }
+      for (uint32_t m = Mask(Or(marks, And(quotes, _mm256_cmpeq_epi8(before, period)))); m != 0;
+           m &= m - 1) {
+        const size_t j = i + static_cast<size_t>(__builtin_ctz(m));
+        *endMarks++ = p[j] == '!' || p[j] == '?' ? j : j - 1;
+      }
+    }
+    if (const uint32_t periods = Mask(_mm256_cmpeq_epi8(x0, period)); periods != 0) {
+      // A white byte next, and then a byte that is neither white nor a-z.
+      const uint32_t starts = NoneOf(Classes(x2), ClassWhite | ClassLower);
+      for (uint32_t m = periods & ~NoneOf(c1, ClassWhite) & starts; m != 0; m &= m - 1)
+        *periodMarks++ = i + static_cast<size_t>(__builtin_ctz(m));
+    }
   }
+  endMarksOut = endMarks;
+  periodMarksOut = periodMarks;
   return i;
 }
 
@@ -245,15 +293,21 @@ bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned,
   const size_t n = line.size();
   candidates.EndMarks.clear();
   candidates.Periods.clear();
+  // A line holds at most one candidate of each kind per byte.
+  size_t* endMarks = candidates.EndMarks.Reserve(n);
+  size_t* periodMarks = candidates.Periods.Reserve(n);
+  auto stop = [&](size_t at) {
+    candidates.EndMarks.SetEnd(endMarks);
+    candidates.Periods.SetEnd(periodMarks);
+    if (cleanUpTo != nullptr) *cleanUpTo = at;
+    return false;
+  };
   size_t i = 0;
 #if defined(QUORVEL_WIDE_SCAN)
   if (Wide::Enabled.load(std::memory_order_relaxed)) {
     bool changes = false;
-    i = Wide::ScanBlocks(p, n, cleaned, candidates, changes);
-    if (changes) {
-      if (cleanUpTo != nullptr) *cleanUpTo = i;
-      return false;
-    }
+    i = Wide::ScanBlocks(p, n, cleaned, endMarks, periodMarks, changes);
+    if (changes) return stop(i);
   }
 #endif
 #if defined(__SSE2__)
@@ -262,10 +316,8 @@ bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned,
     if (!cleaned) {
       const __m128i changes = _mm_or_si128(_mm_or_si128(x0, ByteScan::BracketBytes(x0, x1, x2)),
                                            ByteScan::SpacePairs(x0, x1));
-      if (_mm_movemask_epi8(changes) != 0) { // high bit: a byte 80+ or a hit
-        if (cleanUpTo != nullptr) *cleanUpTo = i;
-        return false;
-      }
+      if (_mm_movemask_epi8(changes) != 0) // high bit: a byte 80+ or a hit
+        return stop(i);
     }
     const __m128i marks = _mm_or_si128(Eq(x0, '!'), Eq(x0, '?'));
     const __m128i quotes = _mm_or_si128(Eq(x0, '"'), Eq(x0, '\''));
@@ -275,32 +327,39 @@ bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned,
       for (unsigned m = Mask(_mm_or_si128(marks, _mm_and_si128(quotes, Eq(before, '.')))); m != 0;
            m &= m - 1) {
         const size_t j = i + static_cast<size_t>(__builtin_ctz(m));
-        candidates.EndMarks.push_back(p[j] == '!' || p[j] == '?' ? j : j - 1);
+        *endMarks++ = p[j] == '!' || p[j] == '?' ? j : j - 1;
       }
     }
     const __m128i periods = Eq(x0, '.');
     if (Mask(periods) != 0)
       for (unsigned m = Mask(_mm_and_si128(_mm_and_si128(periods, WhiteBytes(x1)), StartBytes(x2)));
            m != 0; m &= m - 1)
-        candidates.Periods.push_back(i + static_cast<size_t>(__builtin_ctz(m)));
+        *periodMarks++ = i + static_cast<size_t>(__builtin_ctz(m));
   }
 #endif
   for (; i < n; ++i) {
     const char c = p[i];
     if (!cleaned && (static_cast<unsigned char>(c) >= 0x80 || ByteScan::IsBracketByte(c) ||
                      (c == '-' && i + 2 < n && p[i + 1] == '-' && p[i + 2] == '-') ||
-                     (c == ' ' && i + 1 < n && p[i + 1] == ' '))) {
-      if (cleanUpTo != nullptr) *cleanUpTo = i;
-      return false;
-    }
+                     (c == ' ' && i + 1 < n && p[i + 1] == ' ')))
+      return stop(i);
     if (c == '!' || c == '?')
-      candidates.EndMarks.push_back(i);
+      *endMarks++ = i;
     else if (IsQuote(c) && i > 0 && p[i - 1] == '.')
-      candidates.EndMarks.push_back(i - 1);
-    if (c == '.' && i + 2 < n && IsWhite(p[i + 1]) && Starts(p[i + 2]))
-      candidates.Periods.push_back(i);
+      *endMarks++ = i - 1;
+    if (c == '.' && i + 2 < n && IsWhite(p[i + 1]) && Starts(p[i + 2])) *periodMarks++ = i;
   }
+  candidates.EndMarks.SetEnd(endMarks);
+  candidates.Periods.SetEnd(periodMarks);
   return true;
+}
+
+void TOffsets::Grow(size_t count) {
+  const size_t capacity = std::max(FSize + count, 2 * FCapacity);
+  auto data = std::make_unique_for_overwrite<size_t[]>(capacity);
+  if (FSize > 0) std::memcpy(data.get(), FData.get(), FSize * sizeof(size_t));
+  FData = std::move(data);
+  FCapacity = capacity;
 }
 
 bool FindEndMarkAmong(std::string_view line, size_t from, const TCandidates& candidates,

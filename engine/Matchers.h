@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -37,9 +38,31 @@ bool IsWhite(unsigned char c);
 // Where in one line each pass may match: the starts of possible end-mark
 // matches (a ! or ?, or a period before a quote) and the periods that a
 // whitespace byte and a start byte follow, both ascending.
+// Offsets in ascending order. The scan makes room for a whole line's worth
+// first and then writes without a check, so no call interrupts its loop.
+class TOffsets {
+ public:
+  size_t size() const { return FSize; }
+  size_t operator[](size_t i) const { return FData[i]; }
+  void clear() { FSize = 0; }
+  // Room for count more offsets behind the last; returns where they go.
+  size_t* Reserve(size_t count) {
+    if (FCapacity - FSize < count) Grow(count);
+    return FData.get() + FSize;
+  }
+  // Takes the offsets written up to end (a pointer from Reserve onwards).
+  void SetEnd(const size_t* end) { FSize = static_cast<size_t>(end - FData.get()); }
+
+ private:
+  void Grow(size_t count);
+
+  std::unique_ptr<size_t[]> FData;
+  size_t FSize = 0, FCapacity = 0;
+};
+
 struct TCandidates {
-  std::vector<size_t> EndMarks;
-  std::vector<size_t> Periods;
+  TOffsets EndMarks;
+  TOffsets Periods;
 };
 
 // For a trimmed line: true when the clean-up leaves it exactly as it is (no

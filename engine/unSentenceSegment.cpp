@@ -39,18 +39,28 @@ void TSentenceSegment::ClearResults() {
 
 namespace {
 
-// The first pass over a line whose candidates are known.
-void CutPieces(std::string_view line, const Matchers::TCandidates& candidates, TLineList& pieces) {
+// The first pass over a line whose candidates are known: where each piece
+// ends. The last piece ends with the line.
+void CutPieces(std::string_view line, const Matchers::TCandidates& candidates,
+               std::vector<size_t>& ends) {
   // After a cut the search starts afresh at the byte behind the whitespace;
   // matching only looks forward, so that is a search from that offset.
+  ends.clear();
   Matchers::TMatch match;
   size_t start = 0, next = 0;
   while (Matchers::FindEndMarkAmong(line, start, candidates, next, match)) {
-    const size_t cut = match.End - 1; // just behind the whitespace byte
-    pieces.Add(line.substr(start, cut - start));
-    start = cut;
+    start = match.End - 1; // just behind the whitespace byte
+    ends.push_back(start);
   }
-  pieces.Add(line.substr(start));
+  ends.push_back(line.size());
+}
+
+void AddPieces(std::string_view line, const std::vector<size_t>& ends, TLineList& pieces) {
+  size_t start = 0;
+  for (const size_t end : ends) {
+    pieces.Add(line.substr(start, end - start));
+    start = end;
+  }
 }
 
 // The second pass over the piece line[begin, end), trimmed and not empty.
@@ -78,7 +88,9 @@ void CutSentences(std::string_view line, size_t begin, size_t end,
 void TSentenceSegment::SplitAtEndMarks(std::string_view line, TLineList& pieces) const {
   Matchers::TCandidates candidates;
   Matchers::ScanCleanLine(line, candidates, true);
-  CutPieces(line, candidates, pieces);
+  std::vector<size_t> ends;
+  CutPieces(line, candidates, ends);
+  AddPieces(line, ends, pieces);
 }
 
 void TSentenceSegment::SplitAtPeriods(std::string_view piece, TLineList& sentences,
@@ -110,15 +122,15 @@ void TSentenceSegment::SegmentLine(std::string_view line, TTextMode mode) {
 }
 
 void TSentenceSegment::SegmentCandidateLine(std::string_view line) {
-  const size_t first = FPieceList.Count();
-  CutPieces(line, FCandidates, FPieceList);
+  CutPieces(line, FCandidates, FPieceEnds);
+  if (FKeepPieces) AddPieces(line, FPieceEnds, FPieceList);
   size_t offset = 0, nextPeriod = 0;
-  for (size_t i = first; i < FPieceList.Count(); ++i) {
+  for (const size_t end : FPieceEnds) {
     // Pieces lie side by side in the line; trimming only drops their ends.
-    const std::string_view piece = FPieceList[i];
+    const std::string_view piece = line.substr(offset, end - offset);
     const std::string_view trimmed = TComFunc::Trim(piece);
     const size_t begin = offset + static_cast<size_t>(trimmed.data() - piece.data());
-    offset += piece.size();
+    offset = end;
     if (!trimmed.empty())
       CutSentences(line, begin, begin + trimmed.size(), FCandidates, nextPeriod, FSentenceList,
                    FAbbrevList);

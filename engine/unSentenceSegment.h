@@ -91,6 +91,11 @@ class TSentenceSegment {
   // the folder is writable!» to ShowMessage and returns false.
   bool SaveResults(const Text& FileName, bool AddLineNumbers, bool AddTags);
 
+  // Whether the pieces of the first pass are kept in PieceList (they are
+  // by default). A caller that only wants the sentences turns it off and
+  // saves copying every line once more.
+  void SetKeepPieces(bool keep) { FKeepPieces = keep; }
+
   const TAbbrevList& AbbrevList() const { return FAbbrevList; }
   const TLineList& PieceList() const { return FPieceList; }
   const TLineList& SentenceList() const { return FSentenceList; }
@@ -112,4 +117,6 @@ class TSentenceSegment {
   std::vector<TFileId> FSources; // files segmented since the last ClearResults
   Matchers::TCleanScratch FCleanScratch;
   Matchers::TCandidates FCandidates;
+  std::vector<size_t> FPieceEnds; // the current line's pieces
+  bool FKeepPieces = true;
 };

@@ -9,7 +9,7 @@ packages=(g++ cmake ninja-build pkg-config libpcre2-dev libcli11-dev libgtest-de
   parallel locales)
 for arg in "$@"; do
   case "$arg" in
-    --bench) packages+=(libbenchmark-dev) ;;
+    --bench) packages+=(libbenchmark-dev libicu-dev time) ;;
     *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done
