@@ -3,10 +3,6 @@
 //   icu_sentences FILE > OUT
 // Each sentence is written without the whitespace and line ends around it;
 // an empty one is skipped.
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
-#include <unicode/utext.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -14,11 +10,16 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/utext.h>
 #include <unistd.h>
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
 } // namespace
 

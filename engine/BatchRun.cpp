@@ -9,6 +9,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -38,7 +39,13 @@ struct TInput {
   int Fd = -1;
   bool Opened = false;
   bool FirstSent = false;
+  // A pipe or a device is read in turn, block by block; a regular file is
+  // cut at fixed offsets, and each job reads its own range.
   std::unique_ptr<TBlockReader> Reader;
+  off_t Start = 0, Size = 0, Next = 0; // regular files: the range still to hand out
+  // Written by the writer only.
+  bool Ended = false;  // a NUL ended the content: later blocks are dropped
+  bool Failed = false; // a read failed: nothing more of it is written
 };
 
 // One block on its way from the reader to the results.
@@ -51,8 +58,84 @@ struct TJob {
   bool NotOpened = false;  // the input could not be opened at all
   unsigned long long Bytes = 0;
   TByteBuffer Block;
+  std::string_view Lines; // the block's whole lines, in Block
+  // A range of a regular file, read by the job itself.
+  int Fd = -1;
+  off_t From = 0, To = 0; // nominal: the lines that start after From's line
+  int ReadError = 0;
+  bool EndsContent = false; // a NUL ends the content in this block
   std::unique_ptr<TSentenceSegment> Segmenter;
 };
+
+// Where the block that starts at nominal offset `at` begins: just after the
+// first line end at or after it (an LF, or a CR that no LF follows; the
+// content's first block begins at its first byte, `first`), so
+// that neighbouring jobs, each working it out alone, agree on every
+// boundary and never split a line or a CR LF. window holds the file's bytes
+// from `base` on; false when the window does not reach far enough to tell.
+bool BoundaryIn(std::string_view window, off_t base, off_t at, off_t first, off_t size,
+                off_t& boundary) {
+  if (at <= first || at >= size) {
+    boundary = std::min(std::max(at, first), size);
+    return true;
+  }
+  for (size_t i = static_cast<size_t>(at - base); i < window.size(); ++i) {
+    const char c = window[i];
+    if (c == '\n' || (c == '\r' && (i + 1 < window.size() ? window[i + 1] != '\n'
+                                                          : base + off_t(i) + 1 == size))) {
+      boundary = base + static_cast<off_t>(i) + 1;
+      return true;
+    }
+    if (c == '\r' && i + 1 == window.size()) return false; // CR or CR LF: read on
+  }
+  if (base + static_cast<off_t>(window.size()) >= size) {
+    boundary = size;
+    return true;
+  }
+  return false;
+}
+
+// Reads the whole lines of the job's range into its block. Each read goes a
+// little past the range's end, to find where its last line ends.
+void ReadRange(TJob& job, off_t first, off_t size) {
+  constexpr off_t Margin = 64 << 10;
+  const off_t base = job.From;
+  off_t want = std::min(job.To + Margin, size) - base;
+  job.Block.Clear();
+  off_t start = 0, end = 0;
+  for (;;) {
+    job.Block.Reserve(static_cast<size_t>(want));
+    while (job.Block.Size() < static_cast<size_t>(want)) {
+      const ssize_t got = pread(job.Fd, job.Block.Data() + job.Block.Size(),
+                                static_cast<size_t>(want) - job.Block.Size(),
+                                base + static_cast<off_t>(job.Block.Size()));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        job.ReadError = errno;
+        return;
+      }
+      if (got == 0) { // the file got shorter: its end is here
+        size = base + static_cast<off_t>(job.Block.Size());
+        break;
+      }
+      job.Block.Resize(job.Block.Size() + static_cast<size_t>(got));
+    }
+    const std::string_view window = job.Block.View();
+    if (BoundaryIn(window, base, job.From, first, size, start) &&
+        BoundaryIn(window, base, job.To, first, size, end))
+      break;
+    want = std::min<off_t>(want * 2, size - base); // a long line: read further
+  }
+  end = std::max(end, start);
+  job.Lines =
+      job.Block.View().substr(static_cast<size_t>(start - base), static_cast<size_t>(end - start));
+  if (const void* nul = std::memchr(job.Lines.data(), 0, job.Lines.size())) {
+    job.Lines =
+        job.Lines.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - job.Lines.data()));
+    job.EndsContent = true;
+  }
+  job.Bytes = static_cast<unsigned long long>(job.To - job.From);
+}
 
 // Where results go: a results file, written under a temporary name until
 // it is whole, or a descriptor written directly (standard output, a device).
@@ -140,18 +223,25 @@ struct TBatchRun::TState {
 };
 
 bool TBatchRun::TState::OpenInput(TInput& input) {
+  struct stat info {};
   if (input.Path == "-") {
     input.Fd = STDIN_FILENO;
+    if (fstat(input.Fd, &info) != 0) info.st_mode = 0;
   } else {
     try {
-      struct stat info {};
       input.Fd = OpenLineFile(input.Path, info);
     } catch (const EFileError& e) {
       Say(e.what());
       return false;
     }
   }
-  input.Reader = std::make_unique<TBlockReader>(input.Fd, Options.BlockSize);
+  const off_t at = S_ISREG(info.st_mode) ? lseek(input.Fd, 0, SEEK_CUR) : -1;
+  if (at >= 0) {
+    input.Start = input.Next = at;
+    input.Size = std::max<off_t>(info.st_size, at);
+  } else {
+    input.Reader = std::make_unique<TBlockReader>(input.Fd, Options.BlockSize);
+  }
   return true;
 }
 
@@ -182,9 +272,23 @@ bool TBatchRun::TState::ReadNext(TJob& job) {
     }
     job.First = !input.FirstSent;
     input.FirstSent = true;
+    job.Fd = -1;
+    job.ReadError = 0;
+    job.EndsContent = false;
+    job.Lines = {};
+    if (!input.Reader && input.Next < input.Size) {
+      // The range is read by the job, outside this lock.
+      job.Fd = input.Fd;
+      job.From = input.Next;
+      job.To = std::min<off_t>(input.Next + static_cast<off_t>(Options.BlockSize), input.Size);
+      input.Next = job.To;
+      job.Seq = NextSeq++;
+      return true;
+    }
     int error = 0;
-    if (input.Reader->Next(job.Block, error)) {
+    if (input.Reader && input.Reader->Next(job.Block, error)) {
       job.Bytes = job.Block.Size();
+      job.Lines = job.Block.View();
       job.Seq = NextSeq++;
       return true;
     }
@@ -193,10 +297,11 @@ bool TBatchRun::TState::ReadNext(TJob& job) {
                             : EFOpenError(input.Path, error).what());
       job.Unreadable = true;
     }
+    // The descriptor stays open until the writer has this end: jobs still
+    // reading their ranges use it.
     job.End = true;
     job.Block.Clear();
     job.Seq = NextSeq++;
-    CloseInput(input);
     ++CurrentInput;
     return true;
   }
@@ -320,7 +425,12 @@ void TBatchRun::TState::DiscardOutput(TOutput& output) {
 }
 
 void TBatchRun::TState::Write(TJob& job) {
-  const TInput& input = Inputs[job.Input];
+  TInput& input = Inputs[job.Input];
+  if (job.ReadError != 0 && !input.Failed && !input.Ended) {
+    input.Failed = true;
+    Say(input.Path == "-" ? "Cannot read standard input. " + SysErrorText(job.ReadError)
+                          : EFOpenError(input.Path, job.ReadError).what());
+  }
   if (job.First && !job.NotOpened) {
     if (!Options.OneFile) {
       OpenOutput(Output, input.Path == "-" ? "-" : PerFileResultsName(input.Path));
@@ -329,16 +439,18 @@ void TBatchRun::TState::Write(TJob& job) {
       Output.InputStartNumber = Output.NextNumber;
     }
   }
-  if (!job.End && !Output.Failed) {
+  if (!job.End && !Output.Failed && !input.Failed && !input.Ended) {
     const size_t count = job.Segmenter->SentenceList().Count();
     const std::string_view bytes =
         job.Segmenter->DecoratedResults(Options.LineNumbers, Options.Tags, Output.NextNumber);
     Output.NextNumber += count;
     if (!WriteOutput(Output, bytes) && Options.OneFile) Abort();
   }
+  if (job.EndsContent) input.Ended = true;
   Counts.BytesDone += job.Bytes;
   if (job.End) {
-    if (job.Unreadable) {
+    CloseInput(input);
+    if (job.Unreadable || input.Failed) {
       if (!Options.OneFile) {
         DiscardOutput(Output);
       } else if (!Output.TempName.empty()) {
@@ -367,9 +479,10 @@ void TBatchRun::TState::WorkerLoop() {
         ReleaseJob(job);
         return;
       }
-      if (!job->End) {
+      if (job->Fd >= 0) ReadRange(*job, Inputs[job->Input].Start, Inputs[job->Input].Size);
+      if (!job->End && job->ReadError == 0) {
         job->Segmenter->ClearResults();
-        job->Segmenter->SegmentBytes(job->Block.View());
+        job->Segmenter->SegmentBytes(job->Lines);
       }
       Deposit(job);
     }

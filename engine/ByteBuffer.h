@@ -44,7 +44,6 @@ class TByteBuffer {
   void Swap(TByteBuffer& other) noexcept;
 
  private:
-
   char* FData = nullptr;
   size_t FSize = 0;
   size_t FCapacity = 0;

@@ -204,9 +204,9 @@ QUORVEL_AVX2 inline __m256i Classes(__m256i x) {
   const __m128i high = _mm_setr_epi8(ClassControl, 0, ClassParen | ClassSpace | ClassMinus,
                                      ClassAngle, 0, ClassSquare, L6, L7, 0, 0, 0, 0, 0, 0, 0, 0);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
-  return And(_mm256_shuffle_epi8(_mm256_broadcastsi128_si256(low), And(x, nibble)),
-             _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(high),
-                                 And(_mm256_srli_epi16(x, 4), nibble)));
+  return And(
+      _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(low), And(x, nibble)),
+      _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(high), And(_mm256_srli_epi16(x, 4), nibble)));
 }
 
 // The bytes of x with none of the class bits.
@@ -233,10 +233,9 @@ QUORVEL_AVX2 size_t ScanBlocks(const char* p, size_t n, bool cleaned, size_t*& e
     if (!cleaned) {
       // A bracket, = or a byte 80+; two spaces; three hyphens.
       const __m256i pairs = And(c0, c1);
-      const __m256i hits =
-          Or(And(c0, _mm256_set1_epi8(ClassBracket)),
-             And(pairs, Or(_mm256_set1_epi8(ClassSpace),
-                           And(Eq(x2, '-'), _mm256_set1_epi8(ClassMinus)))));
+      const __m256i hits = Or(And(c0, _mm256_set1_epi8(ClassBracket)),
+                              And(pairs, Or(_mm256_set1_epi8(ClassSpace),
+                                            And(Eq(x2, '-'), _mm256_set1_epi8(ClassMinus)))));
       if ((~NoneOf(hits, -1) | Mask(x0)) != 0) {
         changes = true;
         break;

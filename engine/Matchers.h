@@ -6,8 +6,8 @@
 #include "TextMode.h"
 
 #include <cstddef>
-#include <string>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 

@@ -142,10 +142,21 @@ TEST(Cli, StreamsAndParallelRunsWriteTheSameBytes) {
   EXPECT_EQ(ReadFile(dir / "big.seg"), expected);
   EXPECT_EQ(ReadFile(dir / "small.seg"), "1.\t<s>Tiny one. </s>\r\n2.\t<s>File two.</s>\r\n");
   for (const char* jobs : {"1", "2"}) {
+    // Standard input as the file itself, and through a pipe.
     const TRun streamed = RunCli(dir, std::string("-q -n -t -j ") + jobs, text);
     EXPECT_EQ(streamed.Status, 0);
     EXPECT_TRUE(streamed.Out == expected) << "standard input, -j " << jobs;
+    const std::string piped = "cd '" + dir.Path().string() + "' && cat big.txt | '" + QUORVEL_CLI +
+                              "' -q -n -t -j " + jobs + " > piped.out";
+    ASSERT_EQ(std::system(piped.c_str()), 0);
+    EXPECT_TRUE(ReadFile(dir / "piped.out") == expected) << "a pipe, -j " << jobs;
   }
+  // Standard input already read up to some line: the rest is segmented.
+  WriteFile(dir / "two.txt", "Skipped line. Yes.\nKept one. And two.\n");
+  const std::string partly = "cd '" + dir.Path().string() + "' && { read -r line; '" + QUORVEL_CLI +
+                             "' -q -j 2; } < two.txt > partly.out";
+  ASSERT_EQ(std::system(partly.c_str()), 0);
+  EXPECT_EQ(ReadFile(dir / "partly.out"), "Kept one. \r\nAnd two.\r\n");
   // -o - puts the one-file result on standard output, numbered on.
   const TRun both = RunCli(dir, "-q -n -o - small.txt small.txt");
   EXPECT_EQ(both.Out, "1.\tTiny one. \r\n2.\tFile two.\r\n3.\tTiny one. \r\n4.\tFile two.\r\n");
