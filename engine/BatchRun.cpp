@@ -255,9 +255,13 @@ bool TBatchRun::TState::ReadNext(TJob& job) {
   std::lock_guard lock(ReadMutex);
   while (!Aborted && CurrentInput < Inputs.size()) {
     TInput& input = Inputs[CurrentInput];
+    // Nothing of the job's last block may carry over.
     job.Input = CurrentInput;
-    job.End = job.Unreadable = job.NotOpened = false;
+    job.End = job.Unreadable = job.NotOpened = job.EndsContent = false;
     job.Bytes = 0;
+    job.Fd = -1;
+    job.ReadError = 0;
+    job.Lines = {};
     if (!input.Opened) {
       input.Opened = true;
       if (!OpenInput(input)) {
@@ -272,10 +276,6 @@ bool TBatchRun::TState::ReadNext(TJob& job) {
     }
     job.First = !input.FirstSent;
     input.FirstSent = true;
-    job.Fd = -1;
-    job.ReadError = 0;
-    job.EndsContent = false;
-    job.Lines = {};
     if (!input.Reader && input.Next < input.Size) {
       // The range is read by the job, outside this lock.
       job.Fd = input.Fd;

@@ -124,18 +124,26 @@ TEST(BatchRun, OneFileKeepsTheInputOrderAndNumbersOn) {
 
 TEST(BatchRun, AMissingInputIsReportedAndLeftOut) {
   TSetup s;
-  std::vector<std::string> inputs = {s.Inputs[0], s.Dir / "missing.txt", s.Inputs[1]};
-  TBatchOptions options;
-  options.Inputs = inputs;
-  options.OneFile = true;
-  options.OneFileName = s.Dir / "all.seg";
-  options.Jobs = 2;
-  options.BlockSize = 5;
-  std::vector<std::string> messages;
-  EXPECT_FALSE(s.Run(options, &messages));
-  EXPECT_EQ(messages, std::vector<std::string>{"Cannot open file \"" + (s.Dir / "missing.txt") +
-                                               "\". No such file or directory"});
-  EXPECT_EQ(ReadFile(s.Dir / "all.seg"), s.Reference({s.Inputs[0], s.Inputs[1]}, false, false));
+  const std::string missing = s.Dir / "missing.txt";
+  const std::vector<std::string> inputs = {s.Inputs[4], missing, s.Inputs[4], missing,
+                                           s.Inputs[4], missing, s.Inputs[1]};
+  // The job that meets the missing file has read another file's range
+  // before, and nothing of that may carry over.
+  for (unsigned jobs : {1u, 2u, 3u, 4u}) {
+    TBatchOptions options;
+    options.Inputs = inputs;
+    options.OneFile = true;
+    options.OneFileName = s.Dir / "all.seg";
+    options.Jobs = jobs;
+    options.BlockSize = 5;
+    std::vector<std::string> messages;
+    EXPECT_FALSE(s.Run(options, &messages));
+    EXPECT_EQ(messages, std::vector<std::string>(3, "Cannot open file \"" + missing +
+                                                        "\". No such file or directory"));
+    EXPECT_EQ(ReadFile(s.Dir / "all.seg"),
+              s.Reference({s.Inputs[4], s.Inputs[4], s.Inputs[4], s.Inputs[1]}, false, false))
+        << "jobs " << jobs;
+  }
 }
 
 TEST(BatchRun, ResultsNeverReplaceAnInput) {
