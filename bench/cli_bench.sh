@@ -14,7 +14,7 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=ON
   -DQUORVEL_TESTS=OFF -DQUORVEL_UI=OFF > /dev/null
 cmake --build build-bench -j2 > /dev/null
 cli=$(pwd)/build-bench/cli/quorvel-cli
-icu=$(pwd)/build-bench/bench/icu_sentences
+icu=$(pwd)/build-bench/bench/accuracy/icu_sentences
 out=${QUORVEL_BENCH_OUT:-/dev/shm}/quorvel-cli-bench
 mkdir -p "$out"
 trap 'rm -rf "$out"' EXIT

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Sentence-boundary accuracy of quorvel-cli (with the shipped abbreviation
+# list and with an empty one) and of ICU's sentence break iterator, side by
+# side, on data sets of the shape raw.txt + gold.txt:
+#   bench/accuracy/run.sh [DATASET_DIR...]          the table
+#   bench/accuracy/run.sh --errors DATASET_DIR      our wrong boundaries, by cause
+# Default data sets: ../shared/gold/ewt-dev and ../shared/gold/gum-dev.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+errors=0
+if [ "${1:-}" = "--errors" ]; then errors=1; shift; fi
+sets=()
+for d in "$@"; do sets+=("$(cd "$d" && pwd)"); done
+[ ${#sets[@]} -gt 0 ] || sets=("$root/../shared/gold/ewt-dev" "$root/../shared/gold/gum-dev")
+cd "$root"
+build=${QUORVEL_BUILD:-build-bench}
+scripts/install-deps.sh --bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_UI=OFF \
+  > /dev/null
+cmake --build "$build" -j2 --target quorvel-cli score_boundaries icu_sentences > /dev/null
+cli=$root/$build/cli/quorvel-cli
+score=$root/$build/bench/accuracy/score_boundaries
+icu=$root/$build/bench/accuracy/icu_sentences
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+: > "$tmp/empty.ini"
+
+if [ $errors -eq 1 ]; then
+  for set in "${sets[@]}"; do
+    echo "# ${set##*/}: boundaries quorvel-cli gets wrong with abbrev.ini"
+    "$cli" -q -a abbrev.ini < "$set/raw.txt" > "$tmp/out"
+    "$score" "$tmp/out" "$set" --errors abbrev.ini
+  done
+  exit 0
+fi
+
+printf '%-24s %-20s   %-20s   %s\n' "" "all boundaries" "inner boundaries" "sentences"
+printf '%-24s %6s %6s %6s   %6s %6s %6s   %6s\n' "system" P R F1 P R F1 exact
+for set in "${sets[@]}"; do
+  name=${set##*/}
+  "$cli" -q -a abbrev.ini < "$set/raw.txt" > "$tmp/ours"
+  "$cli" -q -a "$tmp/empty.ini" < "$set/raw.txt" > "$tmp/empty"
+  "$icu" "$set/raw.txt" > "$tmp/icu"
+  "$score" "$tmp/ours" "$set" "$name quorvel"
+  "$score" "$tmp/empty" "$set" "$name quorvel, no list"
+  "$score" "$tmp/icu" "$set" "$name ICU"
+done
