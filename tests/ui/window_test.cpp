@@ -3,6 +3,7 @@
 #include "ErrorReport.h"
 #include "FolderListing.h"
 #include "ScriptedDialogs.h"
+#include "TextCodec.h"
 #include "Unit1.h"
 #include "Widgets.h"
 
@@ -651,6 +652,29 @@ class TWindowTest : public QObject {
     QFETCH(QByteArray, path);
     QFETCH(QByteArray, folder);
     QCOMPARE(QByteArray::fromStdString(FolderPart(path.toStdString())), folder);
+  }
+
+  void textsFollowTheLocalesCodeset() {
+    // A code-page-936 locale, built into a scratch folder.
+    QTemporaryDir locales;
+    const QByteArray build = "localedef -i zh_CN -f GBK '" + QFile::encodeName(locales.path()) +
+                             "/zh_CN.GBK' > /dev/null 2>&1";
+    if (std::system(build.constData()) != 0) QSKIP("localedef cannot build zh_CN.GBK");
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    QVERIFY(std::setlocale(LC_CTYPE, "zh_CN.GBK") != nullptr);
+    const std::string middle = ToText(QString::fromUtf8("\xE4\xB8\xAD.txt"));
+    const QString back = FromText("\xD6\xD0.txt");
+    const QString broken = FromText("\xFF"
+                                    "a");
+    const std::string unmapped = ToText(QString::fromUtf8("\xF0\x9F\x98\x80x"));
+    std::setlocale(LC_CTYPE, previous.c_str());
+    qunsetenv("LOCPATH");
+    QCOMPARE(QByteArray::fromStdString(middle), QByteArray("\xD6\xD0.txt"));
+    QCOMPARE(back, QString::fromUtf8("\xE4\xB8\xAD.txt"));
+    QCOMPARE(broken, QString::fromUtf8("\xEF\xBF\xBD"
+                                       "a")); // shown, never changed
+    QCOMPARE(QByteArray::fromStdString(unmapped), QByteArray("?x"));
   }
 
   void textMask_data() {
