@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
   dialogs.Folders.push_back(std::string(argv[1]));
   TForm1 form(std::move(scripted));
   form.setWindowState(Qt::WindowNoState);
+  // A little above the design size, as on a small screen: room for the
+  // whole status line.
+  form.resize(960, 600);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
   form.btnChoseTextClick(form.btnChoseText);
