@@ -121,6 +121,17 @@ void ReadRange(TJob& job, off_t first, off_t size) {
       job.Block.Resize(job.Block.Size() + static_cast<size_t>(got));
     }
     const std::string_view window = job.Block.View();
+    // A range inside one long line holds no line of its own: the job whose
+    // range holds the line's start reads the line whole. So a job looks no
+    // further than its range (and one byte, for a CR LF) for its start.
+    if (job.From > first && job.To < size) {
+      const std::string_view head =
+          window.substr(0, std::min(window.size(), static_cast<size_t>(job.To - base) + 1));
+      if (!BoundaryIn(head, base, job.From, first, size, start) || start > job.To) {
+        job.Bytes = static_cast<unsigned long long>(job.To - job.From);
+        return;
+      }
+    }
     if (BoundaryIn(window, base, job.From, first, size, start) &&
         BoundaryIn(window, base, job.To, first, size, end))
       break;

@@ -292,6 +292,7 @@ bool TBlockReader::Next(TByteBuffer& block, int& error) {
   block.Clear();
   block.Swap(FCarry);
   size_t target = block.Size() + FBlock;
+  size_t searched = 0; // the bytes before hold no line end (but a last CR)
   while (!FEnded) {
     block.Reserve(target);
     while (block.Size() < target) {
@@ -317,19 +318,24 @@ bool TBlockReader::Next(TByteBuffer& block, int& error) {
     }
     if (FEnded) break;
     // Cut after the last LF, or else after the last CR that is not the last
-    // byte: a CR at the very end may be the first half of a CR LF.
+    // byte: a CR at the very end may be the first half of a CR LF. Only the
+    // bytes not searched yet can hold one, so a very long line is searched
+    // once, not once per block.
     const char* data = block.Data();
+    const size_t from = searched > 0 ? searched - 1 : 0;
     size_t cut = 0;
-    if (const void* lf = memrchr(data, '\n', block.Size()))
+    if (const void* lf = memrchr(data + from, '\n', block.Size() - from))
       cut = static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
-    else if (const void* cr = memrchr(data, '\r', block.Size() - 1))
+    else if (const void* cr = memrchr(data + from, '\r', block.Size() - 1 - from))
       cut = static_cast<size_t>(static_cast<const char*>(cr) - data) + 1;
     if (cut > 0) {
       FCarry.Append(data + cut, block.Size() - cut);
       block.Resize(cut);
       return true;
     }
-    target = block.Size() + FBlock; // one line longer than a block
+    searched = block.Size();
+    // One line longer than a block: read on, in ever larger steps.
+    target = block.Size() + std::max(FBlock, block.Size() / 2);
   }
   return block.Size() > 0;
 }
