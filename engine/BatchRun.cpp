@@ -20,8 +20,14 @@
 
 namespace {
 
-std::string SaveMessage(const std::string& name) {
-  return "Can't save results to \"" + name + "\", please check whether the folder is writable!";
+std::string SaveResultsMessage(const std::string& name) {
+  return SaveResultsMessage(name);
+}
+
+// What the user is told when an input cannot be read to its end.
+std::string ReadFailure(const std::string& path, int error) {
+  return path == "-" ? "Cannot read standard input. " + SysErrorText(error)
+                     : EFOpenError(path, error).what();
 }
 
 // The permissions a newly created file gets: what open() would give it.
@@ -304,8 +310,7 @@ bool TBatchRun::TState::ReadNext(TJob& job) {
       return true;
     }
     if (error != 0) {
-      Say(input.Path == "-" ? "Cannot read standard input. " + SysErrorText(error)
-                            : EFOpenError(input.Path, error).what());
+      Say(ReadFailure(input.Path, error));
       job.Unreadable = true;
     }
     // The descriptor stays open until the writer has this end: jobs still
@@ -361,7 +366,7 @@ bool TBatchRun::TState::OpenOutput(TOutput& output, const std::string& name) {
   TFileId id;
   if (FileIdOf(name, id) && std::find(InputIds.begin(), InputIds.end(), id) != InputIds.end()) {
     output.Failed = true; // results never replace an input of the run
-    Say(SaveMessage(name));
+    Say(SaveResultsMessage(name));
     return false;
   }
   // Through a symbolic link to the file it names: the link stays a link.
@@ -390,7 +395,7 @@ bool TBatchRun::TState::OpenOutput(TOutput& output, const std::string& name) {
   }
   if (output.Fd < 0) {
     output.Failed = true;
-    Say(SaveMessage(name));
+    Say(SaveResultsMessage(name));
     return false;
   }
   return true;
@@ -401,7 +406,7 @@ bool TBatchRun::TState::WriteOutput(TOutput& output, std::string_view bytes) {
   if (const int error = WriteAll(output.Fd, bytes); error != 0) {
     output.Failed = true;
     Say(output.Fd == STDOUT_FILENO ? "Cannot write standard output. " + SysErrorText(error)
-                                   : SaveMessage(output.Name));
+                                   : SaveResultsMessage(output.Name));
     return false;
   }
   output.Written += static_cast<off_t>(bytes.size());
@@ -421,7 +426,7 @@ void TBatchRun::TState::FinishOutput(TOutput& output) {
   }
   if (!closed ||
       (!output.TempName.empty() && rename(output.TempName.c_str(), output.Target.c_str()) != 0)) {
-    Say(SaveMessage(output.Name));
+    Say(SaveResultsMessage(output.Name));
     DiscardOutput(output);
     return;
   }
@@ -439,8 +444,7 @@ void TBatchRun::TState::Write(TJob& job) {
   TInput& input = Inputs[job.Input];
   if (job.ReadError != 0 && !input.Failed && !input.Ended) {
     input.Failed = true;
-    Say(input.Path == "-" ? "Cannot read standard input. " + SysErrorText(job.ReadError)
-                          : EFOpenError(input.Path, job.ReadError).what());
+    Say(ReadFailure(input.Path, job.ReadError));
   }
   if (job.First && !job.NotOpened) {
     if (!Options.OneFile) {
@@ -469,7 +473,7 @@ void TBatchRun::TState::Write(TJob& job) {
         if (ftruncate(Output.Fd, Output.InputStart) != 0 ||
             lseek(Output.Fd, Output.InputStart, SEEK_SET) < 0) {
           Output.Failed = true;
-          Say(SaveMessage(Output.Name));
+          Say(SaveResultsMessage(Output.Name));
           Abort();
         }
         Output.Written = Output.InputStart;

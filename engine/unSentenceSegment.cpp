@@ -15,6 +15,10 @@ bool FileExists(const std::string& name) {
 
 } // namespace
 
+std::string SaveResultsMessage(const std::string& FileName) {
+  return "Can't save results to \"" + FileName + "\", please check whether the folder is writable!";
+}
+
 TSentenceSegment::TSentenceSegment(const Text& FileName, TMessageSink ShowMessage)
     : FShowMessage(std::move(ShowMessage)) {
   if (!FileExists(FileName)) WriteLineFile(FileName, TLineList());
@@ -184,9 +188,7 @@ bool TSentenceSegment::SaveResults(const Text& FileName, bool AddLineNumbers, bo
     WriteLineFile(FileName, FSentenceList);
     return true;
   } catch (const std::exception&) {
-    if (FShowMessage)
-      FShowMessage("Can't save results to \"" + FileName +
-                   "\", please check whether the folder is writable!");
+    if (FShowMessage) FShowMessage(SaveResultsMessage(FileName));
     return false;
   }
 }

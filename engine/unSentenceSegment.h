@@ -40,6 +40,10 @@
 #include <string_view>
 #include <vector>
 
+// «Can't save results to "FileName", please check whether the folder is
+// writable!»: what the user is told when results cannot be written.
+std::string SaveResultsMessage(const std::string& FileName);
+
 // Where the segmenter sends the texts it shows the user itself: the window
 // shows them in its message box, the command line prints them.
 using TMessageSink = std::function<void(const std::string&)>;
