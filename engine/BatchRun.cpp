@@ -20,10 +20,6 @@
 
 namespace {
 
-std::string SaveResultsMessage(const std::string& name) {
-  return SaveResultsMessage(name);
-}
-
 // What the user is told when an input cannot be read to its end.
 std::string ReadFailure(const std::string& path, int error) {
   return path == "-" ? "Cannot read standard input. " + SysErrorText(error)
