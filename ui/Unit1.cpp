@@ -4,9 +4,13 @@
 #include "ComFunc.h"
 #include "ErrorReport.h"
 #include "FolderListing.h"
+#include "InputBlock.h"
+#include "OutputNames.h"
 #include "RegExpr.h"
+#include "RunTiming.h"
 #include "TextCodec.h"
 #include "Widgets.h"
+#include "unSentenceSegment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -110,7 +114,7 @@ bool RegMatch(std::string_view pattern, std::string_view text) {
 }
 
 TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
-    : QWidget(parent), FDialogs(std::move(dialogs)) {
+    : QWidget(parent), FDialogs(std::move(dialogs)), FTickCount(TickCount) {
   setWindowTitle(QStringLiteral("Quorvel 1.0"));
   QIcon icon;
   for (int size : {16, 24, 32, 48})
@@ -502,4 +506,60 @@ void TForm1::btnSelAllClick(QObject*) {
   Recount();
 }
 
-void TForm1::btnSegClick(QObject*) {}
+void TForm1::SetTickSource(std::function<std::uint32_t()> tickCount) {
+  FTickCount = std::move(tickCount);
+}
+
+void TForm1::btnSegClick(QObject*) {
+  const std::uint32_t startTick = FTickCount();
+  // Read from the current directory at every run, so edits to the list
+  // count from the next run on.
+  auto segmenter =
+      std::make_unique<TSentenceSegment>("abbrev.ini", [this](const std::string& message) {
+        FDialogs->ShowMessage(this, FromText(message));
+      });
+  ProgressBar1->setMaximum(SelectedCount);
+  ProgressBar1->setValue(0);
+  ProgressBar1->show();
+  tabSettings->setEnabled(false);
+  // Nothing the user does during the run may start or change anything,
+  // then or later; the window still repaints between files.
+  TInputBlock block(this);
+  auto endRun = [this, &block] {
+    block.LetPaint(); // input still pending is dropped, not replayed
+    tabSettings->setEnabled(true);
+  };
+  try {
+    const bool oneFile = ckbOneFile->isChecked();
+    const int count = clbFileList->count();
+    for (int i = 0; i < count; ++i) {
+      QListWidgetItem* item = clbFileList->item(i);
+      if (item->checkState() != Qt::Checked) continue;
+      clbFileList->setCurrentRow(i);
+      clbFileList->scrollToItem(item);
+      ProgressBar1->setValue(ProgressBar1->value() + 1);
+      block.LetPaint();
+      const std::string path = EntryPath(item);
+      segmenter->SegmentFile(path);
+      if (!oneFile) {
+        segmenter->SaveResults(PerFileResultsName(path), cbxLineNo->isChecked(),
+                               cbxSenTag->isChecked());
+        segmenter->ClearResults();
+      }
+    }
+    const std::uint32_t endTick = FTickCount();
+    if (oneFile) {
+      if (const auto name = FDialogs->SaveFileName(this))
+        segmenter->SaveResults(OneFileResultsName(*name), cbxLineNo->isChecked(),
+                               cbxSenTag->isChecked());
+    }
+    segmenter.reset();
+    ProgressBar1->hide();
+    FDialogs->ShowMessage(
+        this, FromText(CompletionMessage(SelectedCount, ElapsedSecondsText(startTick, endTick))));
+  } catch (...) {
+    endRun();
+    throw;
+  }
+  endRun();
+}

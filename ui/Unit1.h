@@ -14,6 +14,7 @@
 #include <QFont>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,7 +90,21 @@ class TForm1 : public QWidget {
   void edtFileFilterChange(QObject* source);
   void edtFileFilterKeyPress(QObject* source, char& key);
   void btnSelAllClick(QObject* source);
+  // The run: segments every checked entry in list order with one segmenter
+  // made from "abbrev.ini" in the current directory. Per file, the results
+  // go beside each input as soon as it is done (PerFileResultsName); with
+  // "Save Results as One File", into the one file named in the save dialog
+  // after the last input (OneFileResultsName; a cancel writes nothing).
+  // The bar counts each file as it starts; the settings tab stays disabled
+  // and the window takes no input until the completion message is closed.
+  // An input that cannot be read ends the run there: the bar stays at that
+  // file, the tab is enabled again, EFOpenError leaves the handler and no
+  // completion message is shown. Unwritable results are reported by the
+  // segmenter and the run goes on.
   void btnSegClick(QObject* source);
+
+  // Where a run reads its millisecond ticks (the steady clock by default).
+  void SetTickSource(std::function<std::uint32_t()> tickCount);
 
   // The full path an entry stands for, byte for byte as it was built.
   static std::string EntryPath(const QListWidgetItem* item);
@@ -118,6 +133,7 @@ class TForm1 : public QWidget {
   void ClearEntries();
 
   std::unique_ptr<TDialogs> FDialogs;
+  std::function<std::uint32_t()> FTickCount;
   std::string FDirText; // the folder label's text as a Text
   // Each entry's case-blind key, to find an entry already listed at once.
   std::unordered_map<std::string, int> FEntryIndex;

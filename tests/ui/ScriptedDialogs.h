@@ -23,6 +23,7 @@ class TScriptedDialogs : public TDialogs {
 
   // What the window showed or asked, in order.
   std::vector<std::string> FolderDialogsOpenedAt;
+  int SaveDialogsOpened = 0;
   QStringList Messages;
   QStringList Questions;
   QStringList Errors;
@@ -37,6 +38,8 @@ class TScriptedDialogs : public TDialogs {
     return Take(Folders, "folder dialog");
   }
   std::optional<std::string> SaveFileName(QWidget*) override {
+    ++SaveDialogsOpened;
+    if (WhileBoxShown) WhileBoxShown();
     return Take(SaveNames, "save dialog");
   }
   void ShowMessage(QWidget*, const QString& text) override {

@@ -1,0 +1,516 @@
+// Segment Now! end to end: real files in a temporary folder, the window
+// driven through scripted dialogs under a real X server.
+#include "Dialogs.h"
+#include "ErrorReport.h"
+#include "ScriptedDialogs.h"
+#include "Unit1.h"
+#include "Widgets.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <clocale>
+#include <deque>
+#include <unistd.h>
+
+namespace {
+
+std::string Bytes(const QString& s) {
+  return QFile::encodeName(s).toStdString();
+}
+
+void Write(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+  QCOMPARE(file.write(content), content.size());
+}
+
+// The file's bytes; "<missing>" when there is no regular file there.
+QByteArray Read(const QString& path) {
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return "<missing>";
+  return file.readAll();
+}
+
+QString SaveMessage(const QString& name) {
+  return QStringLiteral(
+             "Can't save results to \"%1\", please check whether the folder is writable!")
+      .arg(name);
+}
+
+QString Completion(int files, const char* seconds) {
+  return QStringLiteral("I've just segmented %1 file(s), and it costs %2 second(s) only!")
+      .arg(files)
+      .arg(QString::fromLatin1(seconds));
+}
+
+// What the window showed as each file started.
+struct TStep {
+  int Position;
+  int CurrentRow;
+  bool BarShown;
+  bool TabEnabled;
+  bool operator==(const TStep&) const = default;
+};
+
+} // namespace
+
+namespace QTest {
+template <> char* toString(const TStep& s) {
+  return qstrdup(QStringLiteral("{bar %1%2, row %3, tab %4}")
+                     .arg(s.Position)
+                     .arg(s.BarShown ? "" : " hidden")
+                     .arg(s.CurrentRow)
+                     .arg(s.TabEnabled ? "enabled" : "disabled")
+                     .toUtf8()
+                     .constData());
+}
+} // namespace QTest
+
+class TRunTest : public QObject {
+  Q_OBJECT
+
+  QByteArray FStartDir;
+  std::unique_ptr<QTemporaryDir> FWork; // the current directory of a test
+  std::unique_ptr<TForm1> FForm;
+  TScriptedDialogs* FDialogs = nullptr;
+  std::deque<std::uint32_t> FTicks;
+  int FTicksRead = 0;
+  QList<TStep> FSteps;
+
+  TForm1& Form() { return *FForm; }
+  TScriptedDialogs& Dialogs() { return *FDialogs; }
+  QString Path(const QString& name) const { return FWork->filePath(name); }
+
+  // Lists the folder's text files, all checked, and unchecks the rows given.
+  void List(const QString& folder, std::initializer_list<int> unchecked = {}) {
+    Dialogs().Folders.push_back(Bytes(folder));
+    QTest::mouseClick(Form().btnChoseText, Qt::LeftButton);
+    for (int row : unchecked) Form().clbFileList->item(row)->setCheckState(Qt::Unchecked);
+    Form().clbFileList->setCurrentRow(0);
+    Form().clbFileListClickCheck(Form().clbFileList);
+  }
+
+  // Clicks Segment Now! as the user would.
+  void ClickSegmentNow() {
+    QVERIFY(Form().btnSeg->isEnabled());
+    QTest::mouseClick(Form().btnSeg, Qt::LeftButton);
+  }
+
+  void VerifyIdleAfterRun() {
+    QVERIFY(!Form().ProgressBar1->isVisible());
+    QVERIFY(Form().tabSettings->isEnabled());
+    QVERIFY(Dialogs().Errors.isEmpty());
+  }
+
+ private slots:
+  void initTestCase() { FStartDir = QDir::currentPath().toLocal8Bit(); }
+
+  void init() {
+    FWork = std::make_unique<QTemporaryDir>();
+    QVERIFY(FWork->isValid());
+    QVERIFY(::chdir(QFile::encodeName(FWork->path()).constData()) == 0);
+    Write(Path("abbrev.ini"), "Mr.\r\n");
+    SelectedCount = 0;
+    FTicks = {1000, 2250};
+    FTicksRead = 0;
+    FSteps.clear();
+    auto dialogs = std::make_unique<TScriptedDialogs>();
+    FDialogs = dialogs.get();
+    FForm = std::make_unique<TForm1>(std::move(dialogs));
+    FForm->SetTickSource([this] {
+      ++FTicksRead;
+      if (FTicks.empty()) return std::uint32_t{0};
+      const std::uint32_t tick = FTicks.front();
+      FTicks.pop_front();
+      return tick;
+    });
+    connect(FForm->ProgressBar1, &QProgressBar::valueChanged, this, [this](int value) {
+      if (value == 0) return;
+      FSteps << TStep{value, Form().clbFileList->currentRow(), Form().ProgressBar1->isVisible(),
+                      Form().tabSettings->isEnabled()};
+    });
+    FForm->setWindowState(Qt::WindowNoState);
+    FForm->resize(900, 600);
+    FForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+  }
+
+  void cleanup() {
+    QVERIFY2(Dialogs().Unexpected.isEmpty(), qPrintable(Dialogs().Unexpected.join(", ")));
+    FForm.reset();
+    QVERIFY(::chdir(FStartDir.constData()) == 0);
+    FWork.reset();
+  }
+
+  void perFileModeSegmentsEachCheckedFileBesideIt() {
+    const QString corpus = Path("corpus");
+    QDir().mkpath(corpus);
+    Write(corpus + "/a.txt", "Call me Ishmael. Some years ago I went to sea.\n");
+    Write(corpus + "/b.txt", "Skipped. Never read.\n");
+    Write(corpus + "/c.txt", "I saw Mr. Smith at home. He waved.\r\n");
+    Write(corpus + "/c.seg", "an older result, longer than the new one\r\n");
+    // 0.75 s before the tick counter wraps, 0.5 s after it.
+    FTicks = {0xFFFFFD12u, 500};
+    List(corpus, {1});
+    Form().cbxLineNo->setChecked(true);
+
+    ClickSegmentNow();
+
+    QCOMPARE(Read(corpus + "/a.seg"),
+             "1.\tCall me Ishmael. \r\n2.\tSome years ago I went to sea.\r\n");
+    QCOMPARE(Read(corpus + "/b.seg"), "<missing>");
+    QCOMPARE(Read(corpus + "/c.seg"), "1.\tI saw Mr. Smith at home. \r\n2.\tHe waved.\r\n");
+    QCOMPARE(Form().ProgressBar1->maximum(), 2);
+    QCOMPARE(FSteps, (QList<TStep>{{1, 0, true, false}, {2, 2, true, false}}));
+    QCOMPARE(Form().clbFileList->currentRow(), 2);
+    QVERIFY(Form().clbFileList->item(2)->isSelected());
+    QCOMPARE(FTicksRead, 2);
+    QCOMPARE(Dialogs().Messages, QStringList{Completion(2, "1.25")});
+    QCOMPARE(Dialogs().SaveDialogsOpened, 0);
+    VerifyIdleAfterRun();
+  }
+
+  void anInputWithoutSentencesStillGetsItsResultsFile() {
+    const QString corpus = Path("corpus");
+    QDir().mkpath(corpus);
+    Write(corpus + "/blank.txt", "   \r\n\t\n\n");
+    Write(corpus + "/blank.seg", "stale\r\n");
+    List(corpus);
+    ClickSegmentNow();
+    QCOMPARE(Read(corpus + "/blank.seg"), QByteArray());
+    QCOMPARE(Dialogs().Messages, QStringList{Completion(1, "1.25")});
+  }
+
+  void oneFileModeWritesEverySentenceOnceNamed_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "out"
+                                  << "out.seg";
+    QTest::newRow("ends in .seg") << "out.seg"
+                                  << "out.seg";
+    QTest::newRow("upper-case extension") << "out.SEG"
+                                          << "out.SEG.seg";
+    QTest::newRow("folder named .seg") << "x.seg/out"
+                                       << "x.seg/out.seg";
+  }
+
+  void oneFileModeWritesEverySentenceOnceNamed() {
+    QFETCH(QString, given);
+    QFETCH(QString, written);
+    QDir().mkpath(Path("x.seg"));
+    Write(Path("out.seg"), "an existing file is replaced without a question\r\n");
+    const QString corpus = Path("corpus");
+    QDir().mkpath(corpus);
+    Write(corpus + "/1.txt", "It rained. We stayed home.\n");
+    Write(corpus + "/2.txt", "Did it stop? Not yet!\n");
+    List(corpus);
+    Form().ckbOneFile->setChecked(true);
+    Form().cbxLineNo->setChecked(true);
+    Form().cbxSenTag->setChecked(true);
+    Dialogs().SaveNames.push_back(Bytes(Path(given)));
+    bool barShownAtDialog = false, tabEnabledAtDialog = true;
+    int positionAtDialog = -1;
+    Dialogs().WhileBoxShown = [&] {
+      if (Dialogs().SaveDialogsOpened != 1 || !Dialogs().Messages.isEmpty()) return;
+      barShownAtDialog = Form().ProgressBar1->isVisible();
+      tabEnabledAtDialog = Form().tabSettings->isEnabled();
+      positionAtDialog = Form().ProgressBar1->value();
+      QCOMPARE(FTicksRead, 2); // the time stops before the dialog
+    };
+
+    ClickSegmentNow();
+
+    QCOMPARE(Read(Path(written)), "1.\t<s>It rained. </s>\r\n"
+                                  "2.\t<s>We stayed home.</s>\r\n"
+                                  "3.\t<s>Did it stop?</s>\r\n"
+                                  "4.\t<s>Not yet!</s>\r\n");
+    QCOMPARE(Read(corpus + "/1.seg"), "<missing>");
+    QVERIFY(barShownAtDialog);
+    QVERIFY(!tabEnabledAtDialog);
+    QCOMPARE(positionAtDialog, 2);
+    QCOMPARE(Dialogs().Messages, QStringList{Completion(2, "1.25")});
+    VerifyIdleAfterRun();
+  }
+
+  void oneFileModeCancelledWritesNothing() {
+    const QString corpus = Path("corpus");
+    QDir().mkpath(corpus);
+    Write(corpus + "/a.txt", "It rained. We stayed home.\n");
+    List(corpus);
+    Form().ckbOneFile->setChecked(true);
+    Dialogs().SaveNames.push_back(std::nullopt);
+    const QStringList before =
+        QDir(FWork->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    ClickSegmentNow();
+
+    QCOMPARE(QDir(FWork->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(QDir(corpus).entryList(QDir::Files), QStringList{"a.txt"});
+    QCOMPARE(Dialogs().Messages, QStringList{Completion(1, "1.25")});
+    VerifyIdleAfterRun();
+  }
+
+  void aRunWithNothingChecked_data() {
+    QTest::addColumn<bool>("oneFile");
+    QTest::newRow("per file") << false;
+    QTest::newRow("one file") << true;
+  }
+
+  // The button is disabled then; the handler itself does not ask.
+  void aRunWithNothingChecked() {
+    QFETCH(bool, oneFile);
+    const QString corpus = Path("corpus");
+    QDir().mkpath(corpus);
+    Write(corpus + "/a.txt", "It rained. We stayed home.\n");
+    List(corpus, {0});
+    QCOMPARE(SelectedCount, 0);
+    Form().ckbOneFile->setChecked(oneFile);
+    if (oneFile) Dialogs().SaveNames.push_back(Bytes(Path("none")));
+
+    Form().btnSegClick(Form().btnSeg);
+
+    QCOMPARE(QDir(corpus).entryList(QDir::Files), QStringList{"a.txt"});
+    QCOMPARE(Read(Path("none.seg")), oneFile ? QByteArray() : QByteArray("<missing>"));
+    QCOMPARE(Dialogs().SaveDialogsOpened, oneFile ? 1 : 0);
+    QVERIFY(FSteps.isEmpty());
+    QCOMPARE(Dialogs().Messages, QStringList{Completion(0, "1.25")});
+    VerifyIdleAfterRun();
+  }
+
+  void anUnreadableInputEndsTheRun_data() {
+    QTest::addColumn<bool>("oneFile");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("per file, now a folder") << false << "folder"
+                                            << "Is a directory";
+    QTest::newRow("per file, removed") << false << "nothing"
+                                       << "No such file or directory";
+    QTest::newRow("one file, removed") << true << "nothing"
+                                       << "No such file or directory";
+  }
+
+  // The second of three files goes between listing and the run.
+  void anUnreadableInputEndsTheRun() {
+    QFETCH(bool, oneFile);
+    QFETCH(QString, replacement);
+    QFETCH(QString, reason);
+    const QString corpus = Path("corpus");
+    QDir().mkpath(corpus);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+      Write(corpus + "/" + name, "It rained. We stayed home.\n");
+    List(corpus);
+    Form().ckbOneFile->setChecked(oneFile);
+    QVERIFY(QFile::remove(corpus + "/b.txt"));
+    if (replacement == "folder") QVERIFY(QDir().mkdir(corpus + "/b.txt"));
+    bool tabEnabledAtError = false;
+    Dialogs().WhileBoxShown = [&] { tabEnabledAtError = Form().tabSettings->isEnabled(); };
+
+    ClickSegmentNow();
+
+    QCOMPARE(Dialogs().Errors,
+             QStringList{QStringLiteral("Cannot open file \"%1/b.txt\". %2.").arg(corpus, reason)});
+    QVERIFY(tabEnabledAtError);
+    QVERIFY(Dialogs().Messages.isEmpty());
+    QCOMPARE(Dialogs().SaveDialogsOpened, 0);
+    QCOMPARE(Read(corpus + "/a.seg"),
+             oneFile ? QByteArray("<missing>") : "It rained. \r\nWe stayed home.\r\n");
+    QCOMPARE(Read(corpus + "/c.seg"), "<missing>");
+    QVERIFY(Form().ProgressBar1->isVisible());
+    QCOMPARE(Form().ProgressBar1->value(), 2);
+    QCOMPARE(Form().clbFileList->currentRow(), 1);
+    QVERIFY(Form().tabSettings->isEnabled());
+  }
+
+  // Results that cannot be written are reported file by file; the run goes
+  // on and counts every checked file.
+  void unwritableResultsAreReportedAndTheRunGoesOn() {
+    const QString corpus = Path("corpus");
+    QDir().mkpath(corpus);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+      Write(corpus + "/" + name, "It rained. We stayed home.\n");
+    QVERIFY(QDir().mkdir(corpus + "/a.seg"));
+    QVERIFY(QFile::link("/dev/full", corpus + "/b.seg"));
+    List(corpus);
+
+    ClickSegmentNow();
+
+    QCOMPARE(Dialogs().Messages,
+             (QStringList{SaveMessage(corpus + "/a.seg"), SaveMessage(corpus + "/b.seg"),
+                          Completion(3, "1.25")}));
+    QCOMPARE(Read(corpus + "/c.seg"), "It rained. \r\nWe stayed home.\r\n");
+    VerifyIdleAfterRun();
+  }
+
+  void unwritableOneFileIsReportedBeforeTheCompletion() {
+    const QString corpus = Path("corpus");
+    QDir().mkpath(corpus);
+    Write(corpus + "/a.txt", "It rained. We stayed home.\n");
+    Write(Path("plain"), "a regular file\n");
+    List(corpus);
+    Form().ckbOneFile->setChecked(true);
+    Dialogs().SaveNames.push_back(Bytes(Path("plain/out")));
+
+    ClickSegmentNow();
+
+    QCOMPARE(Dialogs().Messages,
+             (QStringList{SaveMessage(Path("plain/out.seg")), Completion(1, "1.25")}));
+    VerifyIdleAfterRun();
+  }
+
+  // The list is read from the current directory at every run: created
+  // empty when missing, and an entry added later counts from the next run.
+  void theAbbreviationFileIsReadAtEveryRun() {
+    QVERIFY(QFile::remove(Path("abbrev.ini")));
+    const QString corpus = Path("corpus");
+    QDir().mkpath(corpus);
+    Write(corpus + "/a.txt", "He met Dr. Watson there.\n");
+    List(corpus);
+
+    ClickSegmentNow();
+    QCOMPARE(Read(Path("abbrev.ini")), QByteArray());
+    QCOMPARE(Read(corpus + "/a.seg"), "He met Dr. \r\nWatson there.\r\n");
+
+    Write(Path("abbrev.ini"), "Dr.\n");
+    ClickSegmentNow();
+    QCOMPARE(Read(corpus + "/a.seg"), "He met Dr. Watson there.\r\n");
+    QCOMPARE(Dialogs().Messages.size(), 2);
+    VerifyIdleAfterRun();
+  }
+
+  void anAbbreviationFileThatCannotBeCreatedStopsTheRunBeforeItStarts() {
+    QVERIFY(QFile::remove(Path("abbrev.ini")));
+    Write(Path("plain"), "a regular file\n");
+    QVERIFY(QFile::link(Path("plain/abbrev.ini"), Path("abbrev.ini"))); // dangling
+    const QString corpus = Path("corpus");
+    QDir().mkpath(corpus);
+    Write(corpus + "/a.txt", "It rained. We stayed home.\n");
+    List(corpus);
+
+    ClickSegmentNow();
+
+    QCOMPARE(
+        Dialogs().Errors,
+        QStringList{
+            QStringLiteral("Cannot create file \"%1\". Not a directory.").arg(Path("abbrev.ini"))});
+    QVERIFY(Dialogs().Messages.isEmpty());
+    QVERIFY(FSteps.isEmpty());
+    QVERIFY(!Form().ProgressBar1->isVisible());
+    QVERIFY(Form().tabSettings->isEnabled());
+    QCOMPARE(QDir(corpus).entryList(QDir::Files), QStringList{"a.txt"});
+  }
+
+  void anUnreadableAbbreviationFileIsReportedAndTheRunGoesOn() {
+    QVERIFY(QFile::remove(Path("abbrev.ini")));
+    // Opens like any file, and every read of it fails.
+    QVERIFY(QFile::link("/proc/self/mem", Path("abbrev.ini")));
+    const QString corpus = Path("corpus");
+    QDir().mkpath(corpus);
+    Write(corpus + "/a.txt", "He met Mr. Watson there.\n");
+    List(corpus);
+
+    ClickSegmentNow();
+
+    QCOMPARE(Dialogs().Messages,
+             (QStringList{QStringLiteral("Can't load \"abbrev.ini\"!"), Completion(1, "1.25")}));
+    QCOMPARE(Read(corpus + "/a.seg"), "He met Mr. \r\nWatson there.\r\n");
+    VerifyIdleAfterRun();
+  }
+
+  // Clicks made while a run works are dropped, not kept for later: they
+  // neither start a second run nor change a setting. The clicks are real X
+  // input, made while the first file is being segmented.
+  void clicksDuringARunAreDropped() {
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    QVERIFY2(!xdotool.isEmpty(), "xdotool is needed to click through the X server");
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      QSKIP("real input needs an X server");
+    const QString corpus = Path("corpus");
+    QDir().mkpath(corpus);
+    for (const char* name : {"a.txt", "b.txt"})
+      Write(corpus + "/" + name, "It rained. We stayed home.\n");
+    List(corpus);
+    Form().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Form()));
+    auto centre = [](QWidget* w) { return w->mapToGlobal(w->rect().center()); };
+    const QPoint segmentNow = centre(Form().btnSeg), oneFile = centre(Form().ckbOneFile);
+    int clickRuns = 0;
+    connect(Form().ProgressBar1, &QProgressBar::valueChanged, this, [&](int value) {
+      if (value != 1 || clickRuns++ > 0) return;
+      QStringList args;
+      for (const QPoint& p : {segmentNow, oneFile})
+        args << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "click"
+             << "1";
+      QCOMPARE(QProcess::execute(xdotool, args), 0);
+      // The file takes a while yet; the clicks reach the program meanwhile.
+      QThread::msleep(300);
+    });
+
+    ClickSegmentNow();
+    QTest::qWait(300);
+
+    QCOMPARE(clickRuns, 1);
+    QCOMPARE(Dialogs().Messages, QStringList{Completion(2, "1.25")});
+    QCOMPARE(FTicksRead, 2);
+    QVERIFY(!Form().ckbOneFile->isChecked());
+    // Once the run is over, clicks count again.
+    QCOMPARE(QProcess::execute(xdotool, {"mousemove", QString::number(oneFile.x()),
+                                         QString::number(oneFile.y()), "click", "1"}),
+             0);
+    QTRY_VERIFY(Form().ckbOneFile->isChecked());
+  }
+
+  // The real save dialog: one file type, no default extension, no
+  // overwrite question, and the name accepted last offered again.
+  void theSaveDialogOffersTheNameAcceptedLast() {
+    TQtDialogs dialogs;
+    const QString first = Path("first");
+    QStringList offered;
+    bool checked = false;
+    auto answer = [&](const QString& name) {
+      QTimer::singleShot(0, this, [&, name] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->nameFilters(), QStringList{"Sentence Segment File (*.seg)"});
+        QCOMPARE(dialog->defaultSuffix(), QString());
+        QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        offered << dialog->selectedFiles().value(0);
+        dialog->selectFile(name);
+        static_cast<QDialog*>(dialog)->accept();
+        checked = true;
+      });
+    };
+    answer(first);
+    QCOMPARE(dialogs.SaveFileName(&Form()), std::optional<std::string>(Bytes(first)));
+    QVERIFY(checked);
+    checked = false;
+    answer(Path("second"));
+    QCOMPARE(dialogs.SaveFileName(&Form()), std::optional<std::string>(Bytes(Path("second"))));
+    QVERIFY(checked);
+    QCOMPARE(offered.value(1), first);
+  }
+};
+
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  std::setlocale(LC_ALL, "");
+  SetApplicationTitle(QStringLiteral("Quorvel 1.0"));
+  TRunTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "run_test.moc"
