@@ -13,7 +13,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh -DQUORVEL_TESTS=ON > /dev/null
 
-sample=$(mktemp -d)
+# A fixed, short path, so the pictures show no random folder name.
+sample=/tmp/quorvel-sample
+rm -rf "$sample"
 trap 'rm -rf "$sample"' EXIT
 mkdir -p "$sample/novels"
 for name in chapter01.txt chapter02.txt chapter03.txt epilogue.TXT notes.txt preface.txt; do

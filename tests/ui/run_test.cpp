@@ -95,7 +95,8 @@ class TRunTest : public QObject {
   TScriptedDialogs& Dialogs() { return *FDialogs; }
   QString Path(const QString& name) const { return FWork->filePath(name); }
 
-  // Lists the folder's text files, all checked, and unchecks the rows given.
+  // Adds the folder's text files to the list, checked, and unchecks the rows
+  // given; then recounts.
   void List(const QString& folder, std::initializer_list<int> unchecked = {}) {
     Dialogs().Folders.push_back(Bytes(folder));
     QTest::mouseClick(Form().btnChoseText, Qt::LeftButton);
@@ -166,6 +167,13 @@ class TRunTest : public QObject {
     // 0.75 s before the tick counter wraps, 0.5 s after it.
     FTicks = {0xFFFFFD12u, 500};
     List(corpus, {1});
+    // A second folder, not checked: the folder label shows it, and selecting
+    // the entries of the run does not change that.
+    const QString other = Path("other");
+    QDir().mkpath(other);
+    Write(other + "/x.txt", "Not read.\n");
+    Dialogs().Confirmations.push_back(false);
+    List(other, {3});
     Form().cbxLineNo->setChecked(true);
 
     ClickSegmentNow();
@@ -173,6 +181,8 @@ class TRunTest : public QObject {
     QCOMPARE(Read(corpus + "/a.seg"),
              "1.\tCall me Ishmael. \r\n2.\tSome years ago I went to sea.\r\n");
     QCOMPARE(Read(corpus + "/b.seg"), "<missing>");
+    QCOMPARE(Read(other + "/x.seg"), "<missing>");
+    QCOMPARE(Form().lblDir->text(), other);
     QCOMPARE(Read(corpus + "/c.seg"), "1.\tI saw Mr. Smith at home. \r\n2.\tHe waved.\r\n");
     QCOMPARE(Form().ProgressBar1->maximum(), 2);
     QCOMPARE(FSteps, (QList<TStep>{{1, 0, true, false}, {2, 2, true, false}}));

@@ -1,15 +1,18 @@
 // Renders the window's two tabs to PNG files, with the list filled from a
-// sample folder: window_shots SAMPLE_FOLDER OUTPUT_FOLDER.
+// sample folder, then the window during and after a run over it:
+//   window_shots SAMPLE_FOLDER OUTPUT_FOLDER
 #include "ErrorReport.h"
 #include "ScriptedDialogs.h"
 #include "Unit1.h"
 #include "Widgets.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -57,5 +60,22 @@ int main(int argc, char** argv) {
     }
     std::printf("%s\n", qPrintable(file));
   }
-  return 0;
+
+  // A run, caught as its third file starts, and the window after it.
+  form.PageControl1->setCurrentWidget(form.tabSettings);
+  form.cbxLineNo->setChecked(true);
+  bool saved = true;
+  auto shoot = [&](const char* name) {
+    const QString file = out.filePath(QString::fromLatin1(name));
+    saved = form.grab().save(file) && saved;
+    std::printf("%s\n", qPrintable(file));
+  };
+  QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+    if (value == 3) shoot("window-running.png");
+  });
+  form.btnSegClick(form.btnSeg);
+  QTest::qWait(50);
+  shoot("window-after-run.png");
+  if (!saved) std::fprintf(stderr, "window_shots: cannot write the run's pictures\n");
+  return saved ? 0 : 1;
 }
