@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (Release). Extra arguments go to cmake.
+# Configures and builds (Release) into build/, or into the folder named by
+# QUORVEL_BUILD_DIR. Extra arguments go to cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" > /dev/null
-cmake --build build -j2
+dir=${QUORVEL_BUILD_DIR:-build}
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" > /dev/null
+cmake --build "$dir" -j2

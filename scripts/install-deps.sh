@@ -2,6 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 #   scripts/install-deps.sh          build, tests (the window's under Xvfb)
 #   scripts/install-deps.sh --bench  also the benchmark's libraries
+#   scripts/install-deps.sh --fuzz   also clang and its libFuzzer
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libpcre2-dev libcli11-dev libgtest-dev
@@ -10,6 +11,7 @@ packages=(g++ cmake ninja-build pkg-config libpcre2-dev libcli11-dev libgtest-de
 for arg in "$@"; do
   case "$arg" in
     --bench) packages+=(libbenchmark-dev libicu-dev time) ;;
+    --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done

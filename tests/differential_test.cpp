@@ -4,7 +4,7 @@
 #include "ComFunc.h"
 #include "LineFile.h"
 #include "Matchers.h"
-#include "RegExpr.h"
+#include "ReferenceSegmenter.h"
 #include "SegmentationChecks.h"
 #include "TestSupport.h"
 #include "unSentenceSegment.h"
@@ -14,46 +14,8 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string ReferenceClean(const std::string& line, TTextMode mode) {
-  const std::string spaced = TComFunc::RegReplace(TComFunc::ToHalfWidthByRows(line, mode),
-                                                  std::string(Matchers::BracketPattern),
-                                                  std::string(Matchers::BracketTemplate), false);
-  return std::string(TComFunc::Trim(TComFunc::RemoveExtraSpaces(spaced)));
-}
-
-Lines ReferenceEndMarks(std::string line) {
-  TRegExpr re;
-  re.SetExpression(Matchers::EndMarkPattern);
-  Lines pieces;
-  while (re.Exec(line)) {
-    const auto cut = static_cast<size_t>(re.MatchPos(0) + re.MatchLen(0) - 2);
-    pieces.push_back(line.substr(0, cut));
-    line.erase(0, cut);
-  }
-  pieces.push_back(line);
-  return pieces;
-}
-
-Lines ReferencePeriods(std::string piece, const TAbbrevList& abbrevs) {
-  TRegExpr re;
-  re.SetExpression(Matchers::PeriodPattern);
-  Lines sentences;
-  bool found = re.Exec(piece);
-  while (found) {
-    if (abbrevs.IndexOf(TComFunc::Trim(re.Match(1))) == -1) {
-      const auto cut = static_cast<size_t>(re.MatchPos(1) + re.MatchLen(1));
-      sentences.push_back(piece.substr(0, cut));
-      piece.erase(0, cut);
-      found = re.Exec(piece);
-    } else {
-      found = re.ExecNext();
-    }
-  }
-  sentences.push_back(piece);
-  return sentences;
-}
+using Reference::Clean;
+using Reference::Lines;
 
 // Lines made mostly of the bytes the patterns care about: end marks,
 // quotes, the five whitespace bytes and 0B, case, brackets, hyphens, bytes
@@ -156,7 +118,7 @@ TEST_F(DifferentialTest, CleanUpMatchesTheEngineInEveryMode) {
     for (int i = 0; i < 60000; ++i) {
       const std::string line = generator.Next(false);
       ASSERT_EQ(std::string(Matchers::CleanLine(guard.Place(line), mode, scratch)),
-                ReferenceClean(line, mode))
+                Clean(line, mode))
           << "line «" << line << "» in mode " << TextModeName(mode);
     }
   }
@@ -196,15 +158,7 @@ TEST_F(DifferentialTest, SegmentingMatchesTheEngine) {
       std::string line = (i % 3 ? plain : generator).Next(false);
       for (char& c : line)
         if (c == '\r' || c == '\n' || c == '\0') c = 'x'; // a read line holds none of these
-      Lines expected;
-      const std::string cleaned = ReferenceClean(line, mode);
-      if (!cleaned.empty())
-        for (const std::string& piece : ReferenceEndMarks(cleaned)) {
-          const std::string trimmed(TComFunc::Trim(piece));
-          if (trimmed.empty()) continue;
-          for (const std::string& sentence : ReferencePeriods(trimmed, FSegmenter->AbbrevList()))
-            expected.push_back(sentence);
-        }
+      const Lines expected = Reference::Sentences(line, mode, FSegmenter->AbbrevList());
       FSegmenter->SegmentBytes(guard.Place(line)); // ends where readable memory ends
       ASSERT_EQ(FSegmenter->SentenceList().ToVector(), expected) << "line «" << line << "»";
       FSegmenter->ClearResults();
@@ -222,14 +176,14 @@ TEST_F(DifferentialTest, PassesMatchTheEngine) {
     if (line.empty()) continue;
     TLineList pieces;
     FSegmenter->SplitAtEndMarks(guard.Place(line), pieces);
-    ASSERT_EQ(pieces.ToVector(), ReferenceEndMarks(line)) << "line «" << line << "»";
+    ASSERT_EQ(pieces.ToVector(), Reference::EndMarks(line)) << "line «" << line << "»";
     CheckSegmentation(*FSegmenter, line, FSegmenter->AbbrevList());
     for (size_t p = 0; p < pieces.Count(); ++p) {
       const std::string piece(TComFunc::Trim(pieces[p]));
       if (piece.empty()) continue;
       TLineList sentences;
       FSegmenter->SplitAtPeriods(guard.Place(piece), sentences, FSegmenter->AbbrevList());
-      ASSERT_EQ(sentences.ToVector(), ReferencePeriods(piece, FSegmenter->AbbrevList()))
+      ASSERT_EQ(sentences.ToVector(), Reference::Periods(piece, FSegmenter->AbbrevList()))
           << "piece «" << piece << "»";
     }
   }

@@ -1,0 +1,62 @@
+// The hand-written clean-up and the two passes against the pattern engine
+// running the real patterns, on any line, in every text mode and with both
+// vector widths.
+#include "FuzzSupport.h"
+#include "LineFile.h"
+#include "ReferenceSegmenter.h"
+#include "unSentenceSegment.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const TAbbrevList& Abbreviations() {
+  static const TAbbrevList list = [] {
+    TLineList lines;
+    for (const char* entry : {"Mr.", "e.g.", "U.S.", "x.", "\x0BM.", "", " Dr."}) lines.Add(entry);
+    TAbbrevList abbrevs;
+    abbrevs.Assign(std::move(lines));
+    return abbrevs;
+  }();
+  return list;
+}
+
+std::string Joined(const Reference::Lines& lines) {
+  std::string out;
+  for (const auto& line : lines) out += "«" + Escaped(line) + "» ";
+  return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static TSentenceSegment segmenter(Abbreviations());
+  TFuzzInput input(data, size);
+  const uint8_t flags = input.Byte();
+  const TTextMode modes[] = {TTextMode::Cp936, TTextMode::SingleByte, TTextMode::Utf8};
+  const TTextMode mode = modes[flags % 3];
+  SetTextMode(mode);
+  Matchers::UseWideVectors((flags & 4) != 0);
+
+  // A read line never holds a line end or 00.
+  std::string line(input.Rest());
+  for (char& c : line)
+    if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+
+  Matchers::TCleanScratch scratch;
+  const std::string cleaned(Matchers::CleanLine(line, mode, scratch));
+  const std::string expectedClean = Reference::Clean(line, mode);
+  Expect(cleaned == expectedClean, "clean-up of «" + Escaped(line) + "» gives «" +
+                                       Escaped(cleaned) + "», the engine «" +
+                                       Escaped(expectedClean) + "»");
+
+  segmenter.ClearResults();
+  segmenter.SegmentBytes(line);
+  const Reference::Lines got = segmenter.SentenceList().ToVector();
+  const Reference::Lines expected = Reference::Sentences(line, mode, Abbreviations());
+  Expect(got == expected, "sentences of «" + Escaped(line) + "» in mode " +
+                              std::string(TextModeName(mode)) + ": " + Joined(got) +
+                              "against the engine's " + Joined(expected));
+  return 0;
+}
