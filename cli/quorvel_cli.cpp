@@ -153,8 +153,12 @@ int main(int argc, char** argv) {
   TConsole console(!options.Quiet && isatty(STDERR_FILENO));
   try {
     return Run(options, console);
-  } catch (const std::exception& e) {
-    console.Say(e.what());
+  } catch (...) {
+    const std::string text = CurrentFailureText();
+    try {
+      console.Say(text);
+    } catch (...) {
+    }
     return ExitFailure;
   }
 }

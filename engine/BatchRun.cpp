@@ -497,9 +497,15 @@ void TBatchRun::TState::WorkerLoop() {
       }
       Deposit(job);
     }
-  } catch (const std::exception& e) {
-    // Out of memory, say: the run ends, and says why.
-    Say(e.what());
+  } catch (...) {
+    // Out of memory, say: the run ends, and says why if it still can. No
+    // failure may leave the thread, where it would end the program.
+    AnyFailure = true;
+    const std::string text = CurrentFailureText();
+    try {
+      Say(text);
+    } catch (...) {
+    }
     Abort();
   }
 }

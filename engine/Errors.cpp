@@ -1,6 +1,7 @@
 #include "Errors.h"
 
 #include <cstring>
+#include <new>
 #include <unistd.h>
 #include <vector>
 
@@ -56,3 +57,19 @@ EFCreateError::EFCreateError(const std::string& path, int errorCode)
 EWriteError::EWriteError(const std::string& path, int errorCode)
     : EFileError("Cannot write file \"" + FullPath(path) + "\". " + SysErrorText(errorCode), path,
                  errorCode) {}
+
+std::string CurrentFailureText() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const std::bad_alloc&) {
+      return SysErrorText(ENOMEM);
+    } catch (const std::exception& e) {
+      return e.what();
+    } catch (...) {
+      return "Unknown error";
+    }
+  } catch (...) {
+    return {};
+  }
+}

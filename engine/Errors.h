@@ -36,6 +36,13 @@ class EWriteError : public EFileError {
   EWriteError(const std::string& path, int errorCode);
 };
 
+// The user's text for the exception being handled: what() of a standard
+// exception, with running out of memory said in the system's words
+// ("Cannot allocate memory"), and "Unknown error" for anything else. Call
+// it only inside a catch block. Never throws; when even this text cannot be
+// built it returns an empty string.
+std::string CurrentFailureText() noexcept;
+
 // The system's description of errorCode (strerror), without the trailing
 // blanks, line breaks and full stops some systems put after it.
 std::string SysErrorText(int errorCode);

@@ -178,11 +178,23 @@ std::string_view TSentenceSegment::DecoratedResults(bool AddLineNumbers, bool Ad
   return FSentenceList.FileBytes();
 }
 
+void TSentenceSegment::ProtectFile(const Text& FileName) {
+  try {
+    TFileId id;
+    if (FileIdOf(FileName, id)) FProtected.push_back(id);
+  } catch (...) {
+    // Without memory to note it, the file is still guarded while it is the
+    // one being segmented.
+  }
+}
+
 bool TSentenceSegment::SaveResults(const Text& FileName, bool AddLineNumbers, bool AddTags) {
   try {
     TFileId target;
-    if (FileIdOf(FileName, target) &&
-        std::find(FSources.begin(), FSources.end(), target) != FSources.end())
+    auto listed = [&target](const std::vector<TFileId>& ids) {
+      return std::find(ids.begin(), ids.end(), target) != ids.end();
+    };
+    if (FileIdOf(FileName, target) && (listed(FSources) || listed(FProtected)))
       throw EFCreateError(FileName, EEXIST);
     FSentenceList.Decorate(AddLineNumbers, AddTags);
     WriteLineFile(FileName, FSentenceList);

@@ -89,11 +89,17 @@ class TSentenceSegment {
   // Writes the results to FileName, one per line with CR LF, numbered
   // («1.<TAB>») and tagged («<s>...</s>») as asked. Numbers and tags are
   // written into the result entries themselves, so each list is saved once.
-  // A FileName that leads to a file segmented since the last ClearResults
-  // is refused, so results never replace their own input. Never throws: a
+  // A FileName that leads to a file segmented since the last ClearResults,
+  // or to a protected one, is refused, so results never replace an input. Never throws: a
   // failure sends «Can't save results to "FileName", please check whether
   // the folder is writable!» to ShowMessage and returns false.
   bool SaveResults(const Text& FileName, bool AddLineNumbers, bool AddTags);
+
+  // Marks a file results must never replace, for the segmenter's whole
+  // life: a run marks every input before it reads the first, so that no
+  // results file replaces another input of the run through a link either.
+  // A name that leads to no file is passed over. Never throws.
+  void ProtectFile(const Text& FileName);
 
   // Whether the pieces of the first pass are kept in PieceList (they are
   // by default). A caller that only wants the sentences turns it off and
@@ -118,7 +124,8 @@ class TSentenceSegment {
   TLineList FPieceList;
   TLineList FSentenceList;
   TMessageSink FShowMessage;
-  std::vector<TFileId> FSources; // files segmented since the last ClearResults
+  std::vector<TFileId> FSources;   // files segmented since the last ClearResults
+  std::vector<TFileId> FProtected; // files results may never replace
   Matchers::TCleanScratch FCleanScratch;
   Matchers::TCandidates FCandidates;
   std::vector<size_t> FPieceEnds; // the current line's pieces

@@ -1,6 +1,7 @@
 #include "ErrorReport.h"
 
 #include "Dialogs.h"
+#include "Errors.h"
 #include "TextCodec.h"
 
 #include <cstdio>
@@ -12,14 +13,7 @@ std::string WithFullStop(std::string message) {
 }
 
 void ReportCurrentException(TDialogs& dialogs, QWidget* owner) noexcept {
-  std::string message;
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    message = e.what();
-  } catch (...) {
-    message = "Unknown error";
-  }
+  const std::string message = CurrentFailureText();
   try {
     dialogs.ShowError(owner, FromText(WithFullStop(message)));
   } catch (...) {
@@ -42,13 +36,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     if (FDialogs) {
       ReportCurrentException(*FDialogs, FOwner);
     } else {
-      try {
-        throw;
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", WithFullStop(e.what()).c_str());
-      } catch (...) {
-        std::fprintf(stderr, "Unknown error.\n");
-      }
+      std::fprintf(stderr, "%s\n", CurrentFailureText().c_str());
     }
     return true;
   }

@@ -532,6 +532,11 @@ void TForm1::btnSegClick(QObject*) {
   try {
     const bool oneFile = ckbOneFile->isChecked();
     const int count = clbFileList->count();
+    // No results file may replace any input of the run, through a link to
+    // it included.
+    for (int i = 0; i < count; ++i)
+      if (clbFileList->item(i)->checkState() == Qt::Checked)
+        segmenter->ProtectFile(EntryPath(clbFileList->item(i)));
     for (int i = 0; i < count; ++i) {
       QListWidgetItem* item = clbFileList->item(i);
       if (item->checkState() != Qt::Checked) continue;

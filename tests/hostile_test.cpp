@@ -1,0 +1,169 @@
+// Inputs a corpus folder may hold that no one meant to segment: a gigabyte
+// on one line, random binary bytes, and a run out of memory. Each is
+// segmented or refused with a clear message, never with a crash, and within
+// the memory the engine promises: a line is held whole, with its cleaned
+// form, its pieces and its results, so at most five times the longest line
+// beyond a fixed amount.
+#include "TestSupport.h"
+#include "unSentenceSegment.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+namespace {
+
+#ifdef QUORVEL_SANITIZED
+// The sanitizers' shadow memory and slowness make a gigabyte impractical;
+// the same paths are taken with less.
+constexpr size_t LongLineBytes = size_t{64} << 20;
+#else
+constexpr size_t LongLineBytes = size_t{1} << 30;
+#endif
+constexpr long FixedBytes = 256L << 20;
+
+constexpr std::string_view Unit = "Rain fell. ";
+
+// A folder in memory when the system has one, so the big files cost no
+// disk.
+std::filesystem::path BigFileFolder() {
+  const std::filesystem::path shm = "/dev/shm";
+  return access(shm.c_str(), W_OK) == 0 ? shm : std::filesystem::temp_directory_path();
+}
+
+// A file of the given size made of repeated units, with no line end; it is
+// removed with the object.
+class TBigFile {
+ public:
+  TBigFile(size_t size, const std::function<void(std::string&)>& fill)
+      : FPath(BigFileFolder() / ("quorvel-big-" + std::to_string(getpid()) + ".txt")) {
+    std::ofstream out(FPath, std::ios::binary);
+    std::string chunk;
+    for (size_t written = 0; written < size; written += chunk.size()) {
+      fill(chunk);
+      chunk.resize(std::min(chunk.size(), size - written));
+      out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    }
+    EXPECT_TRUE(out.good());
+  }
+  ~TBigFile() { std::filesystem::remove(FPath); }
+  std::string Path() const { return FPath.string(); }
+
+ private:
+  std::filesystem::path FPath;
+};
+
+void FillWithUnits(std::string& chunk) {
+  chunk.clear();
+  while (chunk.size() < (size_t{1} << 20)) chunk += Unit;
+}
+
+// Random bytes, the same every run; without NULs when asked, so that the
+// whole file counts as content.
+std::function<void(std::string&)> RandomBytes(bool withNuls) {
+  auto random = std::make_shared<std::mt19937_64>(7);
+  return [random, withNuls](std::string& chunk) {
+    chunk.resize(size_t{1} << 20);
+    for (size_t i = 0; i < chunk.size(); i += 8) {
+      const uint64_t v = (*random)();
+      std::memcpy(chunk.data() + i, &v, 8);
+    }
+    if (!withNuls) std::replace(chunk.begin(), chunk.end(), '\0', '\x01');
+  };
+}
+
+long PeakBytes(int who) {
+  struct rusage usage {};
+  getrusage(who, &usage);
+  return usage.ru_maxrss * 1024L;
+}
+
+// Runs a shell command; its exit status.
+int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string Cli() {
+  return std::string("'") + QUORVEL_CLI + "'";
+}
+
+TEST(Hostile, ALongLineWithoutALineEndInTheWindowsEngine) {
+  const TBigFile big(LongLineBytes - LongLineBytes % Unit.size(), FillWithUnits);
+  TSentenceSegment segmenter(TAbbrevList{});
+  segmenter.SegmentFile(big.Path());
+  const TLineList& sentences = segmenter.SentenceList();
+  ASSERT_EQ(sentences.Count(), LongLineBytes / Unit.size());
+  EXPECT_EQ(sentences[0], Unit);
+  EXPECT_EQ(sentences[sentences.Count() - 1], "Rain fell.");
+  EXPECT_LE(PeakBytes(RUSAGE_SELF), 5 * static_cast<long>(LongLineBytes) + FixedBytes);
+}
+
+TEST(Hostile, ALongLineWithoutALineEndThroughTheCommandLine) {
+  const size_t size = LongLineBytes - LongLineBytes % Unit.size();
+  const TBigFile big(size, FillWithUnits);
+  TScratchDir dir;
+  ASSERT_EQ(Shell(Cli() + " -q -j 2 -o - '" + big.Path() + "' | wc -c > '" + dir / "count" + "'"),
+            0);
+  // Every unit a line of its own, with CR LF; the last one trimmed.
+  EXPECT_EQ(std::stoull(ReadFile(dir / "count")), size + 2 * (size / Unit.size()) - 1);
+  EXPECT_LE(PeakBytes(RUSAGE_CHILDREN), 5 * static_cast<long>(LongLineBytes) + FixedBytes);
+}
+
+// Random bytes hold lone CRs, bytes 80-FF and every byte the clean-up and
+// the passes act on; with NULs in them, the first one ends the content.
+// Both front ends agree byte for byte.
+class RandomBinary : public testing::TestWithParam<bool> {};
+
+TEST_P(RandomBinary, IsSegmentedAlikeByBothFrontEnds) {
+  const bool withNuls = GetParam();
+  const TBigFile big(size_t{64} << 20, RandomBytes(withNuls));
+  TScratchDir dir;
+  TSentenceSegment segmenter(TAbbrevList{});
+  segmenter.SegmentFile(big.Path());
+  ASSERT_TRUE(segmenter.SaveResults(dir / "window.seg", true, true));
+  ASSERT_EQ(Shell(Cli() + " -q -n -t -e single-byte -o '" + dir / "cli" + "' '" + big.Path() +
+                  "' 2> '" + dir / "err" + "'"),
+            0)
+      << ReadFile(dir / "err");
+  const std::string results = ReadFile(dir / "window.seg");
+  EXPECT_EQ(ReadFile(dir / "cli.seg"), results);
+  if (withNuls)
+    EXPECT_LT(results.size(), size_t{64} << 10) << "content past the first NUL";
+  else
+    EXPECT_GT(results.size(), size_t{32} << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, RandomBinary, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& p) {
+                           return p.param ? "WithNuls" : "WithoutNuls";
+                         });
+
+// Memory running out is reported in the system's words; the run stops
+// without a crash and leaves no partial results behind.
+TEST(Hostile, RunningOutOfMemoryIsReportedNotACrash) {
+#ifdef QUORVEL_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  TScratchDir dir;
+  std::string line;
+  while (line.size() < (size_t{96} << 20)) line += Unit;
+  WriteFile(dir / "long.txt", line);
+  // 256 MB of address space: the program starts, but cannot hold the line
+  // several times over.
+  const int status = Shell("cd '" + dir.Path().string() + "' && prlimit --as=268435456 " + Cli() +
+                           " -q -j 1 long.txt 2> err");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(ReadFile(dir / "err"), "quorvel-cli: Cannot allocate memory\n");
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_NE(entry.path().extension(), ".seg") << entry.path();
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
+} // namespace
