@@ -365,6 +365,32 @@ class TRunTest : public QObject {
     VerifyIdleAfterRun();
   }
 
+  // A results name that leads to an input of the run, its own or another
+  // one, through a symbolic or a hard link, is refused: every input stays
+  // as it was.
+  void resultsNeverReplaceAnInput() {
+    const QString corpus = Path("corpus");
+    QDir().mkpath(corpus);
+    for (const char* name : {"a.txt", "b.txt"})
+      Write(corpus + "/" + name, "It rained. We stayed home.\n");
+    Write(corpus + "/c.txt", "Keep me. Intact.\n");
+    QVERIFY(QFile::link(corpus + "/a.txt", corpus + "/a.seg"));
+    QCOMPARE(::link(QFile::encodeName(corpus + "/c.txt").constData(),
+                    QFile::encodeName(corpus + "/b.seg").constData()),
+             0);
+    List(corpus);
+
+    ClickSegmentNow();
+
+    QCOMPARE(Dialogs().Messages,
+             (QStringList{SaveMessage(corpus + "/a.seg"), SaveMessage(corpus + "/b.seg"),
+                          Completion(3, "1.25")}));
+    QCOMPARE(Read(corpus + "/a.txt"), "It rained. We stayed home.\n");
+    QCOMPARE(Read(corpus + "/c.txt"), "Keep me. Intact.\n");
+    QCOMPARE(Read(corpus + "/c.seg"), "Keep me. \r\nIntact.\r\n");
+    VerifyIdleAfterRun();
+  }
+
   void unwritableOneFileIsReportedBeforeTheCompletion() {
     const QString corpus = Path("corpus");
     QDir().mkpath(corpus);
@@ -401,10 +427,25 @@ class TRunTest : public QObject {
     VerifyIdleAfterRun();
   }
 
+  void anAbbreviationFileThatCannotBeCreatedStopsTheRunBeforeItStarts_data() {
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a link into a regular file") << "link"
+                                                << "Not a directory";
+    // A folder of that name is no abbreviation file, and none can be made.
+    QTest::newRow("a folder of that name") << "folder"
+                                           << "Is a directory";
+  }
+
   void anAbbreviationFileThatCannotBeCreatedStopsTheRunBeforeItStarts() {
+    QFETCH(QString, obstacle);
+    QFETCH(QString, reason);
     QVERIFY(QFile::remove(Path("abbrev.ini")));
     Write(Path("plain"), "a regular file\n");
-    QVERIFY(QFile::link(Path("plain/abbrev.ini"), Path("abbrev.ini"))); // dangling
+    if (obstacle == "link")
+      QVERIFY(QFile::link(Path("plain/abbrev.ini"), Path("abbrev.ini"))); // dangling
+    else
+      QVERIFY(QDir().mkdir(Path("abbrev.ini")));
     const QString corpus = Path("corpus");
     QDir().mkpath(corpus);
     Write(corpus + "/a.txt", "It rained. We stayed home.\n");
@@ -412,10 +453,9 @@ class TRunTest : public QObject {
 
     ClickSegmentNow();
 
-    QCOMPARE(
-        Dialogs().Errors,
-        QStringList{
-            QStringLiteral("Cannot create file \"%1\". Not a directory.").arg(Path("abbrev.ini"))});
+    QCOMPARE(Dialogs().Errors,
+             QStringList{
+                 QStringLiteral("Cannot create file \"%1\". %2.").arg(Path("abbrev.ini"), reason)});
     QVERIFY(Dialogs().Messages.isEmpty());
     QVERIFY(FSteps.isEmpty());
     QVERIFY(!Form().ProgressBar1->isVisible());

@@ -624,19 +624,26 @@ class TWindowTest : public QObject {
   }
 
   void anErrorReachingTheEventLoopIsReported() {
-    // An object whose event handling fails, outside any guarded handler.
+    // An object whose event handling fails, outside any guarded handler:
+    // with an error of its own, out of memory, and with something that is
+    // no error type at all.
     struct TFailing : QObject {
       bool event(QEvent* e) override {
         if (e->type() == QEvent::User) throw std::runtime_error("Out of luck");
+        if (e->type() == QEvent::User + 1) throw std::bad_alloc();
+        if (e->type() == QEvent::User + 2) throw 42;
         return QObject::event(e);
       }
     } failing;
     auto* app = static_cast<TApplication*>(QApplication::instance());
     app->SetReporter(&Dialogs(), &Form());
-    QEvent event(QEvent::User);
-    QApplication::sendEvent(&failing, &event);
+    for (int type : {QEvent::User + 0, QEvent::User + 1, QEvent::User + 2}) {
+      QEvent event(static_cast<QEvent::Type>(type));
+      QApplication::sendEvent(&failing, &event);
+    }
     app->SetReporter(nullptr, nullptr);
-    QCOMPARE(Dialogs().Errors, QStringList{"Out of luck."});
+    QCOMPARE(Dialogs().Errors,
+             (QStringList{"Out of luck.", "Cannot allocate memory.", "Unknown error."}));
   }
 
   void folderPart_data() {
