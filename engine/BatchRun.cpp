@@ -376,7 +376,7 @@ bool TBatchRun::TState::OpenOutput(TOutput& output, const std::string& name) {
   }
   if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     // A device or a pipe cannot be replaced; a folder makes the write fail.
-    output.Fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    output.Fd = OpenForWriting(target, O_TRUNC);
   } else {
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);

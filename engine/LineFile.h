@@ -147,9 +147,16 @@ class TBlockReader {
   unsigned long long FBytesRead = 0;
 };
 
+// open() for writing (flags add to O_WRONLY) that never waits: a named pipe
+// nobody reads from fails with ENXIO at once instead of blocking until a
+// reader comes. Once open, the descriptor blocks as usual. -1 and errno on
+// failure.
+int OpenForWriting(const std::string& fileName, int flags, mode_t mode = 0666);
+
 // Opens a file for reading as a line file and fills info with its status.
 // Throws EFOpenError when it does not exist, is a folder, or cannot be
-// opened. The caller closes the descriptor.
+// opened. A named pipe is opened without waiting for a writer: one nobody
+// writes to reads as empty. The caller closes the descriptor.
 int OpenLineFile(const std::string& fileName, struct stat& info);
 
 // The whole content of a file, read in one piece, and its id when asked.

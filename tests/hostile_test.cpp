@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -143,6 +144,30 @@ INSTANTIATE_TEST_SUITE_P(Hostile, RandomBinary, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& p) {
                            return p.param ? "WithNuls" : "WithoutNuls";
                          });
+
+// A named pipe among the inputs or the results names: nobody writes to the
+// input and nobody reads the results, so waiting for either would be
+// forever. The input reads as empty; the results are the save message.
+TEST(Hostile, NamedPipesNeverMakeARunWait) {
+  TScratchDir dir;
+  ASSERT_EQ(mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "text.seg").c_str(), 0600), 0);
+  WriteFile(dir / "text.txt", "It rained. We stayed home.\n");
+
+  std::vector<std::string> messages;
+  TSentenceSegment segmenter(TAbbrevList{},
+                             [&messages](const std::string& m) { messages.push_back(m); });
+  segmenter.SegmentFile(dir / "pipe.txt");
+  EXPECT_EQ(segmenter.SentenceList().Count(), 0u);
+  segmenter.SegmentFile(dir / "text.txt");
+  EXPECT_FALSE(segmenter.SaveResults(dir / "text.seg", false, false));
+  EXPECT_EQ(messages, std::vector<std::string>{SaveResultsMessage(dir / "text.seg")});
+
+  EXPECT_EQ(Shell("cd '" + dir.Path().string() + "' && " + Cli() + " -q pipe.txt text.txt 2> err"),
+            1);
+  EXPECT_EQ(ReadFile(dir / "err"), "quorvel-cli: " + SaveResultsMessage("text.seg") + "\n");
+  EXPECT_EQ(ReadFile(dir / "pipe.seg"), "");
+}
 
 // Memory running out is reported in the system's words; the run stops
 // without a crash and leaves no partial results behind.
