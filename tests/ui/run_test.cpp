@@ -510,6 +510,8 @@ class TRunTest : public QObject {
     });
 
     ClickSegmentNow();
+    // Whatever the clicks were going to start would start now: a fixed
+    // wait, since what is shown here is that nothing happens.
     QTest::qWait(300);
 
     QCOMPARE(clickRuns, 1);
