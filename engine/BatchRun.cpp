@@ -1,5 +1,6 @@
 #include "BatchRun.h"
 
+#include "ByteScan.h"
 #include "Errors.h"
 #include "OutputNames.h"
 
@@ -82,6 +83,9 @@ bool BoundaryIn(std::string_view window, off_t base, off_t at, off_t first, off_
     return true;
   }
   for (size_t i = static_cast<size_t>(at - base); i < window.size(); ++i) {
+    // A long line is searched a vector at a time, not byte by byte.
+    i += ByteScan::FindAnyOf4(window.data() + i, window.size() - i, '\n', '\r', '\n', '\r');
+    if (i == window.size()) break;
     const char c = window[i];
     if (c == '\n' || (c == '\r' && (i + 1 < window.size() ? window[i + 1] != '\n'
                                                           : base + off_t(i) + 1 == size))) {
