@@ -84,10 +84,21 @@ long PeakBytes(int who) {
   return usage.ru_maxrss * 1024L;
 }
 
-// Runs a shell command; its exit status.
-int Shell(const std::string& command) {
-  const int status = std::system(command.c_str());
+// Runs a shell command in dir, where the command line finds (or creates)
+// its abbreviation file; its exit status.
+int Shell(const TScratchDir& dir, const std::string& command) {
+  const int status = std::system(("cd '" + dir.Path().string() + "' && " + command).c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Compares results of many megabytes without a line-by-line diff, which
+// would take more memory than the results themselves.
+testing::AssertionResult SameBytes(const std::string& got, const std::string& expected) {
+  if (got == expected) return testing::AssertionSuccess();
+  size_t at = 0;
+  while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
+  return testing::AssertionFailure() << "sizes " << got.size() << " and " << expected.size()
+                                     << ", first difference at byte " << at;
 }
 
 std::string Cli() {
@@ -109,8 +120,7 @@ TEST(Hostile, ALongLineWithoutALineEndThroughTheCommandLine) {
   const size_t size = LongLineBytes - LongLineBytes % Unit.size();
   const TBigFile big(size, FillWithUnits);
   TScratchDir dir;
-  ASSERT_EQ(Shell(Cli() + " -q -j 2 -o - '" + big.Path() + "' | wc -c > '" + dir / "count" + "'"),
-            0);
+  ASSERT_EQ(Shell(dir, Cli() + " -q -j 2 -o - '" + big.Path() + "' | wc -c > count"), 0);
   // Every unit a line of its own, with CR LF; the last one trimmed.
   EXPECT_EQ(std::stoull(ReadFile(dir / "count")), size + 2 * (size / Unit.size()) - 1);
   EXPECT_LE(PeakBytes(RUSAGE_CHILDREN), 5 * static_cast<long>(LongLineBytes) + FixedBytes);
@@ -128,12 +138,14 @@ TEST_P(RandomBinary, IsSegmentedAlikeByBothFrontEnds) {
   TSentenceSegment segmenter(TAbbrevList{});
   segmenter.SegmentFile(big.Path());
   ASSERT_TRUE(segmenter.SaveResults(dir / "window.seg", true, true));
-  ASSERT_EQ(Shell(Cli() + " -q -n -t -e single-byte -o '" + dir / "cli" + "' '" + big.Path() +
-                  "' 2> '" + dir / "err" + "'"),
-            0)
+  ASSERT_EQ(Shell(dir, Cli() + " -q -n -t -e single-byte -o cli '" + big.Path() + "' 2> err"), 0)
       << ReadFile(dir / "err");
   const std::string results = ReadFile(dir / "window.seg");
-  EXPECT_EQ(ReadFile(dir / "cli.seg"), results);
+  EXPECT_TRUE(SameBytes(ReadFile(dir / "cli.seg"), results));
+  // No line is longer than the file, and the results are about its size.
+  const long fileBytes = long{64} << 20;
+  EXPECT_LE(PeakBytes(RUSAGE_SELF), 5 * fileBytes + FixedBytes);
+  EXPECT_LE(PeakBytes(RUSAGE_CHILDREN), 5 * fileBytes + FixedBytes);
   if (withNuls)
     EXPECT_LT(results.size(), size_t{64} << 10) << "content past the first NUL";
   else
@@ -163,8 +175,7 @@ TEST(Hostile, NamedPipesNeverMakeARunWait) {
   EXPECT_FALSE(segmenter.SaveResults(dir / "text.seg", false, false));
   EXPECT_EQ(messages, std::vector<std::string>{SaveResultsMessage(dir / "text.seg")});
 
-  EXPECT_EQ(Shell("cd '" + dir.Path().string() + "' && " + Cli() + " -q pipe.txt text.txt 2> err"),
-            1);
+  EXPECT_EQ(Shell(dir, Cli() + " -q pipe.txt text.txt 2> err"), 1);
   EXPECT_EQ(ReadFile(dir / "err"), "quorvel-cli: " + SaveResultsMessage("text.seg") + "\n");
   EXPECT_EQ(ReadFile(dir / "pipe.seg"), "");
 }
@@ -181,8 +192,7 @@ TEST(Hostile, RunningOutOfMemoryIsReportedNotACrash) {
   WriteFile(dir / "long.txt", line);
   // 256 MB of address space: the program starts, but cannot hold the line
   // several times over.
-  const int status = Shell("cd '" + dir.Path().string() + "' && prlimit --as=268435456 " + Cli() +
-                           " -q -j 1 long.txt 2> err");
+  const int status = Shell(dir, "prlimit --as=268435456 " + Cli() + " -q -j 1 long.txt 2> err");
   EXPECT_EQ(status, 1);
   EXPECT_EQ(ReadFile(dir / "err"), "quorvel-cli: Cannot allocate memory\n");
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
