@@ -15,16 +15,21 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 
 namespace {
 
 #ifdef QUORVEL_SANITIZED
 // The sanitizers' shadow memory and slowness make a gigabyte impractical;
-// the same paths are taken with less.
+// the same paths are taken with less. Their quarantine of freed memory and
+// their red zones are no part of the engine's bound, which is therefore
+// only checked without them.
 constexpr size_t LongLineBytes = size_t{64} << 20;
+constexpr bool MemoryIsChecked = false;
 #else
 constexpr size_t LongLineBytes = size_t{1} << 30;
+constexpr bool MemoryIsChecked = true;
 #endif
 constexpr long FixedBytes = 256L << 20;
 
@@ -78,17 +83,38 @@ std::function<void(std::string&)> RandomBytes(bool withNuls) {
   };
 }
 
-long PeakBytes(int who) {
-  struct rusage usage {};
-  getrusage(who, &usage);
-  return usage.ru_maxrss * 1024L;
+// The peak resident memory of this process since the last ResetPeak.
+long PeakBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) * 1024L;
+  return -1;
 }
 
+// Starts the peak over, so that each case measures only itself.
+void ResetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct TShellRun {
+  int Status;
+  long PeakBytes; // of the shell and everything it ran
+};
+
 // Runs a shell command in dir, where the command line finds (or creates)
-// its abbreviation file; its exit status.
-int Shell(const TScratchDir& dir, const std::string& command) {
-  const int status = std::system(("cd '" + dir.Path().string() + "' && " + command).c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+// its abbreviation file.
+TShellRun Shell(const TScratchDir& dir, const std::string& command) {
+  const std::string line = "cd '" + dir.Path().string() + "' && " + command;
+  const pid_t child = fork();
+  if (child == 0) {
+    execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return {-1, -1};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+          usage.ru_maxrss * 1024L};
 }
 
 // Compares results of many megabytes without a line-by-line diff, which
@@ -107,23 +133,30 @@ std::string Cli() {
 
 TEST(Hostile, ALongLineWithoutALineEndInTheWindowsEngine) {
   const TBigFile big(LongLineBytes - LongLineBytes % Unit.size(), FillWithUnits);
+  ResetPeak();
   TSentenceSegment segmenter(TAbbrevList{});
   segmenter.SegmentFile(big.Path());
   const TLineList& sentences = segmenter.SentenceList();
   ASSERT_EQ(sentences.Count(), LongLineBytes / Unit.size());
   EXPECT_EQ(sentences[0], Unit);
   EXPECT_EQ(sentences[sentences.Count() - 1], "Rain fell.");
-  EXPECT_LE(PeakBytes(RUSAGE_SELF), 5 * static_cast<long>(LongLineBytes) + FixedBytes);
+  if (MemoryIsChecked) {
+    EXPECT_LE(PeakBytes(), 5 * static_cast<long>(LongLineBytes) + FixedBytes);
+  }
 }
 
 TEST(Hostile, ALongLineWithoutALineEndThroughTheCommandLine) {
   const size_t size = LongLineBytes - LongLineBytes % Unit.size();
   const TBigFile big(size, FillWithUnits);
   TScratchDir dir;
-  ASSERT_EQ(Shell(dir, Cli() + " -q -j 2 -o - '" + big.Path() + "' | wc -c > count"), 0);
+  const TShellRun run = Shell(dir, Cli() + " -q -j 2 -o - '" + big.Path() + "' | wc -c > count");
+  ASSERT_EQ(run.Status, 0);
   // Every unit a line of its own, with CR LF; the last one trimmed.
   EXPECT_EQ(std::stoull(ReadFile(dir / "count")), size + 2 * (size / Unit.size()) - 1);
-  EXPECT_LE(PeakBytes(RUSAGE_CHILDREN), 5 * static_cast<long>(LongLineBytes) + FixedBytes);
+  if (MemoryIsChecked) {
+    EXPECT_GT(run.PeakBytes, static_cast<long>(LongLineBytes)); // the line is held, and measured
+    EXPECT_LE(run.PeakBytes, 5 * static_cast<long>(LongLineBytes) + FixedBytes);
+  }
 }
 
 // Random bytes hold lone CRs, bytes 80-FF and every byte the clean-up and
@@ -135,17 +168,22 @@ TEST_P(RandomBinary, IsSegmentedAlikeByBothFrontEnds) {
   const bool withNuls = GetParam();
   const TBigFile big(size_t{64} << 20, RandomBytes(withNuls));
   TScratchDir dir;
+  ResetPeak();
   TSentenceSegment segmenter(TAbbrevList{});
   segmenter.SegmentFile(big.Path());
   ASSERT_TRUE(segmenter.SaveResults(dir / "window.seg", true, true));
-  ASSERT_EQ(Shell(dir, Cli() + " -q -n -t -e single-byte -o cli '" + big.Path() + "' 2> err"), 0)
-      << ReadFile(dir / "err");
+  const long enginePeak = PeakBytes(); // before the test reads results
+  const TShellRun run =
+      Shell(dir, Cli() + " -q -n -t -e single-byte -o cli '" + big.Path() + "' 2> err");
+  ASSERT_EQ(run.Status, 0) << ReadFile(dir / "err");
   const std::string results = ReadFile(dir / "window.seg");
   EXPECT_TRUE(SameBytes(ReadFile(dir / "cli.seg"), results));
   // No line is longer than the file, and the results are about its size.
   const long fileBytes = long{64} << 20;
-  EXPECT_LE(PeakBytes(RUSAGE_SELF), 5 * fileBytes + FixedBytes);
-  EXPECT_LE(PeakBytes(RUSAGE_CHILDREN), 5 * fileBytes + FixedBytes);
+  if (MemoryIsChecked) {
+    EXPECT_LE(enginePeak, 5 * fileBytes + FixedBytes);
+    EXPECT_LE(run.PeakBytes, 5 * fileBytes + FixedBytes);
+  }
   if (withNuls)
     EXPECT_LT(results.size(), size_t{64} << 10) << "content past the first NUL";
   else
@@ -175,7 +213,7 @@ TEST(Hostile, NamedPipesNeverMakeARunWait) {
   EXPECT_FALSE(segmenter.SaveResults(dir / "text.seg", false, false));
   EXPECT_EQ(messages, std::vector<std::string>{SaveResultsMessage(dir / "text.seg")});
 
-  EXPECT_EQ(Shell(dir, Cli() + " -q pipe.txt text.txt 2> err"), 1);
+  EXPECT_EQ(Shell(dir, Cli() + " -q pipe.txt text.txt 2> err").Status, 1);
   EXPECT_EQ(ReadFile(dir / "err"), "quorvel-cli: " + SaveResultsMessage("text.seg") + "\n");
   EXPECT_EQ(ReadFile(dir / "pipe.seg"), "");
 }
@@ -192,8 +230,7 @@ TEST(Hostile, RunningOutOfMemoryIsReportedNotACrash) {
   WriteFile(dir / "long.txt", line);
   // 256 MB of address space: the program starts, but cannot hold the line
   // several times over.
-  const int status = Shell(dir, "prlimit --as=268435456 " + Cli() + " -q -j 1 long.txt 2> err");
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(Shell(dir, "prlimit --as=268435456 " + Cli() + " -q -j 1 long.txt 2> err").Status, 1);
   EXPECT_EQ(ReadFile(dir / "err"), "quorvel-cli: Cannot allocate memory\n");
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_NE(entry.path().extension(), ".seg") << entry.path();
