@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 #include "RegExpr.h"
 
-#include <cctype>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -18,6 +18,15 @@ std::string Group(const TRegExpr& re, unsigned long long n) {
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
+}
+
+// A run of decimal digits as a number, held at 1000 once it is that large;
+// leading zeros count for nothing («0001» is 1).
+unsigned long long Number(const std::string& digits) {
+  unsigned long long n = 0;
+  for (char c : digits)
+    n = std::min<unsigned long long>(n * 10 + static_cast<unsigned>(c - '0'), 1000);
+  return n;
 }
 
 // The template read left to right, one form at a time.
@@ -36,13 +45,8 @@ std::string Expanded(const TRegExpr& re, const std::string& t) {
     }
     if (IsDigit(t[i + 1])) {
       size_t end = i + 1;
-      unsigned long long n = 0;
-      bool huge = false;
-      for (; end < t.size() && IsDigit(t[end]); ++end) {
-        n = n * 10 + static_cast<unsigned long long>(t[end] - '0');
-        if (n > 1000) huge = true, n = 1000;
-      }
-      out += huge ? std::string() : Group(re, n);
+      while (end < t.size() && IsDigit(t[end])) ++end;
+      out += Group(re, Number(t.substr(i + 1, end - i - 1)));
       i = end;
     } else if (t[i + 1] == '&') {
       out += Group(re, 0);
@@ -59,7 +63,7 @@ std::string Expanded(const TRegExpr& re, const std::string& t) {
       if (inside.empty() || inside == "&") {
         out += Group(re, 0);
       } else if (digits) {
-        out += inside.size() > 4 ? std::string() : Group(re, std::stoull(inside));
+        out += Group(re, Number(inside));
       } else {
         out += t[i++]; // «$» before an unknown brace form is an ordinary byte
         continue;
