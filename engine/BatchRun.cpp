@@ -380,7 +380,7 @@ bool TBatchRun::TState::OpenOutput(TOutput& output, const std::string& name) {
   }
   if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     // A device or a pipe cannot be replaced; a folder makes the write fail.
-    output.Fd = OpenForWriting(target, O_TRUNC);
+    output.Fd = OpenWithoutWaiting(target, O_WRONLY | O_TRUNC);
   } else {
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
@@ -504,7 +504,6 @@ void TBatchRun::TState::WorkerLoop() {
   } catch (...) {
     // Out of memory, say: the run ends, and says why if it still can. No
     // failure may leave the thread, where it would end the program.
-    AnyFailure = true;
     const std::string text = CurrentFailureText();
     try {
       Say(text);

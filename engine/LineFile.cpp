@@ -116,19 +116,27 @@ bool TLineCursor::Next(std::string_view& line) {
   return true;
 }
 
+int OpenWithoutWaiting(const std::string& fileName, int flags, mode_t mode) {
+  const int fd = open(fileName.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+  if (fd < 0) return -1;
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
 int OpenLineFile(const std::string& fileName, struct stat& info) {
-  // Opening a named pipe waits for a writer; without one that would be
-  // forever. Opened without waiting, a pipe nobody writes to reads as
-  // empty, and one that is being written to reads as usual.
-  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // A pipe nobody writes to reads as empty, one being written to as usual.
+  const int fd = OpenWithoutWaiting(fileName, O_RDONLY);
   if (fd < 0) throw EFOpenError(fileName, errno);
   int error = 0;
   if (fstat(fd, &info) != 0)
     error = errno;
   else if (S_ISDIR(info.st_mode))
     error = EISDIR;
-  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-    error = errno;
   if (error != 0) {
     close(fd);
     throw EFOpenError(fileName, error);
@@ -276,20 +284,8 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-int OpenForWriting(const std::string& fileName, int flags, mode_t mode) {
-  const int fd = open(fileName.c_str(), flags | O_WRONLY | O_CLOEXEC | O_NONBLOCK, mode);
-  if (fd < 0) return -1;
-  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return -1;
-  }
-  return fd;
-}
-
 void WriteLineFile(const std::string& fileName, const TLineList& lines) {
-  const int fd = OpenForWriting(fileName, O_CREAT | O_TRUNC, 0666);
+  const int fd = OpenWithoutWaiting(fileName, O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) throw EFCreateError(fileName, errno);
   const int error = WriteAll(fd, lines.FileBytes());
   if (error != 0) {

@@ -147,11 +147,12 @@ class TBlockReader {
   unsigned long long FBytesRead = 0;
 };
 
-// open() for writing (flags add to O_WRONLY) that never waits: a named pipe
-// nobody reads from fails with ENXIO at once instead of blocking until a
-// reader comes. Once open, the descriptor blocks as usual. -1 and errno on
-// failure.
-int OpenForWriting(const std::string& fileName, int flags, mode_t mode = 0666);
+// open() that never waits on a named pipe: opening one for reading with no
+// writer gives a pipe that reads as empty, and opening one for writing with
+// no reader fails with ENXIO, where a plain open() would block until the
+// other side came. Once open, the descriptor blocks as usual. -1 and errno
+// on failure.
+int OpenWithoutWaiting(const std::string& fileName, int flags, mode_t mode = 0);
 
 // Opens a file for reading as a line file and fills info with its status.
 // Throws EFOpenError when it does not exist, is a folder, or cannot be

@@ -24,7 +24,9 @@
 #include <QTimer>
 #include <clocale>
 #include <deque>
+#include <initializer_list>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -56,6 +58,9 @@ QString Completion(int files, const char* seconds) {
       .arg(files)
       .arg(QString::fromLatin1(seconds));
 }
+
+// Two sentences, the text of most inputs here.
+const QByteArray Rained = "It rained. We stayed home.\n";
 
 // What the window showed as each file started.
 struct TStep {
@@ -94,6 +99,14 @@ class TRunTest : public QObject {
   TForm1& Form() { return *FForm; }
   TScriptedDialogs& Dialogs() { return *FDialogs; }
   QString Path(const QString& name) const { return FWork->filePath(name); }
+
+  // The folder "corpus" of the test's directory, holding the files given.
+  QString Corpus(std::initializer_list<std::pair<const char*, QByteArray>> files) {
+    const QString corpus = Path("corpus");
+    QDir().mkpath(corpus);
+    for (const auto& [name, content] : files) Write(corpus + "/" + name, content);
+    return corpus;
+  }
 
   // Adds the folder's text files to the list, checked, and unchecks the rows
   // given; then recounts.
@@ -158,12 +171,10 @@ class TRunTest : public QObject {
   }
 
   void perFileModeSegmentsEachCheckedFileBesideIt() {
-    const QString corpus = Path("corpus");
-    QDir().mkpath(corpus);
-    Write(corpus + "/a.txt", "Call me Ishmael. Some years ago I went to sea.\n");
-    Write(corpus + "/b.txt", "Skipped. Never read.\n");
-    Write(corpus + "/c.txt", "I saw Mr. Smith at home. He waved.\r\n");
-    Write(corpus + "/c.seg", "an older result, longer than the new one\r\n");
+    const QString corpus = Corpus({{"a.txt", "Call me Ishmael. Some years ago I went to sea.\n"},
+                                   {"b.txt", "Skipped. Never read.\n"},
+                                   {"c.txt", "I saw Mr. Smith at home. He waved.\r\n"},
+                                   {"c.seg", "an older result, longer than the new one\r\n"}});
     // 0.75 s before the tick counter wraps, 0.5 s after it.
     FTicks = {0xFFFFFD12u, 500};
     List(corpus, {1});
@@ -195,10 +206,7 @@ class TRunTest : public QObject {
   }
 
   void anInputWithoutSentencesStillGetsItsResultsFile() {
-    const QString corpus = Path("corpus");
-    QDir().mkpath(corpus);
-    Write(corpus + "/blank.txt", "   \r\n\t\n\n");
-    Write(corpus + "/blank.seg", "stale\r\n");
+    const QString corpus = Corpus({{"blank.txt", "   \r\n\t\n\n"}, {"blank.seg", "stale\r\n"}});
     List(corpus);
     ClickSegmentNow();
     QCOMPARE(Read(corpus + "/blank.seg"), QByteArray());
@@ -223,10 +231,7 @@ class TRunTest : public QObject {
     QFETCH(QString, written);
     QDir().mkpath(Path("x.seg"));
     Write(Path("out.seg"), "an existing file is replaced without a question\r\n");
-    const QString corpus = Path("corpus");
-    QDir().mkpath(corpus);
-    Write(corpus + "/1.txt", "It rained. We stayed home.\n");
-    Write(corpus + "/2.txt", "Did it stop? Not yet!\n");
+    const QString corpus = Corpus({{"1.txt", Rained}, {"2.txt", "Did it stop? Not yet!\n"}});
     List(corpus);
     Form().ckbOneFile->setChecked(true);
     Form().cbxLineNo->setChecked(true);
@@ -257,9 +262,7 @@ class TRunTest : public QObject {
   }
 
   void oneFileModeCancelledWritesNothing() {
-    const QString corpus = Path("corpus");
-    QDir().mkpath(corpus);
-    Write(corpus + "/a.txt", "It rained. We stayed home.\n");
+    const QString corpus = Corpus({{"a.txt", Rained}});
     List(corpus);
     Form().ckbOneFile->setChecked(true);
     Dialogs().SaveNames.push_back(std::nullopt);
@@ -283,9 +286,7 @@ class TRunTest : public QObject {
   // The button is disabled then; the handler itself does not ask.
   void aRunWithNothingChecked() {
     QFETCH(bool, oneFile);
-    const QString corpus = Path("corpus");
-    QDir().mkpath(corpus);
-    Write(corpus + "/a.txt", "It rained. We stayed home.\n");
+    const QString corpus = Corpus({{"a.txt", Rained}});
     List(corpus, {0});
     QCOMPARE(SelectedCount, 0);
     Form().ckbOneFile->setChecked(oneFile);
@@ -318,10 +319,7 @@ class TRunTest : public QObject {
     QFETCH(bool, oneFile);
     QFETCH(QString, replacement);
     QFETCH(QString, reason);
-    const QString corpus = Path("corpus");
-    QDir().mkpath(corpus);
-    for (const char* name : {"a.txt", "b.txt", "c.txt"})
-      Write(corpus + "/" + name, "It rained. We stayed home.\n");
+    const QString corpus = Corpus({{"a.txt", Rained}, {"b.txt", Rained}, {"c.txt", Rained}});
     List(corpus);
     Form().ckbOneFile->setChecked(oneFile);
     QVERIFY(QFile::remove(corpus + "/b.txt"));
@@ -348,10 +346,7 @@ class TRunTest : public QObject {
   // Results that cannot be written are reported file by file; the run goes
   // on and counts every checked file.
   void unwritableResultsAreReportedAndTheRunGoesOn() {
-    const QString corpus = Path("corpus");
-    QDir().mkpath(corpus);
-    for (const char* name : {"a.txt", "b.txt", "c.txt"})
-      Write(corpus + "/" + name, "It rained. We stayed home.\n");
+    const QString corpus = Corpus({{"a.txt", Rained}, {"b.txt", Rained}, {"c.txt", Rained}});
     QVERIFY(QDir().mkdir(corpus + "/a.seg"));
     QVERIFY(QFile::link("/dev/full", corpus + "/b.seg"));
     List(corpus);
@@ -369,11 +364,8 @@ class TRunTest : public QObject {
   // one, through a symbolic or a hard link, is refused: every input stays
   // as it was.
   void resultsNeverReplaceAnInput() {
-    const QString corpus = Path("corpus");
-    QDir().mkpath(corpus);
-    for (const char* name : {"a.txt", "b.txt"})
-      Write(corpus + "/" + name, "It rained. We stayed home.\n");
-    Write(corpus + "/c.txt", "Keep me. Intact.\n");
+    const QString corpus =
+        Corpus({{"a.txt", Rained}, {"b.txt", Rained}, {"c.txt", "Keep me. Intact.\n"}});
     QVERIFY(QFile::link(corpus + "/a.txt", corpus + "/a.seg"));
     QCOMPARE(::link(QFile::encodeName(corpus + "/c.txt").constData(),
                     QFile::encodeName(corpus + "/b.seg").constData()),
@@ -385,16 +377,14 @@ class TRunTest : public QObject {
     QCOMPARE(Dialogs().Messages,
              (QStringList{SaveMessage(corpus + "/a.seg"), SaveMessage(corpus + "/b.seg"),
                           Completion(3, "1.25")}));
-    QCOMPARE(Read(corpus + "/a.txt"), "It rained. We stayed home.\n");
+    QCOMPARE(Read(corpus + "/a.txt"), Rained);
     QCOMPARE(Read(corpus + "/c.txt"), "Keep me. Intact.\n");
     QCOMPARE(Read(corpus + "/c.seg"), "Keep me. \r\nIntact.\r\n");
     VerifyIdleAfterRun();
   }
 
   void unwritableOneFileIsReportedBeforeTheCompletion() {
-    const QString corpus = Path("corpus");
-    QDir().mkpath(corpus);
-    Write(corpus + "/a.txt", "It rained. We stayed home.\n");
+    const QString corpus = Corpus({{"a.txt", Rained}});
     Write(Path("plain"), "a regular file\n");
     List(corpus);
     Form().ckbOneFile->setChecked(true);
@@ -411,9 +401,7 @@ class TRunTest : public QObject {
   // empty when missing, and an entry added later counts from the next run.
   void theAbbreviationFileIsReadAtEveryRun() {
     QVERIFY(QFile::remove(Path("abbrev.ini")));
-    const QString corpus = Path("corpus");
-    QDir().mkpath(corpus);
-    Write(corpus + "/a.txt", "He met Dr. Watson there.\n");
+    const QString corpus = Corpus({{"a.txt", "He met Dr. Watson there.\n"}});
     List(corpus);
 
     ClickSegmentNow();
@@ -446,9 +434,7 @@ class TRunTest : public QObject {
       QVERIFY(QFile::link(Path("plain/abbrev.ini"), Path("abbrev.ini"))); // dangling
     else
       QVERIFY(QDir().mkdir(Path("abbrev.ini")));
-    const QString corpus = Path("corpus");
-    QDir().mkpath(corpus);
-    Write(corpus + "/a.txt", "It rained. We stayed home.\n");
+    const QString corpus = Corpus({{"a.txt", Rained}});
     List(corpus);
 
     ClickSegmentNow();
@@ -467,9 +453,7 @@ class TRunTest : public QObject {
     QVERIFY(QFile::remove(Path("abbrev.ini")));
     // Opens like any file, and every read of it fails.
     QVERIFY(QFile::link("/proc/self/mem", Path("abbrev.ini")));
-    const QString corpus = Path("corpus");
-    QDir().mkpath(corpus);
-    Write(corpus + "/a.txt", "He met Mr. Watson there.\n");
+    const QString corpus = Corpus({{"a.txt", "He met Mr. Watson there.\n"}});
     List(corpus);
 
     ClickSegmentNow();
@@ -488,10 +472,7 @@ class TRunTest : public QObject {
     QVERIFY2(!xdotool.isEmpty(), "xdotool is needed to click through the X server");
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
       QSKIP("real input needs an X server");
-    const QString corpus = Path("corpus");
-    QDir().mkpath(corpus);
-    for (const char* name : {"a.txt", "b.txt"})
-      Write(corpus + "/" + name, "It rained. We stayed home.\n");
+    const QString corpus = Corpus({{"a.txt", Rained}, {"b.txt", Rained}});
     List(corpus);
     Form().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&Form()));
