@@ -36,8 +36,7 @@ struct TSetup {
 // One file after another as a per-file run does them: one segmenter, and
 // for each file SegmentFile, SaveResults and ClearResults.
 void SegmentAndSave(benchmark::State& state, const TCorpus& corpus, const TSetup& setup) {
-  SetTextMode(corpus.Mode);
-  TSentenceSegment segmenter(setup.Abbrev);
+  TSentenceSegment segmenter(setup.Abbrev, corpus.Mode);
   // One file untimed first: it faults in the buffers, which the files after
   // it reuse, as in a run over many files.
   segmenter.SegmentFile(corpus.Path);
@@ -54,9 +53,8 @@ void SegmentAndSave(benchmark::State& state, const TCorpus& corpus, const TSetup
 
 // The splitting alone, from memory, without reading or writing a file.
 void SegmentInMemory(benchmark::State& state, const TCorpus& corpus, const TSetup& setup) {
-  SetTextMode(corpus.Mode);
   const TByteBuffer content = ReadFileBytes(corpus.Path);
-  TSentenceSegment segmenter(setup.Abbrev);
+  TSentenceSegment segmenter(setup.Abbrev, corpus.Mode);
   for (auto _ : state) {
     segmenter.SegmentBytes(content.View());
     segmenter.ClearResults();
@@ -77,8 +75,7 @@ TFreshRun FreshRun(const TCorpus& corpus, const TSetup& setup) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
-    SetTextMode(corpus.Mode);
-    TSentenceSegment segmenter(setup.Abbrev);
+    TSentenceSegment segmenter(setup.Abbrev, corpus.Mode);
     segmenter.SegmentFile(corpus.Path);
     _exit(segmenter.SaveResults(setup.Output, false, false) ? 0 : 1);
   }
@@ -93,8 +90,7 @@ TFreshRun FreshRun(const TCorpus& corpus, const TSetup& setup) {
 // (the first, which faults in the buffers, not counted): the best and the
 // median in MB/s. On a shared machine the best shows what one core can do.
 void PrintBestOfRuns(const TCorpus& corpus, const TSetup& setup) {
-  SetTextMode(corpus.Mode);
-  TSentenceSegment segmenter(setup.Abbrev);
+  TSentenceSegment segmenter(setup.Abbrev, corpus.Mode);
   std::vector<double> seconds;
   for (int i = 0; i < 11; ++i) {
     const auto start = std::chrono::steady_clock::now();

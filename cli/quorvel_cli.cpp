@@ -2,17 +2,24 @@
 // pipelines. The same engine calls as the window's, so the results files
 // are byte for byte the same; inputs are cut into blocks of whole lines and
 // segmented on every core.
+#include "AbbrevSearch.h"
 #include "BatchRun.h"
 #include "Errors.h"
+#include "ExitSignals.h"
+#include "FileLayer.h"
 #include "RunTiming.h"
 #include "TextMode.h"
 #include "unSentenceSegment.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <iostream>
+#include <langinfo.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +36,7 @@ struct TOptions {
   std::string Encoding = "auto";
   unsigned Jobs = AvailableProcessors();
   bool Quiet = false;
+  bool Verbose = false;
 };
 
 // Standard error: messages, and the progress line when it is a terminal.
@@ -88,12 +96,31 @@ class TConsole {
 
 int Run(const TOptions& options, TConsole& console) {
   const std::uint32_t startTick = TickCount();
-  SetTextMode(options.Encoding == "auto" ? DetectTextMode() : *ParseTextMode(options.Encoding));
+  const TTextMode mode =
+      options.Encoding == "auto" ? LocaleTextMode() : *ParseTextMode(options.Encoding);
   auto say = [&console](const std::string& message) { console.Say(message); };
+  if (options.Verbose)
+    say("text mode " + std::string(TextModeName(mode)) +
+        (options.Encoding == "auto"
+             ? " (the locale's codeset is " + std::string(nl_langinfo(CODESET)) + ")"
+             : " (given with -e)"));
 
-  // The first segmenter makes or reads the abbreviation file, as a run of
-  // the window does; the run's other segmenters copy its list.
-  TSentenceSegment first(options.Abbrev.empty() ? "abbrev.ini" : options.Abbrev, say);
+  // Results made without the list the user meant would differ from the
+  // ones expected, so a list that cannot be read ends the run unwritten.
+  const TAbbrevChoice choice = ChooseAbbrevList(options.Abbrev);
+  if (options.Verbose)
+    say(choice.Path.empty()
+            ? "no abbreviation list (" + choice.Origin + ")"
+            : "abbreviations from " + ShownName(choice.Path) + " (" + choice.Origin + ")");
+  TAbbrevList abbreviations;
+  if (!choice.Path.empty()) {
+    try {
+      abbreviations.Assign(ReadLineFile(choice.Path));
+    } catch (const EFileError&) {
+      say(LoadFailureMessage(choice.Path));
+      return ExitFailure;
+    }
+  }
 
   TBatchOptions batch;
   batch.Inputs = options.Files.empty() ? std::vector<std::string>{"-"} : options.Files;
@@ -102,7 +129,7 @@ int Run(const TOptions& options, TConsole& console) {
   batch.LineNumbers = options.LineNumbers;
   batch.Tags = options.Tags;
   batch.Jobs = options.Jobs;
-  TBatchRun run(first.AbbrevList(), batch, say,
+  TBatchRun run(abbreviations, mode, batch, say,
                 [&console](const TBatchProgress& p) { console.Progress(p); });
   const bool ok = run.Run();
   console.EndProgress();
@@ -112,9 +139,21 @@ int Run(const TOptions& options, TConsole& console) {
   return ok ? EXIT_SUCCESS : ExitFailure;
 }
 
+// A usage error when the file given with -a plainly is not there; when
+// stat fails otherwise, reading it says what is wrong.
+std::string ListGivenProblem(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0)
+    return IsMissing(errno) ? "File does not exist: " + ShownName(path) : "";
+  return S_ISDIR(info.st_mode) ? "Is a folder, not a file: " + ShownName(path) : "";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  // First, before any thread: an interrupted run removes its temporaries.
+  HandleExitSignals();
+  std::setlocale(LC_CTYPE, "");
   TOptions options;
   CLI::App app{"Cuts English plain text into one sentence per line: each FILE gets its results\n"
                "beside it (a.txt gives a.seg); standard input (no FILE, or -) streams to output.",
@@ -125,9 +164,11 @@ int main(int argc, char** argv) {
       ->type_name("NAME");
   app.add_flag("-n,--line-numbers", options.LineNumbers, "number the sentences (\"1.<TAB>\")");
   app.add_flag("-t,--tags", options.Tags, "enclose each sentence in <s> and </s>");
-  app.add_option("-a,--abbrev", options.Abbrev, "abbreviation file (default: ./abbrev.ini)")
+  app.add_option("-a,--abbrev", options.Abbrev,
+                 "abbreviation file (default: ./abbrev.ini if there is one, else the user's\n"
+                 "list ~/.local/share/quorvel/abbrev.ini, else the shipped list; -v tells)")
       ->type_name("FILE")
-      ->check(CLI::ExistingFile.description(""));
+      ->check([](const std::string& path) { return ListGivenProblem(path); });
   app.add_option("-e,--encoding", options.Encoding,
                  "auto (from the locale), cp936, utf-8, single-byte")
       ->type_name("MODE")
@@ -137,6 +178,8 @@ int main(int argc, char** argv) {
       ->type_name("N")
       ->check(CLI::Range(1u, 1024u).description(""));
   app.add_flag("-q,--quiet", options.Quiet, "no progress line and no closing summary");
+  app.add_flag("-v,--verbose", options.Verbose,
+               "say which abbreviation list and text mode the run uses");
   app.set_version_flag("--version", std::string(ProgramName) + " " + QUORVEL_VERSION);
   app.footer("Examples:\n"
              "  quorvel-cli -n -t corpus/*.txt      numbered, tagged corpus/*.seg\n"
@@ -146,7 +189,7 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);
-    std::cerr << ProgramName << ": " << e.what() << "\n"
+    std::cerr << ProgramName << ": " << ShownName(e.what()) << "\n"
               << "Run with --help for more information." << std::endl;
     return ExitUsage;
   }

@@ -9,9 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sched.h>
@@ -27,20 +25,12 @@ std::string ReadFailure(const std::string& path, int error) {
                      : EFOpenError(path, error).what();
 }
 
-// The permissions a newly created file gets: what open() would give it.
-mode_t NewFileMode() {
-  static const mode_t mode = [] {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-  }();
-  return mode;
-}
-
 struct TInput {
   std::string Path;
+  TDescriptor Owned; // what the run opened itself (not standard input)
   int Fd = -1;
   bool Opened = false;
+  bool SetAside = false; // told why up front, never read
   bool FirstSent = false;
   // A pipe or a device is read in turn, block by block; a regular file is
   // cut at fixed offsets, and each job reads its own range.
@@ -58,7 +48,7 @@ struct TJob {
   bool First = false;      // the first job of its input
   bool End = false;        // the input's end: no block
   bool Unreadable = false; // the input could not be read to its end
-  bool NotOpened = false;  // the input could not be opened at all
+  bool NotRead = false;    // the input could not be opened, or was set aside
   unsigned long long Bytes = 0;
   TByteBuffer Block;
   std::string_view Lines; // the block's whole lines, in Block
@@ -82,27 +72,23 @@ bool BoundaryIn(std::string_view window, off_t base, off_t at, off_t first, off_
     boundary = std::min(std::max(at, first), size);
     return true;
   }
-  for (size_t i = static_cast<size_t>(at - base); i < window.size(); ++i) {
-    // A long line is searched a vector at a time, not byte by byte.
-    i += ByteScan::FindAnyOf4(window.data() + i, window.size() - i, '\n', '\r', '\n', '\r');
-    if (i == window.size()) break;
-    const char c = window[i];
-    if (c == '\n' || (c == '\r' && (i + 1 < window.size() ? window[i + 1] != '\n'
-                                                          : base + off_t(i) + 1 == size))) {
-      boundary = base + static_cast<off_t>(i) + 1;
-      return true;
+  const bool final = base + static_cast<off_t>(window.size()) >= size;
+  for (size_t from = static_cast<size_t>(at - base);;) {
+    const LineEnds::TLineEnd end = LineEnds::Find(window, from, final);
+    if (!end.Known) return false; // a line end may be just beyond: read on
+    if (end.Nul) {                // no line end; what follows the first NUL is dropped anyway
+      from = end.Stop + 1;
+      continue;
     }
-    if (c == '\r' && i + 1 == window.size()) return false; // CR or CR LF: read on
-  }
-  if (base + static_cast<off_t>(window.size()) >= size) {
-    boundary = size;
+    boundary = end.Stop == window.size() ? size : base + static_cast<off_t>(end.Next);
     return true;
   }
-  return false;
 }
 
 // Reads the whole lines of the job's range into its block. Each read goes a
-// little past the range's end, to find where its last line ends.
+// little past the range's end, to find where its last line ends. A file
+// that ends before the size it had when it was opened has lost lines the
+// results would silently lack: that is the read failure FileShrank.
 void ReadRange(TJob& job, off_t first, off_t size) {
   constexpr off_t Margin = 64 << 10;
   const off_t base = job.From;
@@ -112,17 +98,12 @@ void ReadRange(TJob& job, off_t first, off_t size) {
   for (;;) {
     job.Block.Reserve(static_cast<size_t>(want));
     while (job.Block.Size() < static_cast<size_t>(want)) {
-      const ssize_t got = pread(job.Fd, job.Block.Data() + job.Block.Size(),
-                                static_cast<size_t>(want) - job.Block.Size(),
-                                base + static_cast<off_t>(job.Block.Size()));
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        job.ReadError = errno;
+      const ssize_t got = ReadSome(job.Fd, job.Block.Data() + job.Block.Size(),
+                                   static_cast<size_t>(want) - job.Block.Size(),
+                                   base + static_cast<off_t>(job.Block.Size()));
+      if (got <= 0) {
+        job.ReadError = got < 0 ? errno : FileShrank;
         return;
-      }
-      if (got == 0) { // the file got shorter: its end is here
-        size = base + static_cast<off_t>(job.Block.Size());
-        break;
       }
       job.Block.Resize(job.Block.Size() + static_cast<size_t>(got));
     }
@@ -154,13 +135,13 @@ void ReadRange(TJob& job, off_t first, off_t size) {
   job.Bytes = static_cast<unsigned long long>(job.To - job.From);
 }
 
-// Where results go: a results file, written under a temporary name until
-// it is whole, or a descriptor written directly (standard output, a device).
+// Where results go: a results file through the results writer, or
+// standard output.
 struct TOutput {
-  std::string Name;     // as the user sees it
-  std::string Target;   // the file the temporary one replaces ("" if none)
-  std::string TempName; // "" when written directly
-  int Fd = -1;
+  std::string Name; // as the user sees it
+  bool ToStandardOutput = false;
+  TResultsFile File;
+  bool Open = false;
   bool Failed = false;
   size_t NextNumber = 1;
   off_t Written = 0;
@@ -240,13 +221,15 @@ struct TBatchRun::TState {
 };
 
 bool TBatchRun::TState::OpenInput(TInput& input) {
+  if (input.SetAside) return false; // the user was told why up front
   struct stat info {};
   if (input.Path == "-") {
     input.Fd = STDIN_FILENO;
     if (fstat(input.Fd, &info) != 0) info.st_mode = 0;
   } else {
     try {
-      input.Fd = OpenLineFile(input.Path, info);
+      input.Owned = OpenLineFile(input.Path, info);
+      input.Fd = input.Owned.Get();
     } catch (const EFileError& e) {
       Say(e.what());
       return false;
@@ -263,7 +246,7 @@ bool TBatchRun::TState::OpenInput(TInput& input) {
 }
 
 void TBatchRun::TState::CloseInput(TInput& input) {
-  if (input.Fd > STDERR_FILENO) close(input.Fd);
+  input.Owned.Close();
   input.Fd = -1;
   input.Reader.reset();
 }
@@ -274,7 +257,7 @@ bool TBatchRun::TState::ReadNext(TJob& job) {
     TInput& input = Inputs[CurrentInput];
     // Nothing of the job's last block may carry over.
     job.Input = CurrentInput;
-    job.End = job.Unreadable = job.NotOpened = job.EndsContent = false;
+    job.End = job.Unreadable = job.NotRead = job.EndsContent = false;
     job.Bytes = 0;
     job.Fd = -1;
     job.ReadError = 0;
@@ -284,7 +267,7 @@ bool TBatchRun::TState::ReadNext(TJob& job) {
       if (!OpenInput(input)) {
         // The writer still hears of it, in order, to count it done.
         job.First = true;
-        job.End = job.NotOpened = true;
+        job.End = job.NotRead = true;
         job.Block.Clear();
         job.Seq = NextSeq++;
         ++CurrentInput;
@@ -357,56 +340,31 @@ void TBatchRun::TState::Deposit(TJob* job) {
 }
 
 bool TBatchRun::TState::OpenOutput(TOutput& output, const std::string& name) {
-  output = TOutput{};
+  DiscardOutput(output);
   output.Name = name;
-  if (name == "-") {
-    output.Fd = STDOUT_FILENO;
-    return true;
-  }
-  TFileId id;
-  if (FileIdOf(name, id) && std::find(InputIds.begin(), InputIds.end(), id) != InputIds.end()) {
-    output.Failed = true; // results never replace an input of the run
-    Say(SaveResultsMessage(name));
-    return false;
-  }
-  // Through a symbolic link to the file it names: the link stays a link.
-  std::string target = name;
-  struct stat info {};
-  if (lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    if (char* resolved = realpath(name.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
-  if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    // A device or a pipe cannot be replaced; a folder makes the write fail.
-    output.Fd = OpenWithoutWaiting(target, O_WRONLY | O_TRUNC);
-  } else {
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temp = folder + "." + base + ".XXXXXX";
-    output.Fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (output.Fd >= 0) {
-      output.TempName = temp;
-      output.Target = target;
-      fchmod(output.Fd, NewFileMode()); // on failure it keeps the private mode
-    }
-  }
-  if (output.Fd < 0) {
+  output.Failed = false;
+  output.NextNumber = 1;
+  output.Written = output.InputStart = 0;
+  output.InputStartNumber = 1;
+  output.ToStandardOutput = name == "-";
+  if (!output.ToStandardOutput && output.File.Open(name, InputIds) != 0) {
+    // A results name that leads to an input of the run is refused here too.
     output.Failed = true;
     Say(SaveResultsMessage(name));
     return false;
   }
+  output.Open = true;
   return true;
 }
 
 bool TBatchRun::TState::WriteOutput(TOutput& output, std::string_view bytes) {
   if (output.Failed) return false;
-  if (const int error = WriteAll(output.Fd, bytes); error != 0) {
+  const int error =
+      output.ToStandardOutput ? WriteAll(STDOUT_FILENO, bytes) : output.File.Write(bytes);
+  if (error != 0) {
     output.Failed = true;
-    Say(output.Fd == STDOUT_FILENO ? "Cannot write standard output. " + SysErrorText(error)
-                                   : SaveResultsMessage(output.Name));
+    Say(output.ToStandardOutput ? "Cannot write standard output. " + SysErrorText(error)
+                                : SaveResultsMessage(output.Name));
     return false;
   }
   output.Written += static_cast<off_t>(bytes.size());
@@ -414,30 +372,22 @@ bool TBatchRun::TState::WriteOutput(TOutput& output, std::string_view bytes) {
 }
 
 void TBatchRun::TState::FinishOutput(TOutput& output) {
-  if (output.Fd < 0 || output.Fd == STDOUT_FILENO) {
-    output.Fd = -1;
-    return;
-  }
-  const bool closed = close(output.Fd) == 0;
-  output.Fd = -1;
+  if (!output.Open) return;
+  output.Open = false;
+  if (output.ToStandardOutput) return;
   if (output.Failed) {
-    DiscardOutput(output);
+    output.File.Discard();
     return;
   }
-  if (!closed ||
-      (!output.TempName.empty() && rename(output.TempName.c_str(), output.Target.c_str()) != 0)) {
+  if (output.File.Commit() != 0) {
+    output.Failed = true;
     Say(SaveResultsMessage(output.Name));
-    DiscardOutput(output);
-    return;
   }
-  output.TempName.clear();
 }
 
 void TBatchRun::TState::DiscardOutput(TOutput& output) {
-  if (output.Fd >= 0 && output.Fd != STDOUT_FILENO) close(output.Fd);
-  output.Fd = -1;
-  if (!output.TempName.empty()) unlink(output.TempName.c_str());
-  output.TempName.clear();
+  output.File.Discard();
+  output.Open = false;
 }
 
 void TBatchRun::TState::Write(TJob& job) {
@@ -446,7 +396,7 @@ void TBatchRun::TState::Write(TJob& job) {
     input.Failed = true;
     Say(ReadFailure(input.Path, job.ReadError));
   }
-  if (job.First && !job.NotOpened) {
+  if (job.First && !job.NotRead) {
     if (!Options.OneFile) {
       OpenOutput(Output, input.Path == "-" ? "-" : PerFileResultsName(input.Path));
     } else {
@@ -468,10 +418,9 @@ void TBatchRun::TState::Write(TJob& job) {
     if (job.Unreadable || input.Failed) {
       if (!Options.OneFile) {
         DiscardOutput(Output);
-      } else if (!Output.TempName.empty()) {
+      } else if (Output.Open && !Output.ToStandardOutput && !Output.File.InPlace()) {
         // The input's sentences come out again, as if it had never been read.
-        if (ftruncate(Output.Fd, Output.InputStart) != 0 ||
-            lseek(Output.Fd, Output.InputStart, SEEK_SET) < 0) {
+        if (Output.File.Truncate(Output.InputStart) != 0) {
           Output.Failed = true;
           Say(SaveResultsMessage(Output.Name));
           Abort();
@@ -479,7 +428,7 @@ void TBatchRun::TState::Write(TJob& job) {
         Output.Written = Output.InputStart;
         Output.NextNumber = Output.InputStartNumber;
       }
-    } else if (!job.NotOpened && !Options.OneFile) {
+    } else if (!job.NotRead && !Options.OneFile) {
       FinishOutput(Output);
     }
     ++Counts.FilesDone;
@@ -513,8 +462,8 @@ void TBatchRun::TState::WorkerLoop() {
   }
 }
 
-TBatchRun::TBatchRun(const TAbbrevList& abbreviations, TBatchOptions options, TMessageSink complain,
-                     TProgressSink progress)
+TBatchRun::TBatchRun(const TAbbrevList& abbreviations, TTextMode mode, TBatchOptions options,
+                     TMessageSink complain, TProgressSink progress)
     : FState(std::make_unique<TState>()) {
   TState& s = *FState;
   s.Options = std::move(options);
@@ -524,7 +473,7 @@ TBatchRun::TBatchRun(const TAbbrevList& abbreviations, TBatchOptions options, TM
   const size_t pool = s.Options.Jobs == 1 ? 1 : 2 * size_t{s.Options.Jobs};
   for (size_t i = 0; i < pool; ++i) {
     auto job = std::make_unique<TJob>();
-    job->Segmenter = std::make_unique<TSentenceSegment>(abbreviations);
+    job->Segmenter = std::make_unique<TSentenceSegment>(abbreviations, mode);
     job->Segmenter->SetKeepPieces(false);
     s.FreeJobs.push_back(job.get());
     s.AllJobs.push_back(std::move(job));
@@ -539,20 +488,45 @@ bool TBatchRun::Run() {
   TState& s = *FState;
   s.Counts.FilesTotal = s.Options.Inputs.size();
   bool sizesKnown = true;
-  for (const std::string& path : s.Options.Inputs) {
-    s.Inputs.emplace_back().Path = path;
+  s.Inputs.resize(s.Options.Inputs.size());
+  for (size_t i = 0; i < s.Inputs.size(); ++i) {
+    TInput& input = s.Inputs[i];
+    input.Path = s.Options.Inputs[i];
+    if (input.Path == "-") {
+      sizesKnown = false;
+      continue;
+    }
     struct stat info {};
-    if (path != "-" && stat(path.c_str(), &info) == 0) {
-      s.InputIds.push_back({static_cast<unsigned long long>(info.st_dev), info.st_ino});
+    if (stat(input.Path.c_str(), &info) == 0) {
+      s.InputIds.push_back(TFileId::Of(info));
       if (S_ISREG(info.st_mode))
         s.Counts.BytesTotal += static_cast<unsigned long long>(info.st_size);
       else
         sizesKnown = false;
-    } else if (path == "-") {
-      sizesKnown = false;
+    } else if (!IsMissing(errno)) {
+      // An input that cannot be told apart could not be kept from being
+      // overwritten by results either: it is not read.
+      input.SetAside = true;
+      s.Say(EFOpenError(input.Path, errno).what());
     }
   }
   if (!sizesKnown) s.Counts.BytesTotal = 0;
+
+  if (!s.Options.OneFile) {
+    // Two inputs whose results are one file (a.txt and a.TXT, notes and
+    // notes.txt): the second would replace the first's, so it is set aside.
+    std::vector<std::string> names(s.Inputs.size());
+    for (size_t i = 0; i < s.Inputs.size(); ++i)
+      if (!s.Inputs[i].SetAside && s.Inputs[i].Path != "-")
+        names[i] = PerFileResultsName(s.Inputs[i].Path);
+    const std::vector<long> earlier = EarlierSameResults(names);
+    for (size_t i = 0; i < s.Inputs.size(); ++i) {
+      if (earlier[i] < 0) continue;
+      s.Inputs[i].SetAside = true;
+      s.Say(ResultsTakenMessage(s.Inputs[i].Path, names[i],
+                                s.Inputs[static_cast<size_t>(earlier[i])].Path));
+    }
+  }
 
   if (s.Options.OneFile && !s.OpenOutput(s.Output, s.Options.OneFileName == "-"
                                                        ? std::string("-")
@@ -563,7 +537,13 @@ bool TBatchRun::Run() {
     s.WorkerLoop();
   } else {
     std::vector<std::jthread> workers;
-    for (unsigned i = 0; i < s.Options.Jobs; ++i) workers.emplace_back([&s] { s.WorkerLoop(); });
+    try {
+      for (unsigned i = 0; i < s.Options.Jobs; ++i) workers.emplace_back([&s] { s.WorkerLoop(); });
+    } catch (...) {
+      // No thread to be had: the ones started stop, and the run says why.
+      s.Say(CurrentFailureText());
+      s.Abort();
+    }
   }
   if (s.Options.OneFile) {
     if (s.Aborted)

@@ -11,12 +11,15 @@
 // whatever the size of the inputs (a single line longer than a block makes
 // its block longer).
 //
-// Results files are written under a temporary name in their folder and
-// renamed into place once complete, so a failed input leaves no partial
-// results and earlier results stay until the new ones are whole. A name
-// that leads to something other than a regular file (a device, say) is
-// written directly. No results file ever replaces an input of the run:
-// such a write is refused with the save message.
+// Results files go through the results writer (FileLayer.h): a failed
+// input leaves no partial results, and earlier results stay until the new
+// ones are whole and on the disk. No results file ever replaces an input
+// of the run: such a write is refused with the save message. Before
+// anything is read, an input whose results would be the same file as an
+// earlier input's is set aside with ResultsTakenMessage, and so is an
+// input that cannot be told apart (stat failing other than for a missing
+// file). An input that fails or gets shorter while it is read is reported
+// and gets no results.
 #pragma once
 
 #include "AbbrevList.h"
@@ -51,11 +54,12 @@ class TBatchRun {
  public:
   using TProgressSink = std::function<void(const TBatchProgress&)>;
 
-  // Complain receives every message for the user (the engine's own texts:
-  // open errors, the save message), one call at a time. Progress is called
-  // after each block is written, one call at a time.
-  TBatchRun(const TAbbrevList& abbreviations, TBatchOptions options, TMessageSink complain,
-            TProgressSink progress = {});
+  // Lines are cleaned in the given text mode. Complain receives every
+  // message for the user (the engine's own texts: open errors, the save
+  // message), one call at a time. Progress is called after each block is
+  // written, one call at a time.
+  TBatchRun(const TAbbrevList& abbreviations, TTextMode mode, TBatchOptions options,
+            TMessageSink complain, TProgressSink progress = {});
   ~TBatchRun();
   TBatchRun(const TBatchRun&) = delete;
   TBatchRun& operator=(const TBatchRun&) = delete;

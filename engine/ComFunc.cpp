@@ -268,7 +268,7 @@ Text TComFunc::ToHalfWidth(std::string_view line, TTextMode mode) {
 }
 
 Text TComFunc::ToHalfWidth(const Text& line) {
-  return ToHalfWidth(line, CurrentTextMode());
+  return ToHalfWidth(line, TTextMode::Cp936);
 }
 
 Text TComFunc::RemoveExtraSpaces(const Text& line) {

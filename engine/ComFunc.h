@@ -26,7 +26,8 @@ class TComFunc {
   TComFunc() = delete;
 
   // The line after the 78 rows of the full-width table, each applied by
-  // replace-all in row order, in the process's text mode.
+  // replace-all in row order, in the given text mode. Without a mode, in
+  // Cp936, the double-byte mode of the code page the table is written in.
   static Text ToHalfWidth(const Text& line);
   static Text ToHalfWidth(std::string_view line, TTextMode mode);
   // The same without an allocation when nothing changes: returns line

@@ -6,6 +6,7 @@
 #include <vector>
 
 std::string SysErrorText(int errorCode) {
+  if (errorCode == FileShrank) return "The file got shorter while it was read";
   std::string text = std::strerror(errorCode);
   while (!text.empty()) {
     const char last = text.back();
@@ -13,6 +14,29 @@ std::string SysErrorText(int errorCode) {
     text.pop_back();
   }
   return text;
+}
+
+std::string ShownName(std::string_view name) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(name.size());
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else {
+      shown += "\\x";
+      shown += Hex[byte >> 4];
+      shown += Hex[byte & 15];
+    }
+  }
+  return shown;
 }
 
 std::string FullPath(const std::string& path) {
@@ -47,16 +71,19 @@ std::string FullPath(const std::string& path) {
 }
 
 EFOpenError::EFOpenError(const std::string& path, int errorCode)
-    : EFileError("Cannot open file \"" + FullPath(path) + "\". " + SysErrorText(errorCode), path,
-                 errorCode) {}
+    : EFileError("Cannot open file \"" + ShownName(FullPath(path)) + "\". " +
+                     SysErrorText(errorCode),
+                 path, errorCode) {}
 
 EFCreateError::EFCreateError(const std::string& path, int errorCode)
-    : EFileError("Cannot create file \"" + FullPath(path) + "\". " + SysErrorText(errorCode), path,
-                 errorCode) {}
+    : EFileError("Cannot create file \"" + ShownName(FullPath(path)) + "\". " +
+                     SysErrorText(errorCode),
+                 path, errorCode) {}
 
 EWriteError::EWriteError(const std::string& path, int errorCode)
-    : EFileError("Cannot write file \"" + FullPath(path) + "\". " + SysErrorText(errorCode), path,
-                 errorCode) {}
+    : EFileError("Cannot write file \"" + ShownName(FullPath(path)) + "\". " +
+                     SysErrorText(errorCode),
+                 path, errorCode) {}
 
 std::string CurrentFailureText() noexcept {
   try {

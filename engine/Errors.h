@@ -1,9 +1,11 @@
 // The engine's typed failures. Each carries the complete text shown to the
-// user; file failures also carry the path and the system's errno.
+// user, with the file name shown safely (ShownName); file failures also
+// carry the path as given and the system's errno.
 #pragma once
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // A file operation failed; what() is the user's text.
 class EFileError : public std::runtime_error {
@@ -43,9 +45,19 @@ class EWriteError : public EFileError {
 // built it returns an empty string.
 std::string CurrentFailureText() noexcept;
 
+// Not an errno: a regular file gave fewer bytes than its size said when it
+// was opened, so it got shorter while it was read.
+constexpr int FileShrank = 0x7FFF0001;
+
 // The system's description of errorCode (strerror), without the trailing
-// blanks, line breaks and full stops some systems put after it.
+// blanks, line breaks and full stops some systems put after it. FileShrank
+// is described in the same manner.
 std::string SysErrorText(int errorCode);
+
+// A file name as messages show it: control bytes (00-1F and 7F) are written
+// as \n, \t, \r or \xHH, so that no name can start a line of its own or
+// steer a terminal. Every other byte stays as it is.
+std::string ShownName(std::string_view name);
 
 // path made absolute against the current directory, with "." and ".."
 // components and doubled separators resolved by name (no symbolic links are

@@ -98,49 +98,28 @@ std::vector<std::string> TLineList::ToVector() const {
 
 bool TLineCursor::Next(std::string_view& line) {
   if (FPos >= FEnd) return false;
-  // One scan per line for all three bytes that can end it.
-  const size_t stop =
-      FPos + ByteScan::FindAnyOf4(FData + FPos, FEnd - FPos, '\n', '\r', '\0', '\n');
-  if (stop < FEnd && FData[stop] == '\0') {
+  const LineEnds::TLineEnd end = LineEnds::Find({FData, FEnd}, FPos, true);
+  line = std::string_view(FData + FPos, end.Stop - FPos);
+  if (end.Nul) {
     // The first NUL ends the content; a line it starts is no line.
-    const size_t start = FPos;
-    FEnd = FPos = stop;
-    if (stop == start) return false;
-    line = std::string_view(FData + start, stop - start);
-    return true;
+    const bool any = end.Stop > FPos;
+    FEnd = FPos = end.Stop;
+    return any;
   }
-  line = std::string_view(FData + FPos, stop - FPos);
-  FPos = stop;
-  if (FPos < FEnd && FData[FPos] == '\r') ++FPos;
-  if (FPos < FEnd && FData[FPos] == '\n') ++FPos;
+  FPos = end.Next;
   return true;
 }
 
-int OpenWithoutWaiting(const std::string& fileName, int flags, mode_t mode) {
-  const int fd = open(fileName.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
-  if (fd < 0) return -1;
-  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return -1;
-  }
-  return fd;
-}
-
-int OpenLineFile(const std::string& fileName, struct stat& info) {
+TDescriptor OpenLineFile(const std::string& fileName, struct stat& info) {
   // A pipe nobody writes to reads as empty, one being written to as usual.
-  const int fd = OpenWithoutWaiting(fileName, O_RDONLY);
-  if (fd < 0) throw EFOpenError(fileName, errno);
+  TDescriptor fd(OpenWithoutWaiting(fileName, O_RDONLY));
+  if (!fd.IsOpen()) throw EFOpenError(fileName, errno);
   int error = 0;
-  if (fstat(fd, &info) != 0)
+  if (fstat(fd.Get(), &info) != 0)
     error = errno;
   else if (S_ISDIR(info.st_mode))
     error = EISDIR;
-  if (error != 0) {
-    close(fd);
-    throw EFOpenError(fileName, error);
-  }
+  if (error != 0) throw EFOpenError(fileName, error);
   return fd;
 }
 
@@ -148,11 +127,8 @@ TLineReader::TLineReader(const std::string& fileName, TFileId* id, size_t blockS
     : FFileName(fileName), FBlock(blockSize < 2 ? 2 : blockSize) {
   struct stat info {};
   FFd = OpenLineFile(fileName, info);
-  if (id != nullptr) *id = {static_cast<unsigned long long>(info.st_dev), info.st_ino};
-}
-
-TLineReader::~TLineReader() {
-  if (FFd >= 0) close(FFd);
+  if (S_ISREG(info.st_mode)) FExpected = info.st_size;
+  if (id != nullptr) *id = TFileId::Of(info);
 }
 
 bool TLineReader::Fill() {
@@ -168,96 +144,58 @@ bool TLineReader::Fill() {
   // huge line costs few reallocations.
   if (FBuffer.Capacity() - kept < FBlock / 2 + 1)
     FBuffer.Reserve(std::max(kept + FBlock, FBuffer.Capacity() + FBuffer.Capacity() / 2));
-  for (;;) {
-    const ssize_t got =
-        read(FFd, FBuffer.Data() + kept, std::min(FBlock, FBuffer.Capacity() - kept));
-    if (got > 0) {
-      FBuffer.Resize(kept + static_cast<size_t>(got));
-      return true;
-    }
-    if (got == 0) {
-      FEof = true;
-      return false;
-    }
-    if (errno != EINTR) throw EFOpenError(FFileName, errno);
+  const ssize_t got =
+      ReadSome(FFd.Get(), FBuffer.Data() + kept, std::min(FBlock, FBuffer.Capacity() - kept));
+  if (got < 0) throw EFOpenError(FFileName, errno);
+  if (got == 0) {
+    // Lines read from a file that lost its end would pass for all of it.
+    if (FExpected >= 0 && FRead < static_cast<unsigned long long>(FExpected))
+      throw EFOpenError(FFileName, FileShrank);
+    FEof = true;
+    return false;
   }
+  FRead += static_cast<unsigned long long>(got);
+  FBuffer.Resize(kept + static_cast<size_t>(got));
+  return true;
 }
 
 bool TLineReader::Next(std::string_view& line) {
   if (FStopped) return false;
   size_t scanned = 0; // bytes behind FPos known to hold no line end
   for (;;) {
-    const char* p = FBuffer.Data() + FPos;
-    size_t available = FBuffer.Size() - FPos;
-    const size_t stop =
-        scanned + ByteScan::FindAnyOf4(p + scanned, available - scanned, '\n', '\r', '\0', '\n');
-    // A line end at the very end of the buffer may be a CR whose LF has not
-    // been read yet: read on before deciding.
-    const bool complete = stop + 1 < available || (stop + 1 == available && p[stop] != '\r');
-    if (!complete) {
-      scanned = stop;
-      if (Fill()) continue;
-      // The end of the file; Fill may still have moved the bytes forward.
-      p = FBuffer.Data() + FPos;
-      available = FBuffer.Size() - FPos;
+    const std::string_view rest = FBuffer.View().substr(FPos);
+    const LineEnds::TLineEnd end = LineEnds::Find(rest, scanned, FEof);
+    if (!end.Known) {
+      scanned = end.Stop;
+      Fill(); // at the end of the file the next round is final
+      continue;
     }
-    if (available == 0) return false;
-    if (stop < available && p[stop] == '\0') {
+    if (rest.empty()) return false;
+    line = rest.substr(0, end.Stop);
+    if (end.Nul) {
       FStopped = true; // the first NUL ends the content; a line it starts is no line
-      if (stop == 0) return false;
-      line = std::string_view(p, stop);
-      return true;
+      return end.Stop > 0;
     }
-    line = std::string_view(p, stop);
-    size_t next = stop;
-    if (next < available && p[next] == '\r') ++next;
-    if (next < available && p[next] == '\n') ++next;
-    FPos += next;
+    FPos += end.Next;
     return true;
-  }
-}
-
-int ReadAll(int fd, TByteBuffer& out) {
-  for (;;) {
-    if (out.Capacity() - out.Size() < 65536)
-      out.Reserve(std::max(out.Size() + 65536, out.Capacity() + out.Capacity() / 2));
-    const ssize_t got = read(fd, out.Data() + out.Size(), out.Capacity() - out.Size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (got == 0) return 0;
-    out.Resize(out.Size() + static_cast<size_t>(got));
   }
 }
 
 TByteBuffer ReadFileBytes(const std::string& fileName, TFileId* id) {
   struct stat info {};
-  const int fd = OpenLineFile(fileName, info);
-  if (id != nullptr) *id = {static_cast<unsigned long long>(info.st_dev), info.st_ino};
+  const TDescriptor fd = OpenLineFile(fileName, info);
+  if (id != nullptr) *id = TFileId::Of(info);
   TByteBuffer content;
   // The size is a hint: the read goes on to the real end of the file. The
   // spare eighth costs nothing until touched, and lets the buffer serve the
   // cleaned text later, which may be a little longer than the file.
-  try {
-    if (S_ISREG(info.st_mode) && info.st_size > 0)
-      content.Reserve(static_cast<size_t>(info.st_size) + static_cast<size_t>(info.st_size) / 8 +
-                      65536);
-  } catch (...) {
-    close(fd);
-    throw;
-  }
-  const int error = ReadAll(fd, content);
-  close(fd);
-  if (error != 0) throw EFOpenError(fileName, error);
+  const bool regular = S_ISREG(info.st_mode);
+  if (regular && info.st_size > 0)
+    content.Reserve(static_cast<size_t>(info.st_size) + static_cast<size_t>(info.st_size) / 8 +
+                    65536);
+  if (const int error = ReadAll(fd.Get(), content, regular ? info.st_size : -1); error != 0)
+    throw EFOpenError(fileName, error);
   return content;
-}
-
-bool FileIdOf(const std::string& fileName, TFileId& id) {
-  struct stat info {};
-  if (stat(fileName.c_str(), &info) != 0) return false;
-  id = {static_cast<unsigned long long>(info.st_dev), info.st_ino};
-  return true;
 }
 
 TLineList ReadLineFile(const std::string& fileName) {
@@ -268,31 +206,14 @@ TLineList ReadLineFile(const std::string& fileName) {
   return lines;
 }
 
-int WriteAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t put = write(fd, p, left);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (put == 0) return EIO;
-    p += put;
-    left -= static_cast<size_t>(put);
-  }
-  return 0;
-}
-
-void WriteLineFile(const std::string& fileName, const TLineList& lines) {
-  const int fd = OpenWithoutWaiting(fileName, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) throw EFCreateError(fileName, errno);
-  const int error = WriteAll(fd, lines.FileBytes());
-  if (error != 0) {
-    close(fd);
-    throw EWriteError(fileName, error);
-  }
-  if (close(fd) != 0) throw EWriteError(fileName, errno);
+void WriteLineFile(const std::string& fileName, const TLineList& lines,
+                   const std::vector<TFileId>& protectedFiles) {
+  TResultsFile file;
+  if (const int error = file.Open(fileName, protectedFiles); error != 0)
+    throw EFCreateError(fileName, error);
+  int error = file.Write(lines.FileBytes());
+  if (error == 0) error = file.Commit();
+  if (error != 0) throw EWriteError(fileName, error);
 }
 
 TBlockReader::TBlockReader(int fd, size_t blockSize)
@@ -309,9 +230,8 @@ bool TBlockReader::Next(TByteBuffer& block, int& error) {
   while (!FEnded) {
     block.Reserve(target);
     while (block.Size() < target) {
-      const ssize_t got = read(FFd, block.Data() + block.Size(), target - block.Size());
+      const ssize_t got = ReadSome(FFd, block.Data() + block.Size(), target - block.Size());
       if (got < 0) {
-        if (errno == EINTR) continue;
         error = errno;
         FEnded = true;
         return false;
@@ -330,19 +250,11 @@ bool TBlockReader::Next(TByteBuffer& block, int& error) {
       }
     }
     if (FEnded) break;
-    // Cut after the last LF, or else after the last CR that is not the last
-    // byte: a CR at the very end may be the first half of a CR LF. Only the
-    // bytes not searched yet can hold one, so a very long line is searched
-    // once, not once per block.
-    const char* data = block.Data();
-    const size_t from = searched > 0 ? searched - 1 : 0;
-    size_t cut = 0;
-    if (const void* lf = memrchr(data + from, '\n', block.Size() - from))
-      cut = static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
-    else if (const void* cr = memrchr(data + from, '\r', block.Size() - 1 - from))
-      cut = static_cast<size_t>(static_cast<const char*>(cr) - data) + 1;
-    if (cut > 0) {
-      FCarry.Append(data + cut, block.Size() - cut);
+    // Only the bytes not searched yet can hold a line end, so a very long
+    // line is searched once, not once per block.
+    if (const size_t cut = LineEnds::LastBoundary(block.View(), searched > 0 ? searched - 1 : 0);
+        cut > 0) {
+      FCarry.Append(block.Data() + cut, block.Size() - cut);
       block.Resize(cut);
       return true;
     }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "ByteBuffer.h"
+#include "FileLayer.h"
 
 #include <cstddef>
 #include <string>
@@ -77,13 +78,6 @@ class TLineCursor {
   size_t FPos = 0;
 };
 
-// A file's identity: two names with equal ids are the same file, whether
-// through a hard link or a symbolic link.
-struct TFileId {
-  unsigned long long Device = 0, Inode = 0;
-  bool operator==(const TFileId&) const = default;
-};
-
 // Reads a file's lines block by block, by the same rules as TLineCursor,
 // so that a file of any size is split with a buffer the size of its longest
 // line (at least one block).
@@ -96,12 +90,12 @@ class TLineReader {
   // at a time.
   explicit TLineReader(const std::string& fileName, TFileId* id = nullptr,
                        size_t blockSize = DefaultBlock);
-  ~TLineReader();
   TLineReader(const TLineReader&) = delete;
   TLineReader& operator=(const TLineReader&) = delete;
 
   // The next line, valid until the next call; false at the end of the
-  // content. Throws EFOpenError when a read fails.
+  // content. Throws EFOpenError when a read fails, or when a regular file
+  // ends before the size it had when it was opened (FileShrank).
   bool Next(std::string_view& line);
 
  private:
@@ -110,7 +104,9 @@ class TLineReader {
 
   std::string FFileName;
   size_t FBlock;
-  int FFd = -1;
+  TDescriptor FFd;
+  off_t FExpected = -1;         // a regular file's size when opened
+  unsigned long long FRead = 0; // bytes read so far
   TByteBuffer FBuffer;
   size_t FPos = 0;
   bool FEof = false;
@@ -147,40 +143,25 @@ class TBlockReader {
   unsigned long long FBytesRead = 0;
 };
 
-// open() that never waits on a named pipe: opening one for reading with no
-// writer gives a pipe that reads as empty, and opening one for writing with
-// no reader fails with ENXIO, where a plain open() would block until the
-// other side came. Once open, the descriptor blocks as usual. -1 and errno
-// on failure.
-int OpenWithoutWaiting(const std::string& fileName, int flags, mode_t mode = 0);
-
 // Opens a file for reading as a line file and fills info with its status.
 // Throws EFOpenError when it does not exist, is a folder, or cannot be
 // opened. A named pipe is opened without waiting for a writer: one nobody
-// writes to reads as empty. The caller closes the descriptor.
-int OpenLineFile(const std::string& fileName, struct stat& info);
+// writes to reads as empty.
+TDescriptor OpenLineFile(const std::string& fileName, struct stat& info);
 
 // The whole content of a file, read in one piece, and its id when asked.
-// Throws EFOpenError when the file does not exist, is a folder, or cannot
-// be read.
+// Throws EFOpenError when the file does not exist, is a folder, cannot be
+// read, or gets shorter while it is read.
 TByteBuffer ReadFileBytes(const std::string& fileName, TFileId* id = nullptr);
-
-// The id of the file a name leads to, following symbolic links; false when
-// there is none.
-bool FileIdOf(const std::string& fileName, TFileId& id);
-
-// Appends everything readable from an open descriptor up to its end;
-// returns the errno of a failed read, or 0.
-int ReadAll(int fd, TByteBuffer& out);
 
 // The file's lines as a line list. Throws EFOpenError as ReadFileBytes.
 TLineList ReadLineFile(const std::string& fileName);
 
-// Creates or empties the file and writes the list in one piece. Throws
-// EFCreateError when the file cannot be created (missing folder, a folder of
-// that name, no permission) and EWriteError when the write or close fails.
-void WriteLineFile(const std::string& fileName, const TLineList& lines);
-
-// Writes all of bytes to fd, going on after partial writes. Returns the errno
-// of the failure, or 0.
-int WriteAll(int fd, std::string_view bytes);
+// Writes the list in one piece as the file's whole new content, through
+// the results writer (FileLayer.h): the earlier file stays whole until the
+// new one is complete. A name that leads to one of the protected files is
+// refused. Throws EFCreateError when the file cannot be made (missing
+// folder, a folder of that name, no permission, a protected file) and
+// EWriteError when writing or putting it in place fails.
+void WriteLineFile(const std::string& fileName, const TLineList& lines,
+                   const std::vector<TFileId>& protectedFiles = {});

@@ -1,5 +1,12 @@
 #include "OutputNames.h"
 
+#include "Errors.h"
+#include "FileLayer.h"
+
+#include <cstdlib>
+#include <map>
+#include <utility>
+
 namespace {
 
 bool EndsWithTxtAnyCase(std::string_view name) {
@@ -24,4 +31,47 @@ std::string OneFileResultsName(std::string_view nameGiven) {
   if (nameGiven.size() >= 4 && nameGiven.substr(nameGiven.size() - 4) == ".seg")
     return std::string(nameGiven);
   return std::string(nameGiven) + ".seg";
+}
+
+namespace {
+
+// The name's full path with its folder's symbolic links resolved, so that
+// a file not made yet is still known under a folder reached two ways.
+std::string ResolvedPath(const std::string& name) {
+  const std::string full = FullPath(name);
+  const size_t slash = full.rfind('/');
+  if (slash == std::string::npos) return full;
+  char* folder = realpath(slash == 0 ? "/" : full.substr(0, slash).c_str(), nullptr);
+  if (folder == nullptr) return full;
+  std::string resolved = folder;
+  std::free(folder);
+  return (resolved == "/" ? "" : resolved) + full.substr(slash);
+}
+
+} // namespace
+
+std::vector<long> EarlierSameResults(const std::vector<std::string>& names) {
+  std::vector<long> earlier(names.size(), -1);
+  std::map<std::string, long> byPath;
+  std::map<std::pair<unsigned long long, unsigned long long>, long> byId;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty()) continue;
+    const long at = static_cast<long>(i);
+    const auto [path, fresh] = byPath.emplace(ResolvedPath(names[i]), at);
+    if (!fresh) {
+      earlier[i] = path->second;
+      continue;
+    }
+    TFileId id;
+    if (FileIdOf(names[i], id) != 0) continue;
+    const auto [file, first] = byId.emplace(std::pair(id.Device, id.Inode), at);
+    if (!first) earlier[i] = file->second;
+  }
+  return earlier;
+}
+
+std::string ResultsTakenMessage(std::string_view input, std::string_view results,
+                                std::string_view earlierInput) {
+  return ShownName(input) + ": its results " + ShownName(results) + " were already written for " +
+         ShownName(earlierInput);
 }

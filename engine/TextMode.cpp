@@ -1,13 +1,9 @@
 #include "TextMode.h"
 
-#include <atomic>
-#include <clocale>
 #include <langinfo.h>
 #include <string>
 
 namespace {
-
-std::atomic<TTextMode> GTextMode{TTextMode::SingleByte};
 
 std::string Normalised(std::string_view name) {
   std::string out;
@@ -24,12 +20,13 @@ TTextMode TextModeFromCodeset(std::string_view codeset) {
   const std::string name = Normalised(codeset);
   if (name == "GBK" || name == "GB2312" || name == "GB18030" || name == "CP936" || name == "EUCCN")
     return TTextMode::Cp936;
-  if (name == "UTF8") return TTextMode::Utf8;
+  if (name == "UTF8" || name.empty() || name == "ANSIX3.41968" || name == "ASCII" ||
+      name == "USASCII" || name == "646")
+    return TTextMode::Utf8;
   return TTextMode::SingleByte;
 }
 
-TTextMode DetectTextMode() {
-  std::setlocale(LC_CTYPE, "");
+TTextMode LocaleTextMode() {
   const char* codeset = nl_langinfo(CODESET);
   return TextModeFromCodeset(codeset ? codeset : "");
 }
@@ -51,12 +48,4 @@ std::string_view TextModeName(TTextMode mode) {
     break;
   }
   return "single-byte";
-}
-
-void SetTextMode(TTextMode mode) {
-  GTextMode.store(mode, std::memory_order_relaxed);
-}
-
-TTextMode CurrentTextMode() {
-  return GTextMode.load(std::memory_order_relaxed);
 }

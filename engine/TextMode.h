@@ -1,9 +1,10 @@
 // The text encoding mode: which multi-byte sequences the full-width table is
 // written in, and how replace-all tells where a character starts.
 //
-// The mode is one process-wide setting. A program sets it once at start-up,
-// before any text is cleaned, and only reads it afterwards; tests may set it
-// between cases. Reading it is cheap and safe from any thread.
+// The mode changes results, so it is a value handed to the code that
+// cleans text (TSentenceSegment, TBatchRun, Matchers::CleanLine), never a
+// setting of the process. Each program chooses it once at start with
+// LocaleTextMode, so the window and the command line agree.
 #pragma once
 
 #include <optional>
@@ -15,17 +16,21 @@ enum class TTextMode {
   Utf8,       // table in UTF-8; an occurrence counts only where a character starts
 };
 
-// The mode for a codeset name as nl_langinfo(CODESET) gives it: GBK, GB2312,
-// GB18030, CP936 and EUC-CN give Cp936, UTF-8 gives Utf8, anything else
-// SingleByte. Case and the dash in "UTF-8" do not matter.
+// The mode for a codeset name as nl_langinfo(CODESET) gives it:
+//  - GBK, GB2312, GB18030, CP936 and EUC-CN give Cp936;
+//  - UTF-8 gives Utf8;
+//  - an ASCII-only codeset (ANSI_X3.4-1968, the C and POSIX locales' own;
+//    ASCII, US-ASCII, 646), or none at all, gives Utf8 too: bytes above 7F
+//    in such a locale are almost always UTF-8, which the byte-by-byte table
+//    would break apart;
+//  - anything else gives SingleByte.
+// Case, dashes and underscores in the name do not matter.
 TTextMode TextModeFromCodeset(std::string_view codeset);
 
-// Calls setlocale(LC_CTYPE, "") and maps the locale's codeset.
-TTextMode DetectTextMode();
+// The mode of the current LC_CTYPE locale, by TextModeFromCodeset. The
+// program sets its locale (setlocale) before asking.
+TTextMode LocaleTextMode();
 
 // Parses "cp936", "utf-8", "single-byte"; nullopt for anything else.
 std::optional<TTextMode> ParseTextMode(std::string_view name);
 std::string_view TextModeName(TTextMode mode);
-
-void SetTextMode(TTextMode mode);
-TTextMode CurrentTextMode();

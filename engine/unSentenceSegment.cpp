@@ -3,30 +3,35 @@
 #include "Errors.h"
 #include "Matchers.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 
-namespace {
-
-bool FileExists(const std::string& name) {
-  struct stat info {};
-  return stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-} // namespace
-
 std::string SaveResultsMessage(const std::string& FileName) {
-  return "Can't save results to \"" + FileName + "\", please check whether the folder is writable!";
+  return "Can't save results to \"" + ShownName(FileName) +
+         "\", please check whether the folder is writable!";
 }
 
-TSentenceSegment::TSentenceSegment(const Text& FileName, TMessageSink ShowMessage)
-    : FShowMessage(std::move(ShowMessage)) {
-  if (!FileExists(FileName)) WriteLineFile(FileName, TLineList());
+std::string LoadFailureMessage(const std::string& FileName) {
+  return "Can't load \"" + ShownName(FileName) + "\"!";
+}
+
+TSentenceSegment::TSentenceSegment(const Text& FileName, TTextMode Mode, TMessageSink ShowMessage)
+    : FMode(Mode), FShowMessage(std::move(ShowMessage)) {
+  // Made only where stat says for certain that nothing is there: a look
+  // that fails (EIO, or ESTALE on a network folder) must never cost the
+  // user the list. Reading then tells whether it is usable.
+  struct stat info {};
+  if (stat(FileName.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) throw EFCreateError(FileName, EISDIR); // a folder is no list
+  } else if (IsMissing(errno)) {
+    if (const int error = CreateExclusive(FileName); error != 0 && error != EEXIST)
+      throw EFCreateError(FileName, error);
+  }
   if (TComFunc::Trim(FileName).empty()) return;
   try {
     FAbbrevList.Assign(ReadLineFile(FileName));
   } catch (const std::exception&) {
-    if (FShowMessage) FShowMessage("Can't load \"" + FileName + "\"!");
+    if (FShowMessage) FShowMessage(LoadFailureMessage(FileName));
   }
 }
 
@@ -146,9 +151,8 @@ void TSentenceSegment::SegmentFile(const Text& FileName) {
   TFileId id;
   TLineReader reader(FileName, &id); // an open error leaves everything as it was
   const size_t kept = FSentenceList.Count();
-  const TTextMode mode = CurrentTextMode();
   try {
-    for (std::string_view line; reader.Next(line);) SegmentLine(line, mode);
+    for (std::string_view line; reader.Next(line);) SegmentLine(line, FMode);
   } catch (...) {
     // A read that fails part way leaves the results as they were before.
     FPieceList.Clear();
@@ -160,13 +164,13 @@ void TSentenceSegment::SegmentFile(const Text& FileName) {
 
 void TSentenceSegment::SegmentBytes(std::string_view content) {
   FPieceList.Clear();
-  const TTextMode mode = CurrentTextMode();
   TLineCursor cursor(content);
-  for (std::string_view line; cursor.Next(line);) SegmentLine(line, mode);
+  for (std::string_view line; cursor.Next(line);) SegmentLine(line, FMode);
 }
 
-TSentenceSegment::TSentenceSegment(const TAbbrevList& Abbreviations, TMessageSink ShowMessage)
-    : FShowMessage(std::move(ShowMessage)) {
+TSentenceSegment::TSentenceSegment(const TAbbrevList& Abbreviations, TTextMode Mode,
+                                   TMessageSink ShowMessage)
+    : FMode(Mode), FShowMessage(std::move(ShowMessage)) {
   TLineList entries;
   for (size_t i = 0; i < Abbreviations.Count(); ++i) entries.Add(Abbreviations[i]);
   FAbbrevList.Assign(std::move(entries));
@@ -181,7 +185,7 @@ std::string_view TSentenceSegment::DecoratedResults(bool AddLineNumbers, bool Ad
 void TSentenceSegment::ProtectFile(const Text& FileName) {
   try {
     TFileId id;
-    if (FileIdOf(FileName, id)) FProtected.push_back(id);
+    if (FileIdOf(FileName, id) == 0) FProtected.push_back(id);
   } catch (...) {
     // Without memory to note it, the file is still guarded while it is the
     // one being segmented.
@@ -190,14 +194,10 @@ void TSentenceSegment::ProtectFile(const Text& FileName) {
 
 bool TSentenceSegment::SaveResults(const Text& FileName, bool AddLineNumbers, bool AddTags) {
   try {
-    TFileId target;
-    auto listed = [&target](const std::vector<TFileId>& ids) {
-      return std::find(ids.begin(), ids.end(), target) != ids.end();
-    };
-    if (FileIdOf(FileName, target) && (listed(FSources) || listed(FProtected)))
-      throw EFCreateError(FileName, EEXIST);
+    std::vector<TFileId> inputs = FProtected;
+    inputs.insert(inputs.end(), FSources.begin(), FSources.end());
     FSentenceList.Decorate(AddLineNumbers, AddTags);
-    WriteLineFile(FileName, FSentenceList);
+    WriteLineFile(FileName, FSentenceList, inputs);
     return true;
   } catch (const std::exception&) {
     if (FShowMessage) FShowMessage(SaveResultsMessage(FileName));

@@ -41,8 +41,13 @@
 #include <vector>
 
 // «Can't save results to "FileName", please check whether the folder is
-// writable!»: what the user is told when results cannot be written.
+// writable!»: what the user is told when results cannot be written. The
+// name is shown safely (ShownName).
 std::string SaveResultsMessage(const std::string& FileName);
+
+// «Can't load "FileName"!»: what the user is told when an abbreviation
+// file exists but cannot be read.
+std::string LoadFailureMessage(const std::string& FileName);
 
 // Where the segmenter sends the texts it shows the user itself: the window
 // shows them in its message box, the command line prints them.
@@ -51,16 +56,19 @@ using TMessageSink = std::function<void(const std::string&)>;
 class TSentenceSegment {
  public:
   // Prepares the abbreviation list from FileName (relative names resolve
-  // against the current directory). When no file of that name exists (a
-  // folder does not count), an empty one is created; failing that, throws
-  // EFCreateError and no segmenter exists. When FileName is not blank the
-  // file is then read; if that fails, «Can't load "FileName"!» goes to
-  // ShowMessage and the list stays empty. Either way the segmenter is usable.
-  explicit TSentenceSegment(const Text& FileName, TMessageSink ShowMessage = {});
+  // against the current directory). When stat says that no file of that
+  // name exists, an empty one is created (never over one that appeared
+  // meanwhile); failing that, or when a folder has the name, throws
+  // EFCreateError and no segmenter exists. When stat fails otherwise, no
+  // file is made and reading decides. When FileName is not blank the file
+  // is then read; if that fails, «Can't load "FileName"!» goes to
+  // ShowMessage and the list stays empty. Either way the segmenter is
+  // usable. Lines are cleaned in the given text mode.
+  TSentenceSegment(const Text& FileName, TTextMode Mode, TMessageSink ShowMessage = {});
   // A segmenter with a copy of the given abbreviation list: no file is read
   // or created, and nothing is reported. Segmenters that work side by side
   // on parts of one run are made this way from the run's first one.
-  explicit TSentenceSegment(const TAbbrevList& Abbreviations, TMessageSink ShowMessage = {});
+  TSentenceSegment(const TAbbrevList& Abbreviations, TTextMode Mode, TMessageSink ShowMessage = {});
 
   // Frees the lists and returns pooled buffers to the system.
   ~TSentenceSegment();
@@ -87,12 +95,14 @@ class TSentenceSegment {
   void SegmentBytes(std::string_view content);
 
   // Writes the results to FileName, one per line with CR LF, numbered
-  // («1.<TAB>») and tagged («<s>...</s>») as asked. Numbers and tags are
-  // written into the result entries themselves, so each list is saved once.
-  // A FileName that leads to a file segmented since the last ClearResults,
-  // or to a protected one, is refused, so results never replace an input. Never throws: a
-  // failure sends «Can't save results to "FileName", please check whether
-  // the folder is writable!» to ShowMessage and returns false.
+  // («1.<TAB>») and tagged («<s>...</s>») as asked, through the results
+  // writer: earlier results stay whole until the new ones are complete and
+  // on the disk. Numbers and tags are written into the result entries
+  // themselves, so each list is saved once. A FileName that leads to a file
+  // segmented since the last ClearResults, or to a protected one, is
+  // refused, so results never replace an input. Never throws: a failure
+  // sends «Can't save results to "FileName", please check whether the
+  // folder is writable!» to ShowMessage and returns false.
   bool SaveResults(const Text& FileName, bool AddLineNumbers, bool AddTags);
 
   // Marks a file results must never replace, for the segmenter's whole
@@ -107,6 +117,7 @@ class TSentenceSegment {
   void SetKeepPieces(bool keep) { FKeepPieces = keep; }
 
   const TAbbrevList& AbbrevList() const { return FAbbrevList; }
+  TTextMode TextMode() const { return FMode; }
   const TLineList& PieceList() const { return FPieceList; }
   const TLineList& SentenceList() const { return FSentenceList; }
   // The results, decorated as SaveResults would write them, for a caller
@@ -120,6 +131,7 @@ class TSentenceSegment {
   // Both passes over one cleaned line whose candidates FCandidates holds.
   void SegmentCandidateLine(std::string_view line);
 
+  TTextMode FMode;
   TAbbrevList FAbbrevList;
   TLineList FPieceList;
   TLineList FSentenceList;

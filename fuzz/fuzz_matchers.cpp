@@ -31,12 +31,13 @@ std::string Joined(const Reference::Lines& lines) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static TSentenceSegment segmenter(Abbreviations());
+  static TSentenceSegment segmenters[] = {{Abbreviations(), TTextMode::Cp936},
+                                          {Abbreviations(), TTextMode::SingleByte},
+                                          {Abbreviations(), TTextMode::Utf8}};
   TFuzzInput input(data, size);
   const uint8_t flags = input.Byte();
-  const TTextMode modes[] = {TTextMode::Cp936, TTextMode::SingleByte, TTextMode::Utf8};
-  const TTextMode mode = modes[flags % 3];
-  SetTextMode(mode);
+  TSentenceSegment& segmenter = segmenters[flags % 3];
+  const TTextMode mode = segmenter.TextMode();
   Matchers::UseWideVectors((flags & 4) != 0);
 
   // A read line never holds a line end or 00.

@@ -40,21 +40,22 @@ struct TSetup {
       Inputs.push_back(Dir / ("in" + std::to_string(i) + ".txt"));
       WriteFile(Inputs.back(), Contents[i].Content);
     }
-    First = std::make_unique<TSentenceSegment>(Dir / "abbrev.ini");
+    First = std::make_unique<TSentenceSegment>(Dir / "abbrev.ini", TTextMode::Cp936);
   }
 
   // What the window's calls write for one input.
   std::string Reference(const std::vector<std::string>& inputs, bool numbers, bool tags) {
-    TSentenceSegment segmenter(Dir / "abbrev.ini");
+    TSentenceSegment segmenter(Dir / "abbrev.ini", TTextMode::Cp936);
     for (const std::string& input : inputs) segmenter.SegmentFile(input);
     EXPECT_TRUE(segmenter.SaveResults(Dir / "reference", numbers, tags));
     return ReadFile(Dir / "reference");
   }
 
   bool Run(TBatchOptions options, std::vector<std::string>* messages = nullptr) {
-    TBatchRun run(First->AbbrevList(), std::move(options), [messages](const std::string& m) {
-      if (messages) messages->push_back(m);
-    });
+    TBatchRun run(First->AbbrevList(), TTextMode::Cp936, std::move(options),
+                  [messages](const std::string& m) {
+                    if (messages) messages->push_back(m);
+                  });
     return run.Run();
   }
 };

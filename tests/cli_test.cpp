@@ -11,13 +11,16 @@ struct TRun {
   std::string Out, Err;
 };
 
-// Runs quorvel-cli with the arguments (shell words) in dir, standard input
-// from the given bytes.
+// Runs quorvel-cli (or another copy of it) with the arguments (shell
+// words) in dir, standard input from the given bytes. The user's own
+// abbreviation list is looked for in dir/.data, which holds none unless a
+// test puts one there.
 TRun RunCli(const TScratchDir& dir, const std::string& args, const std::string& input = "",
-            const std::string& env = "LC_ALL=C.UTF-8") {
+            const std::string& env = "LC_ALL=C.UTF-8", const std::string& program = QUORVEL_CLI) {
   WriteFile(dir / ".stdin", input);
-  const std::string command = "cd '" + dir.Path().string() + "' && env " + env + " '" +
-                              QUORVEL_CLI + "' " + args + " < .stdin > .stdout 2> .stderr";
+  const std::string command = "cd '" + dir.Path().string() + "' && env XDG_DATA_HOME='" +
+                              (dir / ".data") + "' " + env + " '" + program + "' " + args +
+                              " < .stdin > .stdout 2> .stderr";
   const int status = std::system(command.c_str());
   return {WEXITSTATUS(status), ReadFile(dir / ".stdout"), ReadFile(dir / ".stderr")};
 }
@@ -35,14 +38,14 @@ TEST(Cli, PerFileResultsBesideEachInput) {
       std::regex_match(run.Err, std::regex("quorvel-cli: I've just segmented 5 file\\(s\\), "
                                            "and it costs [0-9.]+ second\\(s\\) only!\n")))
       << run.Err;
-  // No temporary file is left behind.
+  // No temporary file is left behind, and no abbreviation file is made.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                           std::filesystem::directory_iterator()),
-            13);
+            12);
   for (const char* name : {"a.seg", "B.seg", "old.txt.d/c.seg", "d.txt.seg", "notes.seg"})
     EXPECT_EQ(ReadFile(dir / name), "It rained. \r\nWe stayed home.\r\n") << name;
   EXPECT_EQ(ReadFile(dir / "a.txt"), text);
-  EXPECT_EQ(std::filesystem::file_size(dir / "abbrev.ini"), 0u); // created empty
+  EXPECT_FALSE(std::filesystem::exists(dir / "abbrev.ini"));
 }
 
 TEST(Cli, OneFileNumbersRunOnAcrossInputs) {
@@ -70,20 +73,73 @@ TEST(Cli, StandardInputGivesTheResultsFileBytes) {
   EXPECT_EQ(RunCli(dir, "", std::string("A. B.\0C. D.", 11)).Out, "A. B.\r\n");
 }
 
-TEST(Cli, AbbreviationFileOption) {
+// The list a run reads: -a, then ./abbrev.ini, then the user's, then the
+// shipped one (the repository's for the program in its build folder, the
+// installed one beside an installed program), else none; -v says which. No
+// list is ever created.
+TEST(Cli, AbbreviationListIsFoundInOrder) {
   TScratchDir dir;
-  WriteFile(dir / "list.txt", "Dr.\n");
-  const std::string text = "See Dr. Who and go. Then rest.";
-  EXPECT_EQ(RunCli(dir, "-a list.txt", text).Out, "See Dr. Who and go. \r\nThen rest.\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "abbrev.ini"));
-  EXPECT_EQ(RunCli(dir, "", text).Out, "See Dr. \r\nWho and go. \r\nThen rest.\r\n");
+  // Each list keeps one of these together; the repository's holds Mr.
+  const std::string text =
+      "I met Dr. Who there, and Xy. Zed too, and Qq. Ann too, and Vv. Bo too, and Mr. Lee too.";
+  WriteFile(dir / "given.ini", "Dr.\n");
+  std::filesystem::create_directories(dir / ".data/quorvel");
+  WriteFile(dir / ".data/quorvel/abbrev.ini", "Xy.\n");
+  std::filesystem::create_directories(dir / "home/.local/share/quorvel");
+  WriteFile(dir / "home/.local/share/quorvel/abbrev.ini", "Xy.\n");
+  std::filesystem::create_directories(dir / "prefix/bin");
+  std::filesystem::create_directories(dir / "prefix/share/quorvel");
+  std::filesystem::copy_file(QUORVEL_CLI, dir / "prefix/bin/quorvel-cli");
+  WriteFile(dir / "prefix/share/quorvel/abbrev.ini", "Qq.\n");
+  std::filesystem::copy_file(QUORVEL_CLI, dir / "bare-cli");
+  const std::string build = QUORVEL_CLI, installed = dir / "prefix/bin/quorvel-cli",
+                    bare = dir / "bare-cli", nowhere = "XDG_DATA_HOME=" + (dir / "none");
+  struct TCase {
+    const char* Name;
+    std::string Args, Env, Program;
+    bool ListHere; // ./abbrev.ini holds Vv.
+    std::string Said, Kept;
+  } cases[] = {
+      {"given", "-a given.ini", "", build, true, "given.ini (given with -a)", "Dr. Who"},
+      {"current folder", "", "", build, true, "abbrev.ini (in the current folder)", "Vv. Bo"},
+      {"user's", "", "", build, false, dir / ".data/quorvel/abbrev.ini (the user's list)",
+       "Xy. Zed"},
+      {"user's, by HOME", "", "XDG_DATA_HOME= HOME=" + (dir / "home"), build, false,
+       dir / "home/.local/share/quorvel/abbrev.ini (the user's list)", "Xy. Zed"},
+      {"repository's", "", nowhere, build, false,
+       "(the repository's list, for the program in its build folder)", "Mr. Lee"},
+      {"installed", "", nowhere, installed, false,
+       dir / "prefix/bin/../share/quorvel/abbrev.ini (the shipped list)", "Qq. Ann"},
+      {"none", "", nowhere, bare, false, "no abbreviation list (none found)", "and Mr. \r\nLee"},
+  };
+  for (const TCase& c : cases) {
+    std::filesystem::remove(dir / "abbrev.ini");
+    if (c.ListHere) WriteFile(dir / "abbrev.ini", "Vv.\n");
+    const TRun run = RunCli(dir, "-v " + c.Args, text, "LC_ALL=C.UTF-8 " + c.Env, c.Program);
+    EXPECT_EQ(run.Status, 0) << c.Name << ": " << run.Err;
+    EXPECT_NE(run.Err.find(c.Said), std::string::npos) << c.Name << ": " << run.Err;
+    EXPECT_NE(run.Out.find(c.Kept), std::string::npos) << c.Name << ": " << run.Out;
+    EXPECT_EQ(std::filesystem::exists(dir / "abbrev.ini"), c.ListHere) << c.Name;
+  }
+}
+
+// Results made without the list the user meant are not the results meant:
+// nothing is written.
+TEST(Cli, AListThatCannotBeReadEndsTheRunUnwritten) {
+  TScratchDir dir;
+  WriteFile(dir / "a.txt", "It rained. We stayed home.");
+  const TRun run = RunCli(dir, "-q -a /proc/self/mem a.txt");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "quorvel-cli: Can't load \"/proc/self/mem\"!\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.seg"));
 }
 
 TEST(Cli, EncodingFollowsTheLocaleOrTheOption) {
   TScratchDir dir;
   const std::string line = Bytes("E6 A3 BB") + " " + Bytes("E2 80 9C") + "Hi" + Bytes("E2 80 9D");
   EXPECT_EQ(RunCli(dir, "", line, "LC_ALL=C.UTF-8").Out, Bytes("E6 A3 BB") + " \"Hi\"\r\n");
-  EXPECT_EQ(RunCli(dir, "", line, "LC_ALL=C").Out, RunCli(dir, "-e single-byte", line).Out);
+  // High bytes under the C locale are taken for UTF-8, never broken apart.
+  EXPECT_EQ(RunCli(dir, "", line, "LC_ALL=C").Out, Bytes("E6 A3 BB") + " \"Hi\"\r\n");
   EXPECT_EQ(RunCli(dir, "-e single-byte", Bytes("B0 A3 BB AF")).Out, Bytes("B0 3B AF") + "\r\n");
   EXPECT_EQ(RunCli(dir, "-e cp936", Bytes("B0 A3 BB AF")).Out, Bytes("B0 A3 BB AF") + "\r\n");
   EXPECT_EQ(RunCli(dir, "-e utf-8", Bytes("EF BC A1 EF BD 82")).Out, "Ab\r\n");

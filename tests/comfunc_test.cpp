@@ -89,12 +89,11 @@ TEST(ToHalfWidth, LeadByteAtTheVeryEndIsNotReadPast) {
                 TComFunc::ToHalfWidthByRows(line, mode));
 }
 
-TEST(ToHalfWidth, UsesTheProcessMode) {
-  SetTextMode(TTextMode::SingleByte);
-  EXPECT_EQ(TComFunc::ToHalfWidth(Bytes("B0 A3 BB AF")), Bytes("B0 3B AF"));
-  SetTextMode(TTextMode::Cp936);
+// Without a mode the table's own code page is walked by double-byte
+// characters.
+TEST(ToHalfWidth, DefaultsToTheDoubleByteMode) {
   EXPECT_EQ(TComFunc::ToHalfWidth(Bytes("B0 A3 BB AF")), Bytes("B0 A3 BB AF"));
-  SetTextMode(TTextMode::SingleByte);
+  EXPECT_EQ(TComFunc::ToHalfWidth(Bytes("A3C1 A3E2")), "Ab");
 }
 
 TEST(ReplaceAll, TrailByteParityCountsFromTheRest) {

@@ -104,10 +104,11 @@ class DifferentialTest : public testing::Test {
  protected:
   void SetUp() override {
     WriteFile(FDir / "abbrev.ini", "Mr.\ne.g.\nU.S.\nx.\n\x0BM.\n");
-    FSegmenter = std::make_unique<TSentenceSegment>(FDir / "abbrev.ini");
+    for (TTextMode mode : {TTextMode::Cp936, TTextMode::Utf8})
+      FSegmenters.emplace_back(std::make_unique<TSentenceSegment>(FDir / "abbrev.ini", mode));
   }
   TScratchDir FDir;
-  std::unique_ptr<TSentenceSegment> FSegmenter;
+  std::vector<std::unique_ptr<TSentenceSegment>> FSegmenters;
 };
 
 TEST_F(DifferentialTest, CleanUpMatchesTheEngineInEveryMode) {
@@ -151,39 +152,39 @@ TEST_F(DifferentialTest, SegmentingMatchesTheEngine) {
   // Long lines too: the 32-byte scan only starts on lines of 34 bytes.
   TLineGenerator generator(4, false, 80), plain(5, true, 120);
   TGuardedBytes guard;
-  for (TTextMode mode : {TTextMode::Cp936, TTextMode::Utf8}) {
-    SetTextMode(mode);
+  for (const auto& segmenter : FSegmenters) {
+    const TTextMode mode = segmenter->TextMode();
     Matchers::UseWideVectors(mode == TTextMode::Utf8); // the 16-byte scan, then the 32-byte one
     for (int i = 0; i < 60000; ++i) {
       std::string line = (i % 3 ? plain : generator).Next(false);
       for (char& c : line)
         if (c == '\r' || c == '\n' || c == '\0') c = 'x'; // a read line holds none of these
-      const Lines expected = Reference::Sentences(line, mode, FSegmenter->AbbrevList());
-      FSegmenter->SegmentBytes(guard.Place(line)); // ends where readable memory ends
-      ASSERT_EQ(FSegmenter->SentenceList().ToVector(), expected) << "line «" << line << "»";
-      FSegmenter->ClearResults();
+      const Lines expected = Reference::Sentences(line, mode, segmenter->AbbrevList());
+      segmenter->SegmentBytes(guard.Place(line)); // ends where readable memory ends
+      ASSERT_EQ(segmenter->SentenceList().ToVector(), expected) << "line «" << line << "»";
+      segmenter->ClearResults();
     }
   }
-  SetTextMode(TTextMode::SingleByte);
   Matchers::UseWideVectors(true);
 }
 
 TEST_F(DifferentialTest, PassesMatchTheEngine) {
   TLineGenerator generator(2);
   TGuardedBytes guard; // each line ends where readable memory ends
+  TSentenceSegment& segmenter = *FSegmenters.front();
   for (int i = 0; i < 120000; ++i) {
     const std::string line = std::string(TComFunc::Trim(generator.Next(true)));
     if (line.empty()) continue;
     TLineList pieces;
-    FSegmenter->SplitAtEndMarks(guard.Place(line), pieces);
+    segmenter.SplitAtEndMarks(guard.Place(line), pieces);
     ASSERT_EQ(pieces.ToVector(), Reference::EndMarks(line)) << "line «" << line << "»";
-    CheckSegmentation(*FSegmenter, line, FSegmenter->AbbrevList());
+    CheckSegmentation(segmenter, line, segmenter.AbbrevList());
     for (size_t p = 0; p < pieces.Count(); ++p) {
       const std::string piece(TComFunc::Trim(pieces[p]));
       if (piece.empty()) continue;
       TLineList sentences;
-      FSegmenter->SplitAtPeriods(guard.Place(piece), sentences, FSegmenter->AbbrevList());
-      ASSERT_EQ(sentences.ToVector(), Reference::Periods(piece, FSegmenter->AbbrevList()))
+      segmenter.SplitAtPeriods(guard.Place(piece), sentences, segmenter.AbbrevList());
+      ASSERT_EQ(sentences.ToVector(), Reference::Periods(piece, segmenter.AbbrevList()))
           << "piece «" << piece << "»";
     }
   }

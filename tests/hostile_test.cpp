@@ -101,8 +101,7 @@ struct TShellRun {
   long PeakBytes; // of the shell and everything it ran
 };
 
-// Runs a shell command in dir, where the command line finds (or creates)
-// its abbreviation file.
+// Runs a shell command in dir.
 TShellRun Shell(const TScratchDir& dir, const std::string& command) {
   const std::string line = "cd '" + dir.Path().string() + "' && " + command;
   const pid_t child = fork();
@@ -134,7 +133,7 @@ std::string Cli() {
 TEST(Hostile, ALongLineWithoutALineEndInTheWindowsEngine) {
   const TBigFile big(LongLineBytes - LongLineBytes % Unit.size(), FillWithUnits);
   ResetPeak();
-  TSentenceSegment segmenter(TAbbrevList{});
+  TSentenceSegment segmenter(TAbbrevList{}, TTextMode::Utf8);
   segmenter.SegmentFile(big.Path());
   const TLineList& sentences = segmenter.SentenceList();
   ASSERT_EQ(sentences.Count(), LongLineBytes / Unit.size());
@@ -169,12 +168,13 @@ TEST_P(RandomBinary, IsSegmentedAlikeByBothFrontEnds) {
   const TBigFile big(size_t{64} << 20, RandomBytes(withNuls));
   TScratchDir dir;
   ResetPeak();
-  TSentenceSegment segmenter(TAbbrevList{});
+  TSentenceSegment segmenter(TAbbrevList{}, TTextMode::SingleByte);
   segmenter.SegmentFile(big.Path());
   ASSERT_TRUE(segmenter.SaveResults(dir / "window.seg", true, true));
   const long enginePeak = PeakBytes(); // before the test reads results
-  const TShellRun run =
-      Shell(dir, Cli() + " -q -n -t -e single-byte -o cli '" + big.Path() + "' 2> err");
+  WriteFile(dir / "empty.ini", "");    // the window's segmenter above has no list either
+  const TShellRun run = Shell(dir, Cli() + " -q -n -t -e single-byte -a empty.ini -o cli '" +
+                                       big.Path() + "' 2> err");
   ASSERT_EQ(run.Status, 0) << ReadFile(dir / "err");
   const std::string results = ReadFile(dir / "window.seg");
   EXPECT_TRUE(SameBytes(ReadFile(dir / "cli.seg"), results));
@@ -205,7 +205,7 @@ TEST(Hostile, NamedPipesNeverMakeARunWait) {
   WriteFile(dir / "text.txt", "It rained. We stayed home.\n");
 
   std::vector<std::string> messages;
-  TSentenceSegment segmenter(TAbbrevList{},
+  TSentenceSegment segmenter(TAbbrevList{}, TTextMode::Utf8,
                              [&messages](const std::string& m) { messages.push_back(m); });
   segmenter.SegmentFile(dir / "pipe.txt");
   EXPECT_EQ(segmenter.SentenceList().Count(), 0u);

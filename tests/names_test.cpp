@@ -1,4 +1,6 @@
+#include "Errors.h"
 #include "OutputNames.h"
+#include "TestSupport.h"
 #include "TextMode.h"
 
 #include <gtest/gtest.h>
@@ -45,12 +47,41 @@ TEST(TextMode, CodesetsMapToModes) {
       {"EUC-CN", TTextMode::Cp936},
       {"UTF-8", TTextMode::Utf8},
       {"utf8", TTextMode::Utf8},
-      {"ANSI_X3.4-1968", TTextMode::SingleByte},
+      // The C locale's: high bytes there are almost always UTF-8.
+      {"ANSI_X3.4-1968", TTextMode::Utf8},
+      {"US-ASCII", TTextMode::Utf8},
+      {"", TTextMode::Utf8},
       {"ISO-8859-1", TTextMode::SingleByte},
-      {"", TTextMode::SingleByte},
+      {"KOI8-R", TTextMode::SingleByte},
   };
   for (const auto& [codeset, mode] : cases)
     EXPECT_EQ(TextModeFromCodeset(codeset), mode) << codeset;
+}
+
+// Results names of one run that lead to one file: only the first may be
+// written.
+TEST(EarlierSameResults, FindsTheSameFileUnderAnyName) {
+  TScratchDir dir;
+  std::filesystem::create_directory(dir / "real");
+  std::filesystem::create_directory_symlink(dir / "real", dir / "link");
+  WriteFile(dir / "real/old.seg", "");
+  std::filesystem::create_hard_link(dir / "real/old.seg", dir / "hard.seg");
+  TInDirectory in(dir.Path());
+  const std::vector<std::string> names = {"a.seg",        "./a.seg",  "real/b.seg",    "link/b.seg",
+                                          "real/old.seg", "hard.seg", "real/../a.seg", "",
+                                          "c.seg",        "",         "link/../c.seg"};
+  EXPECT_EQ(EarlierSameResults(names), (std::vector<long>{-1, 0, -1, 2, -1, 4, 0, -1, -1, -1, 8}));
+}
+
+TEST(ShownName, ControlBytesAreWrittenOut) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain name.txt", "plain name.txt"},
+      {"two\nlines.txt", "two\\nlines.txt"},
+      {std::string("tab\tcr\rnul\0esc\x1b[31mdel\x7f", 23),
+       "tab\\tcr\\rnul\\x00esc\\x1B[31mdel\\x7F"},
+      {"back\\slash and \xC3\xA9", "back\\slash and \xC3\xA9"},
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(ShownName(name), shown) << name;
 }
 
 } // namespace

@@ -17,10 +17,11 @@ struct TFixture {
   Lines Messages;
   std::unique_ptr<TSentenceSegment> Segmenter;
 
-  explicit TFixture(const std::string& abbrevContent = "Mr.\r\ne.g.\r\n") {
+  explicit TFixture(const std::string& abbrevContent = "Mr.\r\ne.g.\r\n",
+                    TTextMode mode = TTextMode::SingleByte) {
     WriteFile(Dir / "abbrev.ini", abbrevContent);
     Segmenter = std::make_unique<TSentenceSegment>(
-        Dir / "abbrev.ini", [this](const std::string& m) { Messages.push_back(m); });
+        Dir / "abbrev.ini", mode, [this](const std::string& m) { Messages.push_back(m); });
   }
   Lines Segment(const std::string& content) {
     Segmenter->SegmentBytes(content);
@@ -108,8 +109,7 @@ std::string Cp936ExampleLine() {
 }
 
 TEST(SegmentFile, EndToEndInDoubleByteMode) {
-  SetTextMode(TTextMode::Cp936);
-  TFixture f;
+  TFixture f("Mr.\r\ne.g.\r\n", TTextMode::Cp936);
   WriteFile(f.Dir / "in.txt", Cp936ExampleLine() + "\r\n");
   f.Segmenter->SegmentFile(f.Dir / "in.txt");
   EXPECT_EQ(f.Segmenter->PieceList().ToVector(),
@@ -121,15 +121,12 @@ TEST(SegmentFile, EndToEndInDoubleByteMode) {
             "1.\t<s>He said:'Stop!'</s>\r\n"
             "2.\t<s>Then Mr. Smith left ( quickly ) . Ok, fine. </s>\r\n"
             "3.\t<s>Bye</s>\r\n");
-  SetTextMode(TTextMode::SingleByte);
 }
 
 TEST(SegmentFile, EndToEndWithoutTheAbbreviation) {
-  SetTextMode(TTextMode::Cp936);
-  TFixture f("");
+  TFixture f("", TTextMode::Cp936);
   EXPECT_EQ(f.Segment(Cp936ExampleLine()),
             (Lines{"He said:'Stop!'", "Then Mr. ", "Smith left ( quickly ) . Ok, fine. ", "Bye"}));
-  SetTextMode(TTextMode::SingleByte);
 }
 
 TEST(SegmentFile, ResultsAccumulateUntilCleared) {
@@ -161,7 +158,8 @@ TEST(Create, MissingAbbreviationFileIsCreatedEmptySilently) {
   TScratchDir dir;
   TInDirectory in(dir.Path());
   Lines messages;
-  TSentenceSegment segmenter("abbrev.ini", [&](const std::string& m) { messages.push_back(m); });
+  TSentenceSegment segmenter("abbrev.ini", TTextMode::Utf8,
+                             [&](const std::string& m) { messages.push_back(m); });
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "abbrev.ini"));
   EXPECT_EQ(std::filesystem::file_size(dir / "abbrev.ini"), 0u);
   EXPECT_TRUE(messages.empty());
@@ -172,19 +170,19 @@ TEST(Create, UncreatableAbbreviationFileFailsConstruction) {
   TScratchDir dir;
   std::filesystem::create_directory(dir / "abbrev.ini");
   try {
-    TSentenceSegment segmenter(dir / "abbrev.ini");
+    TSentenceSegment segmenter(dir / "abbrev.ini", TTextMode::Utf8);
     FAIL() << "constructed";
   } catch (const EFCreateError& e) {
     EXPECT_EQ(std::string(e.what()),
               "Cannot create file \"" + (dir / "abbrev.ini") + "\". Is a directory");
   }
-  EXPECT_THROW(TSentenceSegment(dir / "none/abbrev.ini"), EFCreateError);
+  EXPECT_THROW(TSentenceSegment(dir / "none/abbrev.ini", TTextMode::Utf8), EFCreateError);
 }
 
 TEST(Create, UnreadableAbbreviationFileIsReportedAndLeftEmpty) {
   // This file exists but every read of it fails, even for root.
   Lines messages;
-  TSentenceSegment segmenter("/proc/self/mem",
+  TSentenceSegment segmenter("/proc/self/mem", TTextMode::Utf8,
                              [&](const std::string& m) { messages.push_back(m); });
   EXPECT_EQ(messages, (Lines{"Can't load \"/proc/self/mem\"!"}));
   EXPECT_EQ(segmenter.AbbrevList().Count(), 0u);

@@ -1,6 +1,7 @@
 // Program entry: the application with its title, the one window, the loop.
 #include "Dialogs.h"
 #include "ErrorReport.h"
+#include "TextMode.h"
 #include "Unit1.h"
 
 #include <clocale>
@@ -12,7 +13,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("quorvel"));
   SetApplicationTitle(QStringLiteral("Quorvel 1.0"));
   QApplication::setFont(WindowFont());
-  Form1 = new TForm1;
+  // Chosen once, from the locale, by the same rule as the command line's.
+  Form1 = new TForm1(LocaleTextMode());
   application.SetReporter(&Form1->Dialogs(), Form1);
   Form1->show();
   const int status = application.exec();

@@ -3,6 +3,7 @@
 #include "AboutInfo.h"
 #include "ComFunc.h"
 #include "ErrorReport.h"
+#include "Errors.h"
 #include "FolderListing.h"
 #include "InputBlock.h"
 #include "OutputNames.h"
@@ -113,8 +114,8 @@ bool RegMatch(std::string_view pattern, std::string_view text) {
   return engine.Exec(text);
 }
 
-TForm1::TForm1(std::unique_ptr<TDialogs> dialogs, QWidget* parent)
-    : QWidget(parent), FDialogs(std::move(dialogs)), FTickCount(TickCount) {
+TForm1::TForm1(TTextMode textMode, std::unique_ptr<TDialogs> dialogs, QWidget* parent)
+    : QWidget(parent), FTextMode(textMode), FDialogs(std::move(dialogs)), FTickCount(TickCount) {
   setWindowTitle(QStringLiteral("Quorvel 1.0"));
   QIcon icon;
   for (int size : {16, 24, 32, 48})
@@ -417,7 +418,8 @@ void TForm1::btnChoseTextClick(QObject*) {
         AppendEntry(path);
         if (FDirText != *folder) SetFolderLabel(*folder);
       } else {
-        FDialogs->ShowMessage(this, FromText("The file \"" + path + "\" has already in the list!"));
+        FDialogs->ShowMessage(
+            this, FromText("The file \"" + ShownName(path) + "\" has already in the list!"));
         clbFileList->setCurrentRow(existing);
         clbFileList->scrollToItem(clbFileList->item(existing));
       }
@@ -514,10 +516,10 @@ void TForm1::btnSegClick(QObject*) {
   const std::uint32_t startTick = FTickCount();
   // Read from the current directory at every run, so edits to the list
   // count from the next run on.
-  auto segmenter =
-      std::make_unique<TSentenceSegment>("abbrev.ini", [this](const std::string& message) {
-        FDialogs->ShowMessage(this, FromText(message));
-      });
+  auto showMessage = [this](const std::string& message) {
+    FDialogs->ShowMessage(this, FromText(message));
+  };
+  auto segmenter = std::make_unique<TSentenceSegment>("abbrev.ini", FTextMode, showMessage);
   ProgressBar1->setMaximum(SelectedCount);
   ProgressBar1->setValue(0);
   ProgressBar1->show();
@@ -533,22 +535,29 @@ void TForm1::btnSegClick(QObject*) {
     const bool oneFile = ckbOneFile->isChecked();
     const int count = clbFileList->count();
     // No results file may replace any input of the run, through a link to
-    // it included.
+    // it included, nor the results of an earlier input.
+    std::vector<int> rows;
+    std::vector<std::string> resultsNames;
     for (int i = 0; i < count; ++i)
-      if (clbFileList->item(i)->checkState() == Qt::Checked)
-        segmenter->ProtectFile(EntryPath(clbFileList->item(i)));
-    for (int i = 0; i < count; ++i) {
-      QListWidgetItem* item = clbFileList->item(i);
-      if (item->checkState() != Qt::Checked) continue;
-      clbFileList->setCurrentRow(i);
+      if (clbFileList->item(i)->checkState() == Qt::Checked) {
+        const std::string path = EntryPath(clbFileList->item(i));
+        segmenter->ProtectFile(path);
+        rows.push_back(i);
+        resultsNames.push_back(PerFileResultsName(path));
+      }
+    const std::vector<long> taken = EarlierSameResults(resultsNames);
+    for (size_t k = 0; k < rows.size(); ++k) {
+      QListWidgetItem* item = clbFileList->item(rows[k]);
+      clbFileList->setCurrentRow(rows[k]);
       clbFileList->scrollToItem(item);
       ProgressBar1->setValue(ProgressBar1->value() + 1);
       block.LetPaint();
-      const std::string path = EntryPath(item);
-      segmenter->SegmentFile(path);
+      segmenter->SegmentFile(EntryPath(item));
       if (!oneFile) {
-        segmenter->SaveResults(PerFileResultsName(path), cbxLineNo->isChecked(),
-                               cbxSenTag->isChecked());
+        if (taken[k] < 0)
+          segmenter->SaveResults(resultsNames[k], cbxLineNo->isChecked(), cbxSenTag->isChecked());
+        else
+          showMessage(SaveResultsMessage(resultsNames[k]));
         segmenter->ClearResults();
       }
     }

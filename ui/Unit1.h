@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "TextMode.h"
 
 #include <QFont>
 #include <QWidget>
@@ -41,8 +42,11 @@ class TForm1 : public QWidget {
  public:
   // The window with every control in its initial state; FormCreate has run.
   // It opens maximised when shown; restored, its client area is 772 × 487 at
-  // the screen's top-left corner.
-  explicit TForm1(std::unique_ptr<TDialogs> dialogs = std::make_unique<TQtDialogs>(),
+  // the screen's top-left corner. Its runs clean text in the given mode,
+  // which the program takes from its locale (LocaleTextMode), as the
+  // command line does.
+  explicit TForm1(TTextMode textMode,
+                  std::unique_ptr<TDialogs> dialogs = std::make_unique<TQtDialogs>(),
                   QWidget* parent = nullptr);
   ~TForm1() override;
 
@@ -100,7 +104,10 @@ class TForm1 : public QWidget {
   // An input that cannot be read ends the run there: the bar stays at that
   // file, the tab is enabled again, EFOpenError leaves the handler and no
   // completion message is shown. Unwritable results are reported by the
-  // segmenter and the run goes on.
+  // segmenter and the run goes on. So are, per file, results that would be
+  // the same file as an earlier input's (through a link to the folder, say):
+  // that input is segmented, but its results are not written over the
+  // earlier ones.
   void btnSegClick(QObject* source);
 
   // Where a run reads its millisecond ticks (the steady clock by default).
@@ -132,6 +139,7 @@ class TForm1 : public QWidget {
   void AppendEntry(const std::string& path);
   void ClearEntries();
 
+  TTextMode FTextMode;
   std::unique_ptr<TDialogs> FDialogs;
   std::function<std::uint32_t()> FTickCount;
   std::string FDirText; // the folder label's text as a Text

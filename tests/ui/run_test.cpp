@@ -144,7 +144,7 @@ class TRunTest : public QObject {
     FSteps.clear();
     auto dialogs = std::make_unique<TScriptedDialogs>();
     FDialogs = dialogs.get();
-    FForm = std::make_unique<TForm1>(std::move(dialogs));
+    FForm = std::make_unique<TForm1>(LocaleTextMode(), std::move(dialogs));
     FForm->SetTickSource([this] {
       ++FTicksRead;
       if (FTicks.empty()) return std::uint32_t{0};

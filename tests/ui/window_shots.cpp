@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   auto scripted = std::make_unique<TScriptedDialogs>();
   TScriptedDialogs& dialogs = *scripted;
   dialogs.Folders.push_back(std::string(argv[1]));
-  TForm1 form(std::move(scripted));
+  TForm1 form(LocaleTextMode(), std::move(scripted));
   form.setWindowState(Qt::WindowNoState);
   // A little above the design size, as on a small screen: room for the
   // whole status line.

@@ -107,7 +107,7 @@ class TWindowTest : public QObject {
     SelectedCount = 0;
     auto dialogs = std::make_unique<TScriptedDialogs>();
     FDialogs = dialogs.get();
-    FForm = std::make_unique<TForm1>(std::move(dialogs));
+    FForm = std::make_unique<TForm1>(LocaleTextMode(), std::move(dialogs));
     FForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
   }

@@ -1,0 +1,25 @@
+// Which abbreviation list a command-line run uses. The command line never
+// creates one: it reads, in this order,
+//  1. the file given with -a;
+//  2. abbrev.ini in the current folder, when there is one (what the window
+//     started in that folder would read);
+//  3. the user's list, $XDG_DATA_HOME/quorvel/abbrev.ini (by default
+//     ~/.local/share/quorvel/abbrev.ini, the copy the desktop launcher
+//     makes);
+//  4. the shipped list: installed beside the program (share/quorvel under
+//     the installation prefix), or the repository's own when the program
+//     runs from its build folder;
+//  5. no list at all.
+// A candidate that exists, or whose existence cannot be told (stat failing
+// with EIO, say), is taken: reading it then succeeds or fails, rather than
+// a run quietly falling through to another list. A folder is no list.
+#pragma once
+
+#include <string>
+
+struct TAbbrevChoice {
+  std::string Path;   // empty: no list
+  std::string Origin; // for the user: "given with -a", "the user's list", ...
+};
+
+TAbbrevChoice ChooseAbbrevList(const std::string& given);
