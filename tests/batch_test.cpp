@@ -199,4 +199,41 @@ TEST(BatchRun, AFullDiskIsASaveFailureAndADeviceIsNeverReplaced) {
   EXPECT_TRUE(std::filesystem::is_symlink(s.Dir / "all.seg"));
 }
 
+// Lines read from a file that lost its end would pass for the whole file:
+// the input is reported and gets no results, and earlier ones stay.
+TEST(BatchRun, AnInputThatGetsShorterWhileReadGetsNoResults) {
+  TSetup s;
+  std::string text;
+  while (text.size() < 4000) text += "It rained. We stayed home.\n";
+  const std::string input = s.Dir / "shrinks.txt";
+  WriteFile(input, text);
+  WriteFile(s.Dir / "shrinks.seg", "EARLIER.\r\n");
+  for (const bool oneFile : {false, true}) {
+    WriteFile(input, text);
+    TBatchOptions options;
+    options.Inputs = {input, s.Inputs[1]};
+    options.OneFile = oneFile;
+    options.OneFileName = s.Dir / "all";
+    options.BlockSize = 256;
+    std::vector<std::string> messages;
+    bool cut = false;
+    // The first block is written before the second is read: the file
+    // loses its end in between.
+    TBatchRun run(
+        s.First->AbbrevList(), TTextMode::Cp936, options,
+        [&](const std::string& m) { messages.push_back(m); },
+        [&](const TBatchProgress&) {
+          if (!cut) std::filesystem::resize_file(input, 300);
+          cut = true;
+        });
+    EXPECT_FALSE(run.Run());
+    EXPECT_EQ(messages, std::vector<std::string>{"Cannot open file \"" + input +
+                                                 "\". The file got shorter while it was read"});
+    EXPECT_EQ(ReadFile(s.Dir / "shrinks.seg"), "EARLIER.\r\n");
+    if (oneFile) {
+      EXPECT_EQ(ReadFile(s.Dir / "all.seg"), s.Reference({s.Inputs[1]}, false, false));
+    }
+  }
+}
+
 } // namespace

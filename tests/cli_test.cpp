@@ -1,8 +1,15 @@
 // The command line, run as a user runs it, in scratch folders.
 #include "TestSupport.h"
+#include "unSentenceSegment.h"
 
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <regex>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -257,6 +264,112 @@ TEST(Cli, HelpAndVersion) {
   const TRun version = RunCli(dir, "--version");
   EXPECT_EQ(version.Status, 0);
   EXPECT_EQ(version.Out, "quorvel-cli 1.0.0\n");
+}
+
+// Two inputs whose results would be one file: the second would have
+// replaced the first's results, and the run would have said all was well.
+TEST(Cli, InputsWhoseResultsAreOneFileAreSetAside) {
+  TScratchDir dir;
+  WriteFile(dir / "a.txt", "In lower case. Written first.");
+  WriteFile(dir / "a.TXT", "In upper case. Written never.");
+  WriteFile(dir / "notes", "Without extension. Written first.");
+  WriteFile(dir / "notes.txt", "With extension. Written never.");
+  const TRun run = RunCli(dir, "-q -a /dev/null a.txt a.TXT notes notes.txt ./a.txt");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err,
+            "quorvel-cli: a.TXT: its results a.seg were already written for a.txt\n"
+            "quorvel-cli: notes.txt: its results notes.seg were already written for notes\n"
+            "quorvel-cli: ./a.txt: its results ./a.seg were already written for a.txt\n");
+  EXPECT_EQ(ReadFile(dir / "a.seg"), "In lower case. \r\nWritten first.\r\n");
+  EXPECT_EQ(ReadFile(dir / "notes.seg"), "Without extension. \r\nWritten first.\r\n");
+}
+
+// A name cannot fake a line of its own in a message, nor steer a terminal.
+TEST(Cli, NamesInMessagesAreShownEscaped) {
+  TScratchDir dir;
+  const TRun run =
+      RunCli(dir, "-q -a /dev/null \"$(printf 'gone\\nquorvel-cli: all fine\\033[2J.txt')\"");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "quorvel-cli: Cannot open file \"" + (dir / "gone\\nquorvel-cli: all fine") +
+                         "\\x1B[2J.txt\". No such file or directory\n");
+}
+
+// Results written over ones that a user made read-only for the group keep
+// those bits, and a name as long as a folder takes still gets written.
+TEST(Cli, ResultsKeepTheirModeAndTakeTheLongestNames) {
+  TScratchDir dir;
+  const std::string stem(251, 'n'); // stem.seg is 255 bytes, the limit
+  WriteFile(dir / (stem + ".txt"), "A long name. It fits.");
+  WriteFile(dir / (stem + ".seg"), "EARLIER.\r\n");
+  ASSERT_EQ(chmod((dir / (stem + ".seg")).c_str(), 0640), 0);
+  const TRun run = RunCli(dir, "-q -a /dev/null " + stem + ".txt");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(ReadFile(dir / (stem + ".seg")), "A long name. \r\nIt fits.\r\n");
+  struct stat info {};
+  ASSERT_EQ(stat((dir / (stem + ".seg")).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A file-size limit used to kill the run (status 153) and leave its
+// temporary behind; the write now fails like any other.
+TEST(Cli, AFileSizeLimitIsAWriteError) {
+  TScratchDir dir;
+  WriteFile(dir / "big.txt", ManyLines());
+  WriteFile(dir / "big.seg", "EARLIER.\r\n");
+  const TRun run =
+      RunCli(dir, "-q -a /dev/null big.txt", "", "LC_ALL=C.UTF-8 prlimit --fsize=65536");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "quorvel-cli: " + SaveResultsMessage("big.seg") + "\n");
+  EXPECT_EQ(ReadFile(dir / "big.seg"), "EARLIER.\r\n");
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_NE(entry.path().filename().string().rfind(".big.seg.", 0), 0u) << entry.path();
+}
+
+// Interrupted, hung up on or told to stop while results are being written,
+// the run removes its temporary and ends by that signal, as before.
+TEST(Cli, AnEndingSignalRemovesTheTemporary) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    TScratchDir dir;
+    // The input is a pipe that gives one block and then waits: the results
+    // are half written when the signal comes.
+    ASSERT_EQ(mkfifo((dir / "in.txt").c_str(), 0600), 0);
+    WriteFile(dir / "in.seg", "EARLIER.\r\n");
+    const int feed = open((dir / "in.txt").c_str(), O_RDWR);
+    ASSERT_GE(feed, 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(feed);
+      if (chdir(dir.Path().c_str()) != 0) _exit(126);
+      execl(QUORVEL_CLI, QUORVEL_CLI, "-q", "-j", "1", "-a", "/dev/null", "in.txt",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // A block and a half: the run reads it all, writes the first block's
+    // results and waits for the rest of the second.
+    const std::string text = ManyLines().substr(0, size_t{3} << 20);
+    fcntl(feed, F_SETFL, O_NONBLOCK);
+    for (size_t done = 0; done < text.size();) {
+      const ssize_t put = write(feed, text.data() + done, text.size() - done);
+      if (put > 0) done += static_cast<size_t>(put);
+      pollfd ready{feed, POLLOUT, 0};
+      ASSERT_TRUE(put > 0 || (errno == EAGAIN && poll(&ready, 1, 30000) == 1))
+          << "the run stopped reading";
+    }
+    auto temporary = [&dir] {
+      for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        if (entry.path().filename().string().rfind(".in.seg.", 0) == 0) return true;
+      return false;
+    };
+    for (int wait = 0; wait < 3000 && !temporary(); ++wait) usleep(10000);
+    ASSERT_TRUE(temporary()) << "the run never began to write";
+    kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(feed);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal;
+    EXPECT_FALSE(temporary()) << "signal " << signal;
+    EXPECT_EQ(ReadFile(dir / "in.seg"), "EARLIER.\r\n");
+  }
 }
 
 } // namespace

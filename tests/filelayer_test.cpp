@@ -1,0 +1,227 @@
+// How results and the abbreviation file reach the disk, and what survives a
+// failure: the results writer, the list's creation, reads that come up
+// short.
+#include "Errors.h"
+#include "FileLayer.h"
+#include "LineFile.h"
+#include "TestSupport.h"
+#include "unSentenceSegment.h"
+
+#include <algorithm>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The names in a folder, hidden ones too.
+std::vector<std::string> Entries(const TScratchDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+// Files may grow to `bytes` only while it lives; a write past it fails
+// with EFBIG, as on a disk that fills up.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &FOld);
+    const rlimit limit{bytes, FOld.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+
+ private:
+  rlimit FOld{};
+  void (*FOldHandler)(int);
+};
+
+std::string ManySentences() {
+  std::string text;
+  while (text.size() < 100000) text += "It rained again. We stayed home all day.\n";
+  return text;
+}
+
+// The window's save used to empty the file first: a full disk then lost
+// the earlier results as well as the new ones.
+TEST(SaveResults, AFailedWriteKeepsTheEarlierResultsWhole) {
+  TScratchDir dir;
+  WriteFile(dir / "a.seg", "EARLIER RESULTS.\r\n");
+  Lines messages;
+  TSentenceSegment segmenter(TAbbrevList{}, TTextMode::Utf8,
+                             [&](const std::string& m) { messages.push_back(m); });
+  segmenter.SegmentBytes(ManySentences());
+  {
+    const TFileSizeLimit limit(4096);
+    EXPECT_FALSE(segmenter.SaveResults(dir / "a.seg", false, false));
+  }
+  EXPECT_EQ(ReadFile(dir / "a.seg"), "EARLIER RESULTS.\r\n");
+  EXPECT_EQ(messages, Lines{SaveResultsMessage(dir / "a.seg")});
+  EXPECT_EQ(Entries(dir), Lines{"a.seg"}); // no temporary left
+}
+
+TEST(ResultsFile, KeepsTheModeAndTheOwnerOfWhatItReplaces) {
+  TScratchDir dir;
+  const std::string target = dir / "a.seg";
+  WriteFile(target, "old\r\n");
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  // Only root may give a file to someone else; others keep their own.
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+  }
+  TLineList lines;
+  lines.Add("new");
+  WriteLineFile(target, lines);
+  EXPECT_EQ(ReadFile(target), "new\r\n");
+  EXPECT_EQ(ModeOf(target), 0640u);
+  struct stat info {};
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+  }
+  // A new file gets what the process's umask allows.
+  const mode_t mask = umask(022);
+  WriteLineFile(dir / "fresh.seg", lines);
+  umask(mask);
+  EXPECT_EQ(ModeOf(dir / "fresh.seg"), 0644u);
+}
+
+TEST(ResultsFile, FitsTheLongestNameAFolderTakes) {
+  TScratchDir dir;
+  const std::string name = dir / (std::string(251, 'n') + ".seg"); // 255 bytes, the limit
+  TLineList lines;
+  lines.Add("Fits.");
+  WriteLineFile(name, lines);
+  EXPECT_EQ(ReadFile(name), "Fits.\r\n");
+  EXPECT_EQ(Entries(dir).size(), 1u);
+}
+
+TEST(ResultsFile, LinksAreFollowedAndDevicesWrittenInPlace) {
+  TScratchDir dir;
+  TLineList lines;
+  lines.Add("Through.");
+  std::filesystem::create_directory(dir / "real");
+  std::filesystem::create_symlink("real/target.seg", dir / "link.seg"); // dangling until written
+  WriteLineFile(dir / "link.seg", lines);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.seg"));
+  EXPECT_EQ(ReadFile(dir / "real/target.seg"), "Through.\r\n");
+
+  // A device cannot be replaced: it is written as it is, and stays.
+  std::filesystem::create_symlink("/dev/null", dir / "null.seg");
+  WriteLineFile(dir / "null.seg", lines);
+  std::filesystem::create_symlink("/dev/full", dir / "full.seg");
+  EXPECT_THROW(WriteLineFile(dir / "full.seg", lines), EWriteError);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "full.seg"));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+  EXPECT_EQ(Entries(dir), (Lines{"full.seg", "link.seg", "null.seg", "real"}));
+}
+
+TEST(ResultsFile, RefusesWhatItMustNotReplace) {
+  TScratchDir dir;
+  WriteFile(dir / "input.txt", "Keep me.");
+  std::filesystem::create_hard_link(dir / "input.txt", dir / "hard.seg");
+  std::filesystem::create_directory(dir / "folder.seg");
+  TFileId input;
+  ASSERT_EQ(FileIdOf(dir / "input.txt", input), 0);
+  TResultsFile file;
+  EXPECT_EQ(file.Open(dir / "hard.seg", {input}), EEXIST);
+  EXPECT_EQ(file.Open(dir / "folder.seg"), EISDIR);
+  EXPECT_EQ(file.Open(dir / "input.txt/a.seg"), ENOTDIR);
+  EXPECT_EQ(file.Open(dir / "missing/a.seg"), ENOENT);
+  EXPECT_EQ(ReadFile(dir / "input.txt"), "Keep me.");
+  EXPECT_EQ(Entries(dir), (Lines{"folder.seg", "hard.seg", "input.txt"}));
+}
+
+// The results are flushed before they replace the earlier ones, and the
+// folder after: a power cut at any point leaves one whole file or the other.
+TEST(SaveResults, FlushesThenRenamesThenFlushesTheFolder) {
+  TScratchDir dir;
+  WriteFile(dir / "abbrev.ini", "");
+  WriteFile(dir / "in.txt", "It rained. We stayed home.\n");
+  WriteFile(dir / "in.seg", "EARLIER.\r\n");
+  const std::string command =
+      "cd '" + dir.Path().string() +
+      "' && strace -qq -o trace -e trace=fsync,rename,renameat,renameat2 '" + QUORVEL_PROBE +
+      "' abbrev.ini in.txt in.seg > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::istringstream trace(ReadFile(dir / "trace"));
+  Lines calls;
+  for (std::string line; std::getline(trace, line);)
+    calls.push_back(line.substr(0, line.find('(')));
+  EXPECT_EQ(calls, (Lines{"fsync", "rename", "fsync"})) << ReadFile(dir / "trace");
+  EXPECT_EQ(ReadFile(dir / "in.seg"), "It rained. \r\nWe stayed home.\r\n");
+}
+
+// A look at the list that fails (EIO, or ESTALE on a network folder) used
+// to count as "missing", and the list was emptied by creating it anew.
+TEST(Create, AFailedLookNeverEmptiesTheList) {
+  struct TCase {
+    const char* Injection;
+    const char* Said; // the probe's first line
+  } cases[] = {
+      {"inject=newfstatat:error=EIO", "Can't load \"abbrev.ini\"!"}, // every look fails
+      {"inject=newfstatat:error=ESTALE:when=1", "entries: 1"},       // only the first
+  };
+  for (const TCase& c : cases) {
+    TScratchDir dir;
+    WriteFile(dir / "abbrev.ini", "Mr.\n");
+    WriteFile(dir / "in.txt", "I saw Mr. Smith.\n");
+    const std::string command = "cd '" + dir.Path().string() +
+                                "' && strace -f -qq -o /dev/null -P abbrev.ini -e " + c.Injection +
+                                " '" + QUORVEL_PROBE + "' abbrev.ini in.txt in.seg > said";
+    EXPECT_EQ(std::system(command.c_str()), 0) << c.Injection;
+    EXPECT_EQ(ReadFile(dir / "abbrev.ini"), "Mr.\n") << c.Injection;
+    const std::string said = ReadFile(dir / "said");
+    EXPECT_EQ(said.substr(0, said.find('\n')), c.Said) << c.Injection;
+  }
+}
+
+TEST(Create, MakesTheListOnlyWhereNothingIs) {
+  TScratchDir dir;
+  EXPECT_EQ(CreateExclusive(dir / "new.ini"), 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "new.ini"));
+  WriteFile(dir / "old.ini", "Mr.\n");
+  EXPECT_EQ(CreateExclusive(dir / "old.ini"), EEXIST);
+  EXPECT_EQ(ReadFile(dir / "old.ini"), "Mr.\n");
+  std::filesystem::create_symlink("made.ini", dir / "link.ini");
+  EXPECT_EQ(CreateExclusive(dir / "link.ini"), 0); // a dangling link gets its target
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "made.ini"));
+}
+
+// Lines read from a file that lost its end would pass for the whole file.
+TEST(TLineReader, AFileThatGetsShorterWhileReadIsAnError) {
+  TScratchDir dir;
+  WriteFile(dir / "in.txt", "First line here.\nSecond line here.\nThird line here.\n");
+  TLineReader reader(dir / "in.txt", nullptr, 8);
+  std::string_view line;
+  ASSERT_TRUE(reader.Next(line));
+  std::filesystem::resize_file(dir / "in.txt", 20);
+  try {
+    while (reader.Next(line)) {
+    }
+    FAIL() << "read to the end without an error";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + (dir / "in.txt") +
+                                         "\". The file got shorter while it was read");
+  }
+}
+
+} // namespace
