@@ -164,9 +164,7 @@ int main(int argc, char** argv) {
       ->type_name("NAME");
   app.add_flag("-n,--line-numbers", options.LineNumbers, "number the sentences (\"1.<TAB>\")");
   app.add_flag("-t,--tags", options.Tags, "enclose each sentence in <s> and </s>");
-  app.add_option("-a,--abbrev", options.Abbrev,
-                 "abbreviation file (default: ./abbrev.ini if there is one, else the user's\n"
-                 "list ~/.local/share/quorvel/abbrev.ini, else the shipped list; -v tells)")
+  app.add_option("-a,--abbrev", options.Abbrev, "abbreviation file (default: see below)")
       ->type_name("FILE")
       ->check([](const std::string& path) { return ListGivenProblem(path); });
   app.add_option("-e,--encoding", options.Encoding,
@@ -181,7 +179,10 @@ int main(int argc, char** argv) {
   app.add_flag("-v,--verbose", options.Verbose,
                "say which abbreviation list and text mode the run uses");
   app.set_version_flag("--version", std::string(ProgramName) + " " + QUORVEL_VERSION);
-  app.footer("Examples:\n"
+  app.footer("Abbreviations: -a FILE, else ./abbrev.ini, else the user's list\n"
+             "  ${XDG_DATA_HOME:-~/.local/share}/quorvel/abbrev.ini, else the shipped list;\n"
+             "  none is ever created, and -v says which one a run uses.\n"
+             "Examples:\n"
              "  quorvel-cli -n -t corpus/*.txt      numbered, tagged corpus/*.seg\n"
              "  zcat dump.txt.gz | quorvel-cli -q > dump.seg\n"
              "Exit status: 0 done, 1 an input or a result failed, 2 usage. See quorvel-cli(1).");

@@ -23,8 +23,10 @@
 #include <QThread>
 #include <QTimer>
 #include <clocale>
+#include <csignal>
 #include <deque>
 #include <initializer_list>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
 
@@ -380,6 +382,48 @@ class TRunTest : public QObject {
     QCOMPARE(Read(corpus + "/a.txt"), Rained);
     QCOMPARE(Read(corpus + "/c.txt"), "Keep me. Intact.\n");
     QCOMPARE(Read(corpus + "/c.seg"), "Keep me. \r\nIntact.\r\n");
+    VerifyIdleAfterRun();
+  }
+
+  // The same folder listed twice, once through a link to it: the second
+  // input's results are the first's file, and are not written over it.
+  void resultsThatAreAnEarlierInputsAreNotWrittenAgain() {
+    const QString corpus = Corpus({{"a.txt", Rained}});
+    QVERIFY(QFile::link(corpus, Path("again")));
+    List(corpus);
+    Dialogs().Confirmations.push_back(false);
+    List(Path("again"));
+    QCOMPARE(Form().clbFileList->count(), 2);
+
+    ClickSegmentNow();
+
+    QCOMPARE(Dialogs().Messages,
+             (QStringList{SaveMessage(Path("again/a.seg")), Completion(2, "1.25")}));
+    QCOMPARE(Read(corpus + "/a.seg"), "It rained. \r\nWe stayed home.\r\n");
+    VerifyIdleAfterRun();
+  }
+
+  // A disk that fills up while results are saved: the earlier results stay
+  // whole (they were once emptied first), and nothing is left beside them.
+  void aFailedSaveKeepsTheEarlierResults() {
+    QByteArray text;
+    while (text.size() < 200000) text += Rained;
+    const QString corpus = Corpus({{"a.txt", text}, {"a.seg", "EARLIER RESULTS.\r\n"}});
+    List(corpus);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const rlimit small{4096, old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+
+    ClickSegmentNow();
+
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(Dialogs().Messages,
+             (QStringList{SaveMessage(corpus + "/a.seg"), Completion(1, "1.25")}));
+    QCOMPARE(Read(corpus + "/a.seg"), "EARLIER RESULTS.\r\n");
+    QCOMPARE(QDir(corpus).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.seg", "a.txt"}));
     VerifyIdleAfterRun();
   }
 

@@ -1,0 +1,160 @@
+// The window, the batch run and the command line write the same bytes for
+// the same inputs in the same locale: each takes its text mode from the
+// locale by the one rule, so none of them cleans text in a mode the others
+// do not. A window that never set the mode once broke UTF-8 characters
+// apart («声», E5 A3 B0, became E5 30) and missed full-width cuts.
+#include "BatchRun.h"
+#include "Dialogs.h"
+#include "ErrorReport.h"
+#include "LineFile.h"
+#include "ScriptedDialogs.h"
+#include "TextMode.h"
+#include "Unit1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <clocale>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(file.write(content), content.size());
+}
+
+bool IsValidUtf8(const QByteArray& bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  (void)QString(decoder(bytes));
+  return !decoder.hasError();
+}
+
+// One input, and what it becomes where the locale says UTF-8 (C.UTF-8, and
+// C, whose high bytes are taken for UTF-8) and where it says GBK; an empty
+// expectation is not checked.
+struct TInput {
+  const char* Name;
+  QByteArray Text, InUtf8, InGbk;
+};
+
+const TInput Inputs[] = {
+    {"fullwidth.txt",
+     "\xEF\xBC\xA9\xEF\xBD\x94 \xEF\xBD\x92\xEF\xBD\x81\xEF\xBD\x89\xEF\xBD\x8E\xEF\xBD\x85\xEF\xBD"
+     "\x84\xEF\xBC\x81 \xEF\xBC\xB7\xEF\xBD\x85 \xEF\xBD\x93\xEF\xBD\x94\xEF\xBD\x81\xEF\xBD\x99"
+     "\xEF\xBD\x85\xEF\xBD\x84 \xEF\xBC\x88\xEF\xBD\x89\xEF\xBD\x8E\xEF\xBD\x93\xEF\xBD\x89\xEF\xBD"
+     "\x84\xEF\xBD\x85\xEF\xBC\x89 all day.\n",
+     "It rained!\r\nWe stayed ( inside ) all day.\r\n", ""},
+    {"chinese.txt",
+     "\xE4\xBB\x96\xE7\x9A\x84\xE5\xA3\xB0\xE9\x9F\xB3\xE5\xBE\x88\xE5\xA5\xBD\xE3\x80\x82 It was "
+     "fine. We agreed.\n",
+     "\xE4\xBB\x96\xE7\x9A\x84\xE5\xA3\xB0\xE9\x9F\xB3\xE5\xBE\x88\xE5\xA5\xBD. It was fine. \r\n"
+     "We agreed.\r\n",
+     ""},
+    {"doublebyte.txt", "\xB0\xA3\xBB\xAF \xA3\xC9\xA3\xF4\xA3\xA1 Yes.\n",
+     "\xB0\xA3\xBB\xAF \xA3\xC9\xA3\xF4\xA3\xA1 Yes.\r\n", "\xB0\xA3\xBB\xAF It!\r\nYes.\r\n"},
+};
+
+} // namespace
+
+class TFrontEndsTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FLocales; // a GBK locale, built here
+  bool FHaveGbk = false;
+
+ private slots:
+  void initTestCase() {
+    const QByteArray build = "localedef -i zh_CN -f GBK '" + QFile::encodeName(FLocales.path()) +
+                             "/zh_CN.GBK' > /dev/null 2>&1";
+    FHaveGbk = std::system(build.constData()) == 0;
+  }
+
+  void theThreeWriteTheSameBytes_data() {
+    QTest::addColumn<QByteArray>("locale");
+    QTest::newRow("C.UTF-8") << QByteArray("C.UTF-8");
+    QTest::newRow("C") << QByteArray("C");
+    QTest::newRow("zh_CN.GBK") << QByteArray("zh_CN.GBK");
+  }
+
+  void theThreeWriteTheSameBytes() {
+    QFETCH(QByteArray, locale);
+    const bool gbk = locale.endsWith("GBK");
+    if (gbk && !FHaveGbk) QSKIP("localedef cannot build zh_CN.GBK");
+    QTemporaryDir work;
+    const QString old = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    Write("abbrev.ini", "Mr.\n");
+    for (const char* folder : {"window", "batch", "cli"}) {
+      QVERIFY(QDir().mkdir(folder));
+      for (const TInput& input : Inputs)
+        Write(QString("%1/%2").arg(folder, input.Name), input.Text);
+    }
+
+    // The program's own start: the locale, then the mode from it.
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    qputenv("LOCPATH", QFile::encodeName(FLocales.path()));
+    QVERIFY(std::setlocale(LC_CTYPE, locale.constData()) != nullptr);
+    const TTextMode mode = LocaleTextMode();
+
+    auto dialogs = std::make_unique<TScriptedDialogs>();
+    TScriptedDialogs& script = *dialogs;
+    {
+      TForm1 form(mode, std::move(dialogs));
+      script.Folders.push_back(QFile::encodeName(work.filePath("window")).toStdString());
+      QTest::mouseClick(form.btnChoseText, Qt::LeftButton);
+      QTest::mouseClick(form.btnSeg, Qt::LeftButton);
+      QCOMPARE(script.Messages.size(), 1); // the completion message alone
+    }
+
+    TAbbrevList abbreviations;
+    abbreviations.Assign(ReadLineFile("abbrev.ini"));
+    TBatchOptions options;
+    for (const TInput& input : Inputs) options.Inputs.push_back(std::string("batch/") + input.Name);
+    options.Jobs = 2;
+    QVERIFY(TBatchRun(abbreviations, mode, options, {}).Run());
+    std::setlocale(LC_CTYPE, previous.c_str());
+
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", QString::fromLatin1(locale));
+    cli.setProcessEnvironment(environment);
+    QStringList arguments{"-q"};
+    for (const TInput& input : Inputs) arguments << QString("cli/%1").arg(input.Name);
+    cli.start(QUORVEL_CLI, arguments);
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    qunsetenv("LOCPATH");
+
+    for (const TInput& input : Inputs) {
+      const QString results = QString(input.Name).replace(".txt", ".seg");
+      const QByteArray window = Read("window/" + results);
+      QCOMPARE(Read("batch/" + results), window);
+      QCOMPARE(Read("cli/" + results), window);
+      const QByteArray& expected = gbk ? input.InGbk : input.InUtf8;
+      if (!expected.isEmpty()) QCOMPARE(window, expected);
+      if (!gbk && IsValidUtf8(input.Text)) QVERIFY2(IsValidUtf8(window), input.Name);
+    }
+    QVERIFY(QDir::setCurrent(old));
+  }
+};
+
+int main(int argc, char** argv) {
+  TApplication application(argc, argv);
+  std::setlocale(LC_ALL, "");
+  SetApplicationTitle(QStringLiteral("Quorvel 1.0"));
+  TFrontEndsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "frontends_test.moc"
