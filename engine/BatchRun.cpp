@@ -1,13 +1,11 @@
 #include "BatchRun.h"
 
-#include "ByteScan.h"
 #include "Errors.h"
 #include "OutputNames.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <map>

@@ -36,16 +36,21 @@ std::string OneFileResultsName(std::string_view nameGiven) {
 namespace {
 
 // The name's full path with its folder's symbolic links resolved, so that
-// a file not made yet is still known under a folder reached two ways.
-std::string ResolvedPath(const std::string& name) {
+// a file not made yet is still known under a folder reached two ways. The
+// inputs of a run mostly share a few folders, each resolved once.
+std::string ResolvedPath(const std::string& name, std::map<std::string, std::string>& folders) {
   const std::string full = FullPath(name);
   const size_t slash = full.rfind('/');
   if (slash == std::string::npos) return full;
-  char* folder = realpath(slash == 0 ? "/" : full.substr(0, slash).c_str(), nullptr);
-  if (folder == nullptr) return full;
-  std::string resolved = folder;
-  std::free(folder);
-  return (resolved == "/" ? "" : resolved) + full.substr(slash);
+  const std::string folder = slash == 0 ? "/" : full.substr(0, slash);
+  auto [known, fresh] = folders.emplace(folder, folder);
+  if (fresh) {
+    if (char* resolved = realpath(folder.c_str(), nullptr)) {
+      known->second = resolved;
+      std::free(resolved);
+    }
+  }
+  return (known->second == "/" ? "" : known->second) + full.substr(slash);
 }
 
 } // namespace
@@ -53,11 +58,12 @@ std::string ResolvedPath(const std::string& name) {
 std::vector<long> EarlierSameResults(const std::vector<std::string>& names) {
   std::vector<long> earlier(names.size(), -1);
   std::map<std::string, long> byPath;
+  std::map<std::string, std::string> folders;
   std::map<std::pair<unsigned long long, unsigned long long>, long> byId;
   for (size_t i = 0; i < names.size(); ++i) {
     if (names[i].empty()) continue;
     const long at = static_cast<long>(i);
-    const auto [path, fresh] = byPath.emplace(ResolvedPath(names[i]), at);
+    const auto [path, fresh] = byPath.emplace(ResolvedPath(names[i], folders), at);
     if (!fresh) {
       earlier[i] = path->second;
       continue;

@@ -58,6 +58,12 @@ std::string ManySentences() {
   return text;
 }
 
+// The probe as a traced command: the leak checker of a sanitized build
+// cannot work under ptrace, and is turned off for it.
+std::string Traced() {
+  return std::string("env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" '") + QUORVEL_PROBE + "'";
+}
+
 // The window's save used to empty the file first: a full disk then lost
 // the earlier results as well as the new ones.
 TEST(SaveResults, AFailedWriteKeepsTheEarlierResultsWhole) {
@@ -157,10 +163,9 @@ TEST(SaveResults, FlushesThenRenamesThenFlushesTheFolder) {
   WriteFile(dir / "abbrev.ini", "");
   WriteFile(dir / "in.txt", "It rained. We stayed home.\n");
   WriteFile(dir / "in.seg", "EARLIER.\r\n");
-  const std::string command =
-      "cd '" + dir.Path().string() +
-      "' && strace -qq -o trace -e trace=fsync,rename,renameat,renameat2 '" + QUORVEL_PROBE +
-      "' abbrev.ini in.txt in.seg > /dev/null";
+  const std::string command = "cd '" + dir.Path().string() +
+                              "' && strace -qq -o trace -e trace=fsync,rename,renameat,renameat2 " +
+                              Traced() + " abbrev.ini in.txt in.seg > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::istringstream trace(ReadFile(dir / "trace"));
   Lines calls;
@@ -186,7 +191,7 @@ TEST(Create, AFailedLookNeverEmptiesTheList) {
     WriteFile(dir / "in.txt", "I saw Mr. Smith.\n");
     const std::string command = "cd '" + dir.Path().string() +
                                 "' && strace -f -qq -o /dev/null -P abbrev.ini -e " + c.Injection +
-                                " '" + QUORVEL_PROBE + "' abbrev.ini in.txt in.seg > said";
+                                " " + Traced() + " abbrev.ini in.txt in.seg > said";
     EXPECT_EQ(std::system(command.c_str()), 0) << c.Injection;
     EXPECT_EQ(ReadFile(dir / "abbrev.ini"), "Mr.\n") << c.Injection;
     const std::string said = ReadFile(dir / "said");

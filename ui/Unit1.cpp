@@ -545,7 +545,8 @@ void TForm1::btnSegClick(QObject*) {
         rows.push_back(i);
         resultsNames.push_back(PerFileResultsName(path));
       }
-    const std::vector<long> taken = EarlierSameResults(resultsNames);
+    const std::vector<long> taken = oneFile ? std::vector<long>(rows.size(), -1)
+                                            : EarlierSameResults(resultsNames);
     for (size_t k = 0; k < rows.size(); ++k) {
       QListWidgetItem* item = clbFileList->item(rows[k]);
       clbFileList->setCurrentRow(rows[k]);
