@@ -125,11 +125,6 @@ void ReadRange(TJob& job, off_t first, off_t size) {
   end = std::max(end, start);
   job.Lines =
       job.Block.View().substr(static_cast<size_t>(start - base), static_cast<size_t>(end - start));
-  if (const void* nul = std::memchr(job.Lines.data(), 0, job.Lines.size())) {
-    job.Lines =
-        job.Lines.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - job.Lines.data()));
-    job.EndsContent = true;
-  }
   job.Bytes = static_cast<unsigned long long>(job.To - job.From);
 }
 
@@ -444,7 +439,8 @@ void TBatchRun::TState::WorkerLoop() {
       if (job->Fd >= 0) ReadRange(*job, Inputs[job->Input].Start, Inputs[job->Input].Size);
       if (!job->End && job->ReadError == 0) {
         job->Segmenter->ClearResults();
-        job->Segmenter->SegmentBytes(job->Lines);
+        // A NUL ends the input's content: what follows it is dropped.
+        job->EndsContent = !job->Segmenter->SegmentBytes(job->Lines);
       }
       Deposit(job);
     }

@@ -8,6 +8,34 @@
 #include <cstddef>
 #include <string_view>
 
+// Copies n bytes, reading none outside [from, from + n): a few wide moves
+// for the short pieces a sentence list is made of, where a call to memcpy
+// would cost more than the copy. Short ranges may not overlap.
+[[gnu::always_inline]] inline void CopyBytes(char* to, const char* from, size_t n) {
+  if (n > 256) {
+    __builtin_memcpy(to, from, n);
+  } else if (n > 64) {
+    for (size_t i = 0; i + 64 < n; i += 64) __builtin_memcpy(to + i, from + i, 64);
+    __builtin_memcpy(to + n - 64, from + n - 64, 64);
+  } else if (n > 32) {
+    __builtin_memcpy(to, from, 32);
+    __builtin_memcpy(to + n - 32, from + n - 32, 32);
+  } else if (n >= 16) {
+    __builtin_memcpy(to, from, 16);
+    __builtin_memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    __builtin_memcpy(to, from, 8);
+    __builtin_memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    __builtin_memcpy(to, from, 4);
+    __builtin_memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 class TByteBuffer {
  public:
   TByteBuffer() = default;
@@ -30,6 +58,8 @@ class TByteBuffer {
     if (size > FCapacity) Reserve(size);
     FSize = size;
   }
+  // Resize within the capacity.
+  void SetSizeReserved(size_t size) { FSize = size; }
   void Append(const char* bytes, size_t count);
   void Clear() { FSize = 0; }
   // Clear and give the memory back. A large buffer goes to a small

@@ -226,6 +226,22 @@ std::string_view HalfWidthByWalk(std::string_view line, const TModeTable& table,
 
 } // namespace
 
+std::string_view TComFunc::Utf8HalfWidthAt(std::string_view text, size_t at, size_t& length) {
+  static const TModeTable& table = TableFor(TTextMode::Utf8);
+  const char* p = text.data() + at;
+  const size_t left = text.size() - at;
+  if (left < 3 || table.LeadSlot[static_cast<uint8_t>(*p)] == 0) return {};
+  const uint8_t row = table.KeyRow[table.KeyIndex(p)];
+  if (row == 0) return {};
+  length = 3;
+  if (row == 1) { // one em dash; the row wants two in a row
+    const std::string& emDash = table.Sources[0];
+    if (left < 6 || std::memcmp(p, emDash.data(), emDash.size()) != 0) return {};
+    length = 6;
+  }
+  return table.Replacements[row - 1u];
+}
+
 std::string_view TComFunc::ToHalfWidthView(std::string_view line, TTextMode mode,
                                            std::string& scratch) {
   // Every source of the table starts with a byte 80 or above, so most lines

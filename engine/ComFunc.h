@@ -50,6 +50,13 @@ class TComFunc {
   // other bytes stay, and nothing is removed from the ends.
   static Text RemoveExtraSpaces(const Text& line);
 
+  // In utf-8 mode, where every character starts where it seems to, the row
+  // of the table that applies at text[at], if any: its replacement, with
+  // the bytes it takes in length (six for the pair of em dashes). An empty
+  // view when none does. The walk of ToHalfWidth is this at every byte that
+  // no earlier row took.
+  static std::string_view Utf8HalfWidthAt(std::string_view text, size_t at, size_t& length);
+
   // The 78 rows applied literally, one replace-all after another: the
   // definition ToHalfWidth follows, kept as the reference it is checked
   // against. Slow: 78 passes over the line.

@@ -16,29 +16,17 @@ void TLineList::Grow(size_t needed) {
   FBytes.Reserve(std::max({needed, FBytes.Capacity() + FBytes.Capacity() / 2, size_t{4096}}));
 }
 
-void TLineList::Add(std::string_view line) {
-  const size_t size = FBytes.Size();
-  const size_t needed = size + line.size() + 2;
-  if (needed > FBytes.Capacity()) Grow(needed);
-  char* out = FBytes.Data() + size;
-  if (!line.empty()) std::memcpy(out, line.data(), line.size());
-  out[line.size()] = '\r';
-  out[line.size() + 1] = '\n';
-  FBytes.Resize(needed);
-  FEnds.push_back(size + line.size());
-}
-
 void TLineList::Truncate(size_t count) {
   if (count >= Count()) return;
   FBytes.Resize(StartOf(count));
-  FEnds.resize(count);
+  FEnds.Truncate(count);
 }
 
 void TLineList::Clear() {
   // The buffer stays for the next file of a run; the segmenter gives it
   // back when the run ends.
   FBytes.Clear();
-  FEnds.clear();
+  FEnds.Clear();
 }
 
 void TLineList::Decorate(bool addLineNumbers, bool addTags, size_t firstNumber) {
@@ -84,7 +72,7 @@ void TLineList::Decorate(bool addLineNumbers, bool addTags, size_t firstNumber) 
     }
     out[newLength] = '\r';
     out[newLength + 1] = '\n';
-    FEnds[i] = newStart + newLength;
+    FEnds.Data()[i] = newStart + newLength;
     writeEnd = newStart;
   }
 }
@@ -245,7 +233,7 @@ bool TBlockReader::Next(TByteBuffer& block, int& error) {
       block.Resize(before + static_cast<size_t>(got));
       if (const void* nul = std::memchr(block.Data() + before, 0, static_cast<size_t>(got))) {
         block.Resize(static_cast<size_t>(static_cast<const char*>(nul) - block.Data()));
-        FEnded = true;
+        FEnded = FEndedAtNul = true;
         break;
       }
     }

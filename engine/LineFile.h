@@ -12,7 +12,9 @@
 
 #include "ByteBuffer.h"
 #include "FileLayer.h"
+#include "Offsets.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -30,15 +32,35 @@ class TLineList {
   TLineList(const TLineList&) = delete;
   TLineList& operator=(const TLineList&) = delete;
 
-  size_t Count() const { return FEnds.size(); }
-  bool Empty() const { return FEnds.empty(); }
+  size_t Count() const { return FEnds.Count(); }
+  bool Empty() const { return FEnds.Count() == 0; }
   // Entry i, 0-based, without its CR LF. Valid until the list next changes.
   std::string_view operator[](size_t i) const {
     const size_t start = StartOf(i);
     return {FBytes.Data() + start, FEnds[i] - start};
   }
 
-  void Add(std::string_view line);
+  void Add(std::string_view line) {
+    Reserve(line.size(), 1);
+    AddReserved(line);
+  }
+  // Room for bytes more bytes of entries (without their CR LF) and count
+  // more entries, so that AddReserved can add them without a check.
+  void Reserve(size_t bytes, size_t count) {
+    const size_t needed = FBytes.Size() + bytes + 2 * count;
+    if (needed > FBytes.Capacity()) Grow(needed);
+    FEnds.Reserve(count);
+  }
+  // Add, where Reserve made room for the entry.
+  [[gnu::always_inline]] void AddReserved(std::string_view line) {
+    const size_t size = FBytes.Size();
+    char* out = FBytes.Data() + size;
+    CopyBytes(out, line.data(), line.size());
+    out[line.size()] = '\r';
+    out[line.size() + 1] = '\n';
+    FBytes.SetSizeReserved(size + line.size() + 2);
+    FEnds.AddReserved(size + line.size());
+  }
   // Empties the list; its buffer stays for reuse.
   void Clear();
   // Drops the entries from position count on.
@@ -61,7 +83,7 @@ class TLineList {
   size_t StartOf(size_t i) const { return i == 0 ? 0 : FEnds[i - 1] + 2; }
 
   TByteBuffer FBytes;
-  std::vector<size_t> FEnds; // offset just past each entry's last byte
+  TOffsets FEnds; // offset just past each entry's last byte
 };
 
 // Walks the lines of a file's content without copying them. The content
@@ -134,12 +156,15 @@ class TBlockReader {
 
   // The bytes read from the descriptor so far.
   unsigned long long BytesRead() const { return FBytesRead; }
+  // Whether a NUL ended the content (rather than the descriptor's end).
+  bool EndedAtNul() const { return FEndedAtNul; }
 
  private:
   int FFd;
   size_t FBlock;
   TByteBuffer FCarry; // the start of a line not yet complete
   bool FEnded = false;
+  bool FEndedAtNul = false;
   unsigned long long FBytesRead = 0;
 };
 

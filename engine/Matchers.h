@@ -1,11 +1,18 @@
 // Hand-written matching of the splitter's fixed patterns. Each function
 // gives exactly what a search with the pattern named beside it gives, so
 // the splitter can run without a general pattern engine on its hot path.
+// The searches visit only candidates: the places the byte scan marked
+// (ByteClasses.h) that can start a match.
 #pragma once
 
-#include "TextMode.h"
+#include "AbbrevList.h"
+#include "ByteClasses.h"
+#include "Offsets.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,9 +20,6 @@
 
 namespace Matchers {
 
-// The bracket pattern of the clean-up and the template that spaces it out.
-inline constexpr std::string_view BracketPattern = "(\\[|\\]|\\(|\\)|<|>|=|---)";
-inline constexpr std::string_view BracketTemplate = " $1 ";
 // The first pass: an end mark closed by one or two quotes, or a ! or ?,
 // then one whitespace byte and a byte that does not continue the sentence.
 inline constexpr std::string_view EndMarkPattern =
@@ -32,81 +36,135 @@ struct TMatch {
   size_t TokenEnd = 0;
 };
 
-// One of the five whitespace bytes 20 09 0A 0D 0C.
-bool IsWhite(unsigned char c);
-
-// Where in one line each pass may match: the starts of possible end-mark
-// matches (a ! or ?, or a period before a quote) and the periods that a
-// whitespace byte and a start byte follow, both ascending.
-// Offsets in ascending order. The scan makes room for a whole line's worth
-// first and then writes without a check, so no call interrupts its loop.
-class TOffsets {
- public:
-  size_t size() const { return FSize; }
-  size_t operator[](size_t i) const { return FData[i]; }
-  void clear() { FSize = 0; }
-  // Room for count more offsets behind the last; returns where they go.
-  size_t* Reserve(size_t count) {
-    if (FCapacity - FSize < count) Grow(count);
-    return FData.get() + FSize;
-  }
-  // Takes the offsets written up to end (a pointer from Reserve onwards).
-  void SetEnd(const size_t* end) { FSize = static_cast<size_t>(end - FData.get()); }
-
- private:
-  void Grow(size_t count);
-
-  std::unique_ptr<size_t[]> FData;
-  size_t FSize = 0, FCapacity = 0;
-};
-
+// Where in one line each pass may match, as places in the text that holds
+// the line: the starts of possible end-mark matches (a ! or ?, or a period
+// before a quote) and the periods that a whitespace byte and a start byte
+// follow, both ascending.
 struct TCandidates {
   TOffsets EndMarks;
   TOffsets Periods;
 };
 
-// For a trimmed line: true when the clean-up leaves it exactly as it is (no
-// byte 80 or above, no bracket, = or ---, no two spaces side by side), and
-// then the candidates of both passes in it, all from one scan. With
-// cleaned, the text is one the clean-up has made already (or any text to
-// be cut as it stands): the scan only collects the candidates, and is
-// always true.
-// When it returns false and cleanUpTo is given, *cleanUpTo is an offset
-// before which the clean-up changes nothing.
-bool ScanCleanLine(std::string_view line, TCandidates& candidates, bool cleaned = false,
-                   size_t* cleanUpTo = nullptr);
+// The byte classes both passes look at: white (20 09 0A 0D 0C) and
+// lower-case (a-z).
+inline constexpr std::array<uint8_t, 256> WhiteAndLower = [] {
+  std::array<uint8_t, 256> classes{};
+  for (unsigned char c : {' ', '\t', '\n', '\r', '\f'}) classes[c] = 1;
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = 2;
+  return classes;
+}();
 
-// Whether ScanCleanLine may use 32-byte vectors where the processor has
-// them (on by default). Tests turn it off to run the 16-byte path too.
-void UseWideVectors(bool on);
+inline bool IsWhite(unsigned char c) {
+  return WhiteAndLower[c] == 1;
+}
+// A byte that may start a sentence: neither white nor a lower-case letter.
+inline bool Starts(char c) {
+  return WhiteAndLower[static_cast<unsigned char>(c)] == 0;
+}
 
-// The leftmost match of EndMarkPattern in line that starts at or after from
-// (matching only looks forward, so this is also a fresh search of
-// line.substr(from)), for a line whose candidates ScanCleanLine found.
-// Tries the candidates from next on, and leaves next behind the ones tried.
-bool FindEndMarkAmong(std::string_view line, size_t from, const TCandidates& candidates,
-                      size_t& next, TMatch& match);
+inline bool IsQuote(char c) {
+  return c == '"' || c == '\'';
+}
 
-// The leftmost match of PeriodPattern in line[from, end) that starts at or
-// after from, in the line's offsets, for a line whose candidates
-// ScanCleanLine found. Tries the candidate periods from next on that lie
-// inside, and leaves next at the first one that may belong to a later
-// stretch.
-bool FindPeriodTokenAmong(std::string_view line, size_t from, size_t end,
-                          const TCandidates& candidates, size_t& next, TMatch& match);
+// The candidate that the mark (! ? . " ') at j of text[0, size) is, if any,
+// for a line that starts at lineStart: written behind endMarks or periods.
+// A period's whitespace and start byte must also lie inside the line,
+// which the caller checks once it knows where the line ends (DropPeriodsFrom).
+inline void AddCandidate(const char* p, size_t size, size_t lineStart, size_t j, size_t*& endMarks,
+                         size_t*& periods) {
+  const char c = p[j];
+  if (c == '.') {
+    if (j + 2 < size && IsWhite(static_cast<unsigned char>(p[j + 1])) && Starts(p[j + 2]))
+      *periods++ = j;
+  } else if (c == '!' || c == '?') {
+    *endMarks++ = j;
+  } else if (j > lineStart && p[j - 1] == '.') { // a quote that closes a period
+    *endMarks++ = j - 1;
+  }
+}
 
-// Room CleanLine works in, kept from line to line.
-struct TCleanScratch {
-  std::string HalfWidth, Spaced;
-  std::vector<size_t> Brackets;
-};
+// Drops the periods whose start byte would lie at or past end.
+inline void DropPeriodsFrom(TCandidates& candidates, size_t end) {
+  size_t count = candidates.Periods.Count();
+  while (count > 0 && candidates.Periods[count - 1] + 2 >= end) --count;
+  candidates.Periods.Truncate(count);
+}
 
-// The line as the splitter cleans it: ToHalfWidth in the given mode, then
-// RegReplace with the bracket pattern and template, then RemoveExtraSpaces,
-// then Trim. Returns a view of line itself when nothing changes, otherwise
-// of the scratch. cleanPrefix: how many bytes at the start of the trimmed
-// line are known to need no cleaning (ScanCleanLine's cleanUpTo).
-std::string_view CleanLine(std::string_view line, TTextMode mode, TCleanScratch& scratch,
-                           size_t cleanPrefix = 0);
+// The candidates of the line text[begin, end) from the scan's Marks bits:
+// marks[k * stride] is word k of the text.
+void CollectCandidates(const char* text, size_t begin, size_t end, const uint64_t* marks,
+                       size_t stride, TCandidates& candidates);
+
+// Where the match of EndMarkPattern that starts at k ends, or 0 when none
+// starts there; k holds a ! or ?, or a period that a quote follows.
+inline size_t EndMarkAt(const char* p, size_t n, size_t k) {
+  // First alternative: mark, two quotes (or else one), white, start byte.
+  if (k + 1 < n && IsQuote(p[k + 1])) {
+    if (k + 4 < n && IsQuote(p[k + 2]) && IsWhite(p[k + 3]) && Starts(p[k + 4])) return k + 5;
+    if (k + 3 < n && IsWhite(p[k + 2]) && Starts(p[k + 3])) return k + 4;
+  }
+  // Second alternative: ! or ?, white, start byte.
+  if (p[k] != '.' && k + 2 < n && IsWhite(p[k + 1]) && Starts(p[k + 2])) return k + 3;
+  return 0;
+}
+
+// The first pass over the cleaned line text[begin, end) with its
+// candidates, one cut at a time: the next place after which a piece ends,
+// just behind the whitespace byte of an end-mark match, or false when the
+// rest of the line is its last piece. i is the first candidate not yet
+// tried and from where the search goes on; start both at 0 and at begin.
+// After a cut the search starts afresh behind the whitespace byte, and
+// matching only looks forward, so that is a search from there among the
+// candidates not yet passed.
+[[gnu::always_inline]] inline bool NextEndMarkCut(const char* text, size_t end,
+                                                  const TCandidates& candidates, size_t& i,
+                                                  size_t& from, size_t& cut) {
+  for (; i < candidates.EndMarks.Count(); ++i) {
+    const size_t k = candidates.EndMarks[i];
+    if (k < from) continue;
+    if (const size_t match = EndMarkAt(text, end, k)) {
+      ++i;
+      cut = from = match - 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The second pass over the piece text[begin, end), trimmed and not empty,
+// one cut at a time: the next place after which a sentence ends, or false
+// when the rest of the piece is its last sentence. A cut follows a match of
+// PeriodPattern whose word (group 1) is not listed: the word runs from the
+// byte behind a whitespace byte to a period at a candidate k, and its
+// whitespace byte must lie inside the search, which starts at the piece's
+// start (from begins there), behind each cut, and behind the first byte of
+// the word after a listed word. The cut falls behind the whitespace byte
+// after the word. next is the first candidate not yet tried; it is left at
+// the first that may belong to a later piece.
+[[gnu::always_inline]] inline bool NextPeriodCut(const char* p, size_t end,
+                                                 const TCandidates& candidates,
+                                                 const TAbbrevList& abbrevs, size_t& next,
+                                                 size_t& from, size_t& cut) {
+  for (; next < candidates.Periods.Count(); ++next) {
+    const size_t k = candidates.Periods[next];
+    if (k + 2 >= end) break; // its whitespace or start byte lies beyond the piece
+    if (k < from) continue;
+    size_t word = k;
+    while (word > from && !IsWhite(p[word - 1])) --word;
+    // No whitespace byte before the word inside the search, or a word that
+    // is the period alone.
+    if (word == from || word == k) continue;
+    size_t token = word; // the word as the list compares it, trimmed
+    while (token < k && static_cast<unsigned char>(p[token]) <= 0x20) ++token;
+    if (abbrevs.IndexOf(std::string_view(p + token, k + 1 - token)) != -1) {
+      from = k + 3; // behind the first byte of the next word
+      continue;
+    }
+    ++next;
+    cut = from = k + 2; // the sentence keeps the whitespace byte
+    return true;
+  }
+  return false;
+}
 
 } // namespace Matchers

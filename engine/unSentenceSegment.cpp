@@ -1,8 +1,10 @@
 #include "unSentenceSegment.h"
 
+#include "CleanUp.h"
 #include "Errors.h"
 #include "Matchers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -48,124 +50,232 @@ void TSentenceSegment::ClearResults() {
 
 namespace {
 
-// The first pass over a line whose candidates are known: where each piece
-// ends. The last piece ends with the line.
-void CutPieces(std::string_view line, const Matchers::TCandidates& candidates,
-               std::vector<size_t>& ends) {
-  // After a cut the search starts afresh at the byte behind the whitespace;
-  // matching only looks forward, so that is a search from that offset.
-  ends.clear();
-  Matchers::TMatch match;
-  size_t start = 0, next = 0;
-  while (Matchers::FindEndMarkAmong(line, start, candidates, next, match)) {
-    start = match.End - 1; // just behind the whitespace byte
-    ends.push_back(start);
-  }
-  ends.push_back(line.size());
+// The candidates of a text on its own, for the passes called one by one.
+void CandidatesOf(std::string_view text, Matchers::TCandidates& candidates) {
+  std::vector<uint64_t> marks(ByteClasses::WordsFor(text.size()));
+  ByteClasses::ClassifyMarks(text.data(), text.size(), 0, marks.size(), marks.data());
+  Matchers::CollectCandidates(text.data(), 0, text.size(), marks.data(), 1, candidates);
 }
 
-void AddPieces(std::string_view line, const std::vector<size_t>& ends, TLineList& pieces) {
-  size_t start = 0;
-  for (const size_t end : ends) {
-    pieces.Add(line.substr(start, end - start));
-    start = end;
-  }
-}
+// How far the byte scan runs ahead of the lines that read its bits: far
+// enough to pay for the call, near enough that the bits are still in the
+// cache when the lines come.
+constexpr size_t ScanAhead = 64; // words of 64 bytes
 
-// The second pass over the piece line[begin, end), trimmed and not empty.
-void CutSentences(std::string_view line, size_t begin, size_t end,
-                  const Matchers::TCandidates& candidates, size_t& next, TLineList& sentences,
-                  const TAbbrevList& abbrevs) {
-  Matchers::TMatch match;
-  size_t start = begin, from = begin;
-  while (Matchers::FindPeriodTokenAmong(line, from, end, candidates, next, match)) {
-    const std::string_view token =
-        TComFunc::Trim(line.substr(match.Token, match.TokenEnd - match.Token));
-    if (abbrevs.IndexOf(token) != -1) {
-      from = match.End; // resumes behind the first byte of the next word
-      continue;
-    }
-    const size_t cut = match.TokenEnd + 1; // the sentence keeps the whitespace byte
-    sentences.Add(line.substr(start, cut - start));
-    start = from = cut;
-  }
-  sentences.Add(line.substr(start, end - start));
+// A line lists at most this many candidates as the scan goes; a longer one
+// takes them from the scan's bits when it ends, so that a gigabyte on one
+// line is not listed twice over.
+constexpr size_t MaxListedCandidates = 4096;
+
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= 0x20;
 }
 
 } // namespace
 
 void TSentenceSegment::SplitAtEndMarks(std::string_view line, TLineList& pieces) const {
   Matchers::TCandidates candidates;
-  Matchers::ScanCleanLine(line, candidates, true);
-  std::vector<size_t> ends;
-  CutPieces(line, candidates, ends);
-  AddPieces(line, ends, pieces);
+  CandidatesOf(line, candidates);
+  size_t start = 0, mark = 0, from = 0, cut = 0;
+  while (Matchers::NextEndMarkCut(line.data(), line.size(), candidates, mark, from, cut)) {
+    pieces.Add(line.substr(start, cut - start));
+    start = cut;
+  }
+  pieces.Add(line.substr(start));
 }
 
 void TSentenceSegment::SplitAtPeriods(std::string_view piece, TLineList& sentences,
                                       const TAbbrevList& abbrevs) const {
   Matchers::TCandidates candidates;
-  Matchers::ScanCleanLine(piece, candidates, true);
-  size_t next = 0;
-  CutSentences(piece, 0, piece.size(), candidates, next, sentences, abbrevs);
+  CandidatesOf(piece, candidates);
+  size_t next = 0, start = 0, from = 0, cut = 0;
+  while (
+      Matchers::NextPeriodCut(piece.data(), piece.size(), candidates, abbrevs, next, from, cut)) {
+    sentences.Add(piece.substr(start, cut - start));
+    start = cut;
+  }
+  sentences.Add(piece.substr(start));
 }
 
-// Both passes over one line: cleans it, cuts it into pieces, and cuts each
-// new piece into sentences at once, while its bytes are still in cache. The
-// rules run every line through the first pass before any piece goes
-// through the second. Cutting each piece as soon as it exists gives the same
-// lists: the second pass takes one piece at a time, reads nothing else that
-// changes, and cannot fail, and the pieces are cut in the same order.
-void TSentenceSegment::SegmentLine(std::string_view line, TTextMode mode) {
-  const std::string_view trimmed = TComFunc::Trim(line);
-  if (trimmed.empty()) return;
-  size_t cleanUpTo = 0;
-  if (Matchers::ScanCleanLine(trimmed, FCandidates, false, &cleanUpTo)) {
-    SegmentCandidateLine(trimmed);
+// The lines of text, from the scan's bits: one walk over the words takes
+// each word's marks and line ends in the order of their bytes, so that a
+// line arrives at its end with its marks and whether it holds a change.
+bool TSentenceSegment::SegmentLines(std::string_view text) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  const size_t words = ByteClasses::WordsFor(n);
+  if (FWords.size() < words) FWords.resize(words);
+  ByteClasses::TWord* bits = FWords.data();
+  Matchers::TCandidates& found = FCandidates;
+  size_t lineStart = 0;
+  bool lineChanges = false;
+  bool listed = true; // the line's candidates are all in FCandidates
+  found.EndMarks.Clear();
+  found.Periods.Clear();
+  // A chunk's bytes hold at most one candidate each.
+  constexpr size_t ChunkBytes = ScanAhead * 64;
+  for (size_t chunk = 0; chunk < words; chunk += ScanAhead) {
+    const size_t chunkEnd = std::min(words, chunk + ScanAhead);
+    ByteClasses::Classify(p, n, FMode, chunk, chunkEnd, bits);
+    if (found.EndMarks.Count() + found.Periods.Count() > MaxListedCandidates) {
+      found.EndMarks.Clear(); // a very long line: its bits serve
+      found.Periods.Clear();
+      listed = false;
+    }
+    size_t* endMarks = found.EndMarks.Reserve(ChunkBytes);
+    size_t* periods = found.Periods.Reserve(ChunkBytes);
+    for (size_t w = chunk; w < chunkEnd; ++w) {
+      const size_t base = w * 64;
+      uint64_t ends = bits[w].LineEnds, marks = bits[w].Marks, changes = bits[w].Changes;
+      if ((ends | marks) == 0) { // most words end no line and hold no mark
+        lineChanges |= changes != 0;
+        continue;
+      }
+      if (lineStart > base) // the LF of a CR LF that ended the word before
+        ends &= lineStart - base >= 64 ? 0 : ~uint64_t{0} << (lineStart - base);
+      while (ends != 0) {
+        const unsigned at = static_cast<unsigned>(__builtin_ctzll(ends));
+        const uint64_t before = (uint64_t{1} << at) - 1;
+        for (uint64_t m = marks & before; m != 0; m &= m - 1)
+          Matchers::AddCandidate(p, n, lineStart, base + static_cast<size_t>(__builtin_ctzll(m)),
+                                 endMarks, periods);
+        found.EndMarks.SetEnd(endMarks);
+        found.Periods.SetEnd(periods);
+        lineChanges |= (changes & before) != 0;
+        marks &= ~before;
+        changes &= ~before;
+        const size_t end = base + at;
+        SegmentLine(p, lineStart, end, lineChanges, listed, bits);
+        if (p[end] == '\0') return false; // the first NUL ends the content
+        lineStart = end + 1;
+        ends &= ends - 1;
+        if (p[end] == '\r' && lineStart < n && p[lineStart] == '\n') {
+          ++lineStart;
+          ends &= ends - 1; // that LF, unless it opens the next word
+        }
+        lineChanges = false;
+        listed = true;
+        found.EndMarks.Clear();
+        found.Periods.Clear();
+        endMarks = found.EndMarks.Reserve(ChunkBytes);
+        periods = found.Periods.Reserve(ChunkBytes);
+      }
+      for (uint64_t m = marks; m != 0; m &= m - 1)
+        Matchers::AddCandidate(p, n, lineStart, base + static_cast<size_t>(__builtin_ctzll(m)),
+                               endMarks, periods);
+      lineChanges |= changes != 0;
+    }
+    found.EndMarks.SetEnd(endMarks);
+    found.Periods.SetEnd(periods);
+  }
+  if (lineStart < n) SegmentLine(p, lineStart, n, lineChanges, listed, bits);
+  return true;
+}
+
+// One line, text[start, end), with its candidates in FCandidates when
+// listed, or else only in the bits. Trimmed, and cleaned only when it
+// holds a change between its first and last byte above 20.
+void TSentenceSegment::SegmentLine(const char* text, size_t start, size_t end, bool changes,
+                                   bool listed, const ByteClasses::TWord* bits) {
+  while (start < end && IsBlank(text[start])) ++start;
+  while (end > start && IsBlank(text[end - 1])) --end;
+  if (start == end) return;
+  auto collect = [&] {
+    if (listed)
+      Matchers::DropPeriodsFrom(FCandidates, end);
+    else
+      Matchers::CollectCandidates(text, start, end, &bits->Marks, 3, FCandidates);
+  };
+  // Two spaces among the blanks at its ends would count as a change: the
+  // clean-up then finds none inside and leaves the line as it is.
+  if (!changes) {
+    collect();
+    SegmentCandidateLine(text, start, end);
     return;
   }
-  const std::string_view cleaned = Matchers::CleanLine(trimmed, mode, FCleanScratch, cleanUpTo);
+  const std::string_view line(text + start, end - start);
+  const std::string_view cleaned = CleanUp::CleanLine(line, FMode, {bits, start}, FCleanScratch);
   if (cleaned.empty()) return;
-  Matchers::ScanCleanLine(cleaned, FCandidates, true);
-  SegmentCandidateLine(cleaned);
+  if (cleaned.data() == line.data()) {
+    collect();
+    SegmentCandidateLine(text, start, end);
+    return;
+  }
+  // The clean-up has said where the cleaned line's marks are.
+  const TOffsets& marks = FCleanScratch.Marks;
+  FCandidates.EndMarks.Clear();
+  FCandidates.Periods.Clear();
+  size_t* endMarks = FCandidates.EndMarks.Reserve(marks.Count());
+  size_t* periods = FCandidates.Periods.Reserve(marks.Count());
+  for (size_t i = 0; i < marks.Count(); ++i)
+    Matchers::AddCandidate(cleaned.data(), cleaned.size(), 0, marks[i], endMarks, periods);
+  FCandidates.EndMarks.SetEnd(endMarks);
+  FCandidates.Periods.SetEnd(periods);
+  SegmentCandidateLine(cleaned.data(), 0, cleaned.size());
 }
 
-void TSentenceSegment::SegmentCandidateLine(std::string_view line) {
-  CutPieces(line, FCandidates, FPieceEnds);
-  if (FKeepPieces) AddPieces(line, FPieceEnds, FPieceList);
-  size_t offset = 0, nextPeriod = 0;
-  for (const size_t end : FPieceEnds) {
+// Both passes over the cleaned line text[begin, end), whose candidates
+// FCandidates holds, cutting each new piece into sentences at once, while
+// its bytes are still in cache. The rules run every line through the first
+// pass before any piece goes through the second. Cutting each piece as
+// soon as it exists gives the same lists: the second pass takes one piece
+// at a time, reads nothing else that changes, and cannot fail, and the
+// pieces are cut in the same order.
+void TSentenceSegment::SegmentCandidateLine(const char* text, size_t begin, size_t end) {
+  // Every piece but the last ends at an end-mark candidate, and every
+  // sentence but a piece's last at a period candidate.
+  const size_t pieces = FCandidates.EndMarks.Count() + 1;
+  FSentenceList.Reserve(end - begin, pieces + FCandidates.Periods.Count());
+  if (FKeepPieces) FPieceList.Reserve(end - begin, pieces);
+  size_t pieceStart = begin, pieceEnd = 0, mark = 0, markFrom = begin, period = 0;
+  for (bool more = true; more; pieceStart = pieceEnd) {
+    more = Matchers::NextEndMarkCut(text, end, FCandidates, mark, markFrom, pieceEnd);
+    if (!more) pieceEnd = end;
+    if (FKeepPieces)
+      FPieceList.AddReserved(std::string_view(text + pieceStart, pieceEnd - pieceStart));
     // Pieces lie side by side in the line; trimming only drops their ends.
-    const std::string_view piece = line.substr(offset, end - offset);
-    const std::string_view trimmed = TComFunc::Trim(piece);
-    const size_t begin = offset + static_cast<size_t>(trimmed.data() - piece.data());
-    offset = end;
-    if (!trimmed.empty())
-      CutSentences(line, begin, begin + trimmed.size(), FCandidates, nextPeriod, FSentenceList,
-                   FAbbrevList);
+    size_t first = pieceStart, last = pieceEnd;
+    while (first < last && IsBlank(text[first])) ++first;
+    while (last > first && IsBlank(text[last - 1])) --last;
+    if (first == last) continue;
+    size_t start = first, from = first, cut = 0;
+    while (Matchers::NextPeriodCut(text, last, FCandidates, FAbbrevList, period, from, cut)) {
+      FSentenceList.AddReserved(std::string_view(text + start, cut - start));
+      start = cut;
+    }
+    FSentenceList.AddReserved(std::string_view(text + start, last - start));
   }
 }
 
 void TSentenceSegment::SegmentFile(const Text& FileName) {
   FPieceList.Clear();
-  TFileId id;
-  TLineReader reader(FileName, &id); // an open error leaves everything as it was
+  struct stat info {};
+  const TDescriptor fd = OpenLineFile(FileName, info); // an open error leaves everything as it was
   const size_t kept = FSentenceList.Count();
   try {
-    for (std::string_view line; reader.Next(line);) SegmentLine(line, FMode);
+    // Blocks of whole lines, as the command line reads them: the same scan
+    // over the same bytes.
+    TBlockReader reader(fd.Get(), FileBlock);
+    int error = 0;
+    bool goesOn = true;
+    while (goesOn && reader.Next(FBlock, error)) goesOn = SegmentLines(FBlock.View());
+    if (error != 0) throw EFOpenError(FileName, error);
+    // Lines read from a file that lost its end would pass for all of it.
+    if (goesOn && !reader.EndedAtNul() && S_ISREG(info.st_mode) &&
+        reader.BytesRead() < static_cast<unsigned long long>(info.st_size))
+      throw EFOpenError(FileName, FileShrank);
   } catch (...) {
     // A read that fails part way leaves the results as they were before.
     FPieceList.Clear();
     FSentenceList.Truncate(kept);
     throw;
   }
-  FSources.push_back(id);
+  FSources.push_back(TFileId::Of(info));
 }
 
-void TSentenceSegment::SegmentBytes(std::string_view content) {
+bool TSentenceSegment::SegmentBytes(std::string_view content) {
   FPieceList.Clear();
-  TLineCursor cursor(content);
-  for (std::string_view line; cursor.Next(line);) SegmentLine(line, FMode);
+  return SegmentLines(content);
 }
 
 TSentenceSegment::TSentenceSegment(const TAbbrevList& Abbreviations, TTextMode Mode,

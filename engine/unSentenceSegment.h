@@ -31,6 +31,8 @@
 #pragma once
 
 #include "AbbrevList.h"
+#include "ByteClasses.h"
+#include "CleanUp.h"
 #include "ComFunc.h"
 #include "LineFile.h"
 #include "Matchers.h"
@@ -90,9 +92,10 @@ class TSentenceSegment {
   // the file cannot be opened or read; the results are then exactly as
   // before and the pieces empty.
   void SegmentFile(const Text& FileName);
-  // SegmentFile for content already in memory (standard input, say), read
-  // by the same line rules as a file.
-  void SegmentBytes(std::string_view content);
+  // SegmentFile for content already in memory (a block of standard input,
+  // say), read by the same line rules as a file. False when a NUL ended the
+  // content: what follows it is no content.
+  bool SegmentBytes(std::string_view content);
 
   // Writes the results to FileName, one per line with CR LF, numbered
   // («1.<TAB>») and tagged («<s>...</s>») as asked, through the results
@@ -126,20 +129,31 @@ class TSentenceSegment {
   std::string_view DecoratedResults(bool AddLineNumbers, bool AddTags, size_t FirstNumber = 1);
 
  private:
-  // Cleans one line and cuts it with SegmentCandidateLine.
-  void SegmentLine(std::string_view line, TTextMode mode);
-  // Both passes over one cleaned line whose candidates FCandidates holds.
-  void SegmentCandidateLine(std::string_view line);
+  // The file is read in blocks of whole lines of this size (a longer line
+  // makes its block longer).
+  static constexpr size_t FileBlock = size_t{256} << 10;
+
+  // Every line of text; false when a NUL ended it.
+  bool SegmentLines(std::string_view text);
+  // The line text[start, end) of a text whose scan bits are bits; its
+  // candidates are in FCandidates when listed, and changes says whether it
+  // holds a change.
+  void SegmentLine(const char* text, size_t start, size_t end, bool changes, bool listed,
+                   const ByteClasses::TWord* bits);
+  // Both passes over the cleaned line text[begin, end), whose candidates
+  // FCandidates holds.
+  void SegmentCandidateLine(const char* text, size_t begin, size_t end);
 
   TTextMode FMode;
   TAbbrevList FAbbrevList;
   TLineList FPieceList;
   TLineList FSentenceList;
   TMessageSink FShowMessage;
-  std::vector<TFileId> FSources;   // files segmented since the last ClearResults
-  std::vector<TFileId> FProtected; // files results may never replace
-  Matchers::TCleanScratch FCleanScratch;
+  std::vector<TFileId> FSources;          // files segmented since the last ClearResults
+  std::vector<TFileId> FProtected;        // files results may never replace
+  TByteBuffer FBlock;                     // the block of the file being read
+  std::vector<ByteClasses::TWord> FWords; // the scan of the block
+  CleanUp::TScratch FCleanScratch;
   Matchers::TCandidates FCandidates;
-  std::vector<size_t> FPieceEnds; // the current line's pieces
   bool FKeepPieces = true;
 };

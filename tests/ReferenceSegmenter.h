@@ -5,6 +5,7 @@
 #pragma once
 
 #include "AbbrevList.h"
+#include "CleanUp.h"
 #include "ComFunc.h"
 #include "Matchers.h"
 #include "RegExpr.h"
@@ -19,8 +20,8 @@ using Lines = std::vector<std::string>;
 // ToHalfWidth, the bracket spacing, RemoveExtraSpaces and Trim, in order.
 inline std::string Clean(const std::string& line, TTextMode mode) {
   const std::string spaced = TComFunc::RegReplace(TComFunc::ToHalfWidthByRows(line, mode),
-                                                  std::string(Matchers::BracketPattern),
-                                                  std::string(Matchers::BracketTemplate), false);
+                                                  std::string(CleanUp::BracketPattern),
+                                                  std::string(CleanUp::BracketTemplate), false);
   return std::string(TComFunc::Trim(TComFunc::RemoveExtraSpaces(spaced)));
 }
 

@@ -113,12 +113,12 @@ class DifferentialTest : public testing::Test {
 
 TEST_F(DifferentialTest, CleanUpMatchesTheEngineInEveryMode) {
   TLineGenerator generator(1);
-  Matchers::TCleanScratch scratch;
+  CleanUp::TScratch scratch;
   TGuardedBytes guard; // each line ends where readable memory ends
   for (TTextMode mode : {TTextMode::Cp936, TTextMode::SingleByte, TTextMode::Utf8}) {
     for (int i = 0; i < 60000; ++i) {
       const std::string line = generator.Next(false);
-      ASSERT_EQ(std::string(Matchers::CleanLine(guard.Place(line), mode, scratch)),
+      ASSERT_EQ(std::string(CleanUp::CleanLine(guard.Place(line), mode, scratch)),
                 Clean(line, mode))
           << "line «" << line << "» in mode " << TextModeName(mode);
     }
@@ -152,9 +152,11 @@ TEST_F(DifferentialTest, SegmentingMatchesTheEngine) {
   // Long lines too: the 32-byte scan only starts on lines of 34 bytes.
   TLineGenerator generator(4, false, 80), plain(5, true, 120);
   TGuardedBytes guard;
+  const int widest = ByteClasses::Width();
   for (const auto& segmenter : FSegmenters) {
     const TTextMode mode = segmenter->TextMode();
-    Matchers::UseWideVectors(mode == TTextMode::Utf8); // the 16-byte scan, then the 32-byte one
+    // The 16-byte scan in one mode, the 32-byte one in the other.
+    ByteClasses::SetWidth(mode == TTextMode::Utf8 ? 32 : 16);
     for (int i = 0; i < 60000; ++i) {
       std::string line = (i % 3 ? plain : generator).Next(false);
       for (char& c : line)
@@ -165,7 +167,7 @@ TEST_F(DifferentialTest, SegmentingMatchesTheEngine) {
       segmenter->ClearResults();
     }
   }
-  Matchers::UseWideVectors(true);
+  ByteClasses::SetWidth(widest);
 }
 
 TEST_F(DifferentialTest, PassesMatchTheEngine) {

@@ -1,0 +1,55 @@
+// The clean-up every line goes through before it is split: TComFunc's three
+// operations as the splitter applies them, ToHalfWidth, then RegReplace
+// with the bracket pattern and template, then RemoveExtraSpaces, then
+// Trim. «f(x)=y» becomes «f ( x ) = y», «a  b» becomes «a b», «----»
+// becomes «--- -», and in utf-8 mode «Ｏｋ，“Ｈｉ”» becomes «Ok,"Hi"».
+//
+// It walks only the places the byte scan marked as Changes (ByteClasses.h),
+// copying the stretches between them whole; a line without such a place is
+// clean already and never comes here.
+#pragma once
+
+#include "ByteBuffer.h"
+#include "ByteClasses.h"
+#include "Offsets.h"
+#include "TextMode.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace CleanUp {
+
+// The bracket pattern of the clean-up and the template that spaces it out.
+inline constexpr std::string_view BracketPattern = "(\\[|\\]|\\(|\\)|<|>|=|---)";
+inline constexpr std::string_view BracketTemplate = " $1 ";
+
+// Room the clean-up works in, kept from line to line.
+struct TScratch {
+  std::string HalfWidth;
+  TByteBuffer Spaced;
+  std::vector<ByteClasses::TWord> Words;
+  TOffsets LineMarks; // the marks of the line being spaced out
+  // Where the marks (! ? . " ') of a cleaned line that differs from its
+  // line are, ascending, from the cleaned line's first byte.
+  TOffsets Marks;
+};
+
+// Where the Changes bits of a line are: the scan's words over a larger
+// text, in which the line starts at bit Offset.
+struct TChanges {
+  const ByteClasses::TWord* Words;
+  size_t Offset;
+};
+
+// The line as the splitter cleans it. line must be trimmed and non-empty,
+// and changes its bits. Returns a view of line itself when nothing
+// changes, otherwise of the scratch, whose Marks then say where the
+// cleaned line's marks are; valid until the scratch is used again.
+std::string_view CleanLine(std::string_view line, TTextMode mode, TChanges changes,
+                           TScratch& scratch);
+
+// The same for any text, scanning it first: for callers without the bits.
+std::string_view CleanLine(std::string_view line, TTextMode mode, TScratch& scratch);
+
+} // namespace CleanUp
