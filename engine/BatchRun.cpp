@@ -18,7 +18,7 @@
 namespace {
 
 // What the user is told when an input cannot be read to its end.
-std::string ReadFailure(const std::string& path, int error) {
+Text ReadFailure(const Text& path, int error) {
   return path == "-" ? "Cannot read standard input. " + SysErrorText(error)
                      : EFOpenError(path, error).what();
 }
@@ -39,22 +39,36 @@ struct TInput {
   bool Failed = false; // a read failed: nothing more of it is written
 };
 
-// One block on its way from the reader to the results.
-struct TJob {
+// What a job is. Every input gives its blocks or ranges in order, then one
+// end; an input that cannot be read at all gives one job that says so.
+enum class TJobKind {
+  PipeBlock, // whole lines read in turn from a pipe or a device, in the job's Block
+  FileRange, // a range of a regular file, which the job reads itself
+  InputEnd,  // the input is done: its results are finished, or dropped if it failed
+  NotRead,   // the input could not be opened, or was set aside; nothing is written
+};
+
+// What one job carries, made afresh each time a job is handed out, so that
+// nothing of an earlier job's input can carry over.
+struct TJobWork {
+  TJobKind Kind = TJobKind::NotRead;
   size_t Seq = 0;
   size_t Input = 0;
-  bool First = false;      // the first job of its input
-  bool End = false;        // the input's end: no block
-  bool Unreadable = false; // the input could not be read to its end
-  bool NotRead = false;    // the input could not be opened, or was set aside
+  bool First = false; // the input's first job: its results begin here
+  int ReadError = 0;  // reading it failed (or the file got shorter)
   unsigned long long Bytes = 0;
-  TByteBuffer Block;
-  std::string_view Lines; // the block's whole lines, in Block
-  // A range of a regular file, read by the job itself.
+  std::string_view Lines; // the whole lines to segment
+  // FileRange: the descriptor, and the nominal range: the lines that start
+  // after From's line up to those that start after To's.
   int Fd = -1;
-  off_t From = 0, To = 0; // nominal: the lines that start after From's line
-  int ReadError = 0;
-  bool EndsContent = false; // a NUL ends the content in this block
+  off_t From = 0, To = 0;
+  bool EndsContent = false; // a NUL ends the content in these lines
+};
+
+// A worker's job: its work, and what it keeps from job to job.
+struct TJob {
+  TJobWork Work;
+  TByteBuffer Block;
   std::unique_ptr<TSentenceSegment> Segmenter;
 };
 
@@ -88,19 +102,20 @@ bool BoundaryIn(std::string_view window, off_t base, off_t at, off_t first, off_
 // that ends before the size it had when it was opened has lost lines the
 // results would silently lack: that is the read failure FileShrank.
 void ReadRange(TJob& job, off_t first, off_t size) {
+  TJobWork& work = job.Work;
   constexpr off_t Margin = 64 << 10;
-  const off_t base = job.From;
-  off_t want = std::min(job.To + Margin, size) - base;
+  const off_t base = work.From;
+  off_t want = std::min(work.To + Margin, size) - base;
   job.Block.Clear();
   off_t start = 0, end = 0;
   for (;;) {
     job.Block.Reserve(static_cast<size_t>(want));
     while (job.Block.Size() < static_cast<size_t>(want)) {
-      const ssize_t got = ReadSome(job.Fd, job.Block.Data() + job.Block.Size(),
+      const ssize_t got = ReadSome(work.Fd, job.Block.Data() + job.Block.Size(),
                                    static_cast<size_t>(want) - job.Block.Size(),
                                    base + static_cast<off_t>(job.Block.Size()));
       if (got <= 0) {
-        job.ReadError = got < 0 ? errno : FileShrank;
+        work.ReadError = got < 0 ? errno : FileShrank;
         return;
       }
       job.Block.Resize(job.Block.Size() + static_cast<size_t>(got));
@@ -109,23 +124,23 @@ void ReadRange(TJob& job, off_t first, off_t size) {
     // A range inside one long line holds no line of its own: the job whose
     // range holds the line's start reads the line whole. So a job looks no
     // further than its range (and one byte, for a CR LF) for its start.
-    if (job.From > first && job.To < size) {
+    if (work.From > first && work.To < size) {
       const std::string_view head =
-          window.substr(0, std::min(window.size(), static_cast<size_t>(job.To - base) + 1));
-      if (!BoundaryIn(head, base, job.From, first, size, start) || start > job.To) {
-        job.Bytes = static_cast<unsigned long long>(job.To - job.From);
+          window.substr(0, std::min(window.size(), static_cast<size_t>(work.To - base) + 1));
+      if (!BoundaryIn(head, base, work.From, first, size, start) || start > work.To) {
+        work.Bytes = static_cast<unsigned long long>(work.To - work.From);
         return;
       }
     }
-    if (BoundaryIn(window, base, job.From, first, size, start) &&
-        BoundaryIn(window, base, job.To, first, size, end))
+    if (BoundaryIn(window, base, work.From, first, size, start) &&
+        BoundaryIn(window, base, work.To, first, size, end))
       break;
     want = std::min<off_t>(want * 2, size - base); // a long line: read further
   }
   end = std::max(end, start);
-  job.Lines =
+  work.Lines =
       job.Block.View().substr(static_cast<size_t>(start - base), static_cast<size_t>(end - start));
-  job.Bytes = static_cast<unsigned long long>(job.To - job.From);
+  work.Bytes = static_cast<unsigned long long>(work.To - work.From);
 }
 
 // Where results go: a results file through the results writer, or
@@ -208,7 +223,13 @@ struct TBatchRun::TState {
   bool WriteOutput(TOutput& output, std::string_view bytes);
   void FinishOutput(TOutput& output);
   void DiscardOutput(TOutput& output);
+  // Writes a job's part in input order: begins an input's results with its
+  // first job, writes its sentences, finishes or drops the results at its
+  // end.
   void Write(TJob& job);
+  void BeginInput(const TInput& input);
+  void WriteSentences(TJob& job, TInput& input);
+  void FinishInput(TInput& input);
 
   void WorkerLoop();
 };
@@ -246,58 +267,43 @@ void TBatchRun::TState::CloseInput(TInput& input) {
 
 bool TBatchRun::TState::ReadNext(TJob& job) {
   std::lock_guard lock(ReadMutex);
-  while (!Aborted && CurrentInput < Inputs.size()) {
-    TInput& input = Inputs[CurrentInput];
-    // Nothing of the job's last block may carry over.
-    job.Input = CurrentInput;
-    job.End = job.Unreadable = job.NotRead = job.EndsContent = false;
-    job.Bytes = 0;
-    job.Fd = -1;
-    job.ReadError = 0;
-    job.Lines = {};
-    if (!input.Opened) {
-      input.Opened = true;
-      if (!OpenInput(input)) {
-        // The writer still hears of it, in order, to count it done.
-        job.First = true;
-        job.End = job.NotRead = true;
-        job.Block.Clear();
-        job.Seq = NextSeq++;
-        ++CurrentInput;
-        return true;
-      }
-    }
-    job.First = !input.FirstSent;
-    input.FirstSent = true;
-    if (!input.Reader && input.Next < input.Size) {
-      // The range is read by the job, outside this lock.
-      job.Fd = input.Fd;
-      job.From = input.Next;
-      job.To = std::min<off_t>(input.Next + static_cast<off_t>(Options.BlockSize), input.Size);
-      input.Next = job.To;
-      job.Seq = NextSeq++;
+  if (Aborted || CurrentInput == Inputs.size()) return false;
+  TInput& input = Inputs[CurrentInput];
+  TJobWork& work = job.Work;
+  work = TJobWork{};
+  work.Input = CurrentInput;
+  work.Seq = NextSeq++;
+  work.First = !input.FirstSent;
+  input.FirstSent = true;
+  if (!input.Opened) {
+    input.Opened = true;
+    if (!OpenInput(input)) {
+      // The writer still hears of it, in order, to count it done.
+      work.Kind = TJobKind::NotRead;
+      ++CurrentInput;
       return true;
     }
-    int error = 0;
-    if (input.Reader && input.Reader->Next(job.Block, error)) {
-      job.Bytes = job.Block.Size();
-      job.Lines = job.Block.View();
-      job.Seq = NextSeq++;
-      return true;
-    }
-    if (error != 0) {
-      Say(ReadFailure(input.Path, error));
-      job.Unreadable = true;
-    }
-    // The descriptor stays open until the writer has this end: jobs still
-    // reading their ranges use it.
-    job.End = true;
-    job.Block.Clear();
-    job.Seq = NextSeq++;
-    ++CurrentInput;
+  }
+  if (!input.Reader && input.Next < input.Size) {
+    // The range is read by the job, outside this lock.
+    work.Kind = TJobKind::FileRange;
+    work.Fd = input.Fd;
+    work.From = input.Next;
+    work.To = std::min<off_t>(input.Next + static_cast<off_t>(Options.BlockSize), input.Size);
+    input.Next = work.To;
     return true;
   }
-  return false;
+  if (input.Reader && input.Reader->Next(job.Block, work.ReadError)) {
+    work.Kind = TJobKind::PipeBlock;
+    work.Bytes = job.Block.Size();
+    work.Lines = job.Block.View();
+    return true;
+  }
+  // The descriptor stays open until the writer has this end: jobs still
+  // reading their ranges use it.
+  work.Kind = TJobKind::InputEnd;
+  ++CurrentInput;
+  return true;
 }
 
 TJob* TBatchRun::TState::AcquireJob() {
@@ -317,7 +323,7 @@ void TBatchRun::TState::ReleaseJob(TJob* job) {
 
 void TBatchRun::TState::Deposit(TJob* job) {
   std::unique_lock lock(WriteMutex);
-  Ready.emplace(job->Seq, job);
+  Ready.emplace(job->Work.Seq, job);
   if (Writing) return; // the one writing takes it up when its turn comes
   Writing = true;
   for (auto next = Ready.find(NextToWrite); next != Ready.end(); next = Ready.find(NextToWrite)) {
@@ -332,7 +338,7 @@ void TBatchRun::TState::Deposit(TJob* job) {
   Writing = false;
 }
 
-bool TBatchRun::TState::OpenOutput(TOutput& output, const std::string& name) {
+bool TBatchRun::TState::OpenOutput(TOutput& output, const Text& name) {
   DiscardOutput(output);
   output.Name = name;
   output.Failed = false;
@@ -384,49 +390,62 @@ void TBatchRun::TState::DiscardOutput(TOutput& output) {
 }
 
 void TBatchRun::TState::Write(TJob& job) {
-  TInput& input = Inputs[job.Input];
-  if (job.ReadError != 0 && !input.Failed && !input.Ended) {
+  const TJobWork& work = job.Work;
+  TInput& input = Inputs[work.Input];
+  if (work.ReadError != 0 && !input.Failed && !input.Ended) {
     input.Failed = true;
-    Say(ReadFailure(input.Path, job.ReadError));
+    Say(ReadFailure(input.Path, work.ReadError));
   }
-  if (job.First && !job.NotRead) {
-    if (!Options.OneFile) {
-      OpenOutput(Output, input.Path == "-" ? "-" : PerFileResultsName(input.Path));
-    } else {
-      Output.InputStart = Output.Written;
-      Output.InputStartNumber = Output.NextNumber;
-    }
+  if (work.Kind == TJobKind::NotRead) {
+    ++Counts.FilesDone;
+  } else {
+    if (work.First) BeginInput(input);
+    if (work.Kind == TJobKind::InputEnd)
+      FinishInput(input);
+    else
+      WriteSentences(job, input);
   }
-  if (!job.End && !Output.Failed && !input.Failed && !input.Ended) {
+  Counts.BytesDone += work.Bytes;
+  if (Progress) Progress(Counts);
+}
+
+void TBatchRun::TState::BeginInput(const TInput& input) {
+  if (!Options.OneFile) {
+    OpenOutput(Output, input.Path == "-" ? "-" : PerFileResultsName(input.Path));
+  } else {
+    Output.InputStart = Output.Written;
+    Output.InputStartNumber = Output.NextNumber;
+  }
+}
+
+void TBatchRun::TState::WriteSentences(TJob& job, TInput& input) {
+  if (!Output.Failed && !input.Failed && !input.Ended) {
     const size_t count = job.Segmenter->SentenceList().Count();
     const std::string_view bytes =
-        job.Segmenter->DecoratedResults(Options.LineNumbers, Options.Tags, Output.NextNumber);
+        job.Segmenter->DecorateResults(Options.LineNumbers, Options.Tags, Output.NextNumber);
     Output.NextNumber += count;
     if (!WriteOutput(Output, bytes) && Options.OneFile) Abort();
   }
-  if (job.EndsContent) input.Ended = true;
-  Counts.BytesDone += job.Bytes;
-  if (job.End) {
-    CloseInput(input);
-    if (job.Unreadable || input.Failed) {
-      if (!Options.OneFile) {
-        DiscardOutput(Output);
-      } else if (Output.Open && !Output.ToStandardOutput && !Output.File.InPlace()) {
-        // The input's sentences come out again, as if it had never been read.
-        if (Output.File.Truncate(Output.InputStart) != 0) {
-          Output.Failed = true;
-          Say(SaveResultsMessage(Output.Name));
-          Abort();
-        }
-        Output.Written = Output.InputStart;
-        Output.NextNumber = Output.InputStartNumber;
-      }
-    } else if (!job.NotRead && !Options.OneFile) {
-      FinishOutput(Output);
+  if (job.Work.EndsContent) input.Ended = true;
+}
+
+void TBatchRun::TState::FinishInput(TInput& input) {
+  CloseInput(input);
+  if (!input.Failed) {
+    if (!Options.OneFile) FinishOutput(Output);
+  } else if (!Options.OneFile) {
+    DiscardOutput(Output);
+  } else if (Output.Open && !Output.ToStandardOutput && !Output.File.InPlace()) {
+    // The input's sentences come out again, as if it had never been read.
+    if (Output.File.Truncate(Output.InputStart) != 0) {
+      Output.Failed = true;
+      Say(SaveResultsMessage(Output.Name));
+      Abort();
     }
-    ++Counts.FilesDone;
+    Output.Written = Output.InputStart;
+    Output.NextNumber = Output.InputStartNumber;
   }
-  if (Progress) Progress(Counts);
+  ++Counts.FilesDone;
 }
 
 void TBatchRun::TState::WorkerLoop() {
@@ -436,11 +455,14 @@ void TBatchRun::TState::WorkerLoop() {
         ReleaseJob(job);
         return;
       }
-      if (job->Fd >= 0) ReadRange(*job, Inputs[job->Input].Start, Inputs[job->Input].Size);
-      if (!job->End && job->ReadError == 0) {
+      TJobWork& work = job->Work;
+      if (work.Kind == TJobKind::FileRange)
+        ReadRange(*job, Inputs[work.Input].Start, Inputs[work.Input].Size);
+      if ((work.Kind == TJobKind::FileRange || work.Kind == TJobKind::PipeBlock) &&
+          work.ReadError == 0) {
         job->Segmenter->ClearResults();
         // A NUL ends the input's content: what follows it is dropped.
-        job->EndsContent = !job->Segmenter->SegmentBytes(job->Lines);
+        work.EndsContent = !job->Segmenter->SegmentBytes(work.Lines);
       }
       Deposit(job);
     }

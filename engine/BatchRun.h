@@ -24,6 +24,7 @@
 
 #include "AbbrevList.h"
 #include "LineFile.h"
+#include "Text.h"
 #include "unSentenceSegment.h"
 
 #include <functional>
@@ -32,12 +33,12 @@
 #include <vector>
 
 struct TBatchOptions {
-  std::vector<std::string> Inputs; // "-" stands for standard input
+  std::vector<Text> Inputs; // "-" stands for standard input
   // One results file for the whole run, named OneFileResultsName(OneFileName),
   // or standard output when the name is "-". Otherwise each input gets
   // PerFileResultsName(input) beside it, and "-" gets standard output.
   bool OneFile = false;
-  std::string OneFileName;
+  Text OneFileName;
   bool LineNumbers = false;
   bool Tags = false;
   unsigned Jobs = 1; // 1: everything on the calling thread

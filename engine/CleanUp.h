@@ -12,6 +12,7 @@
 #include "ByteBuffer.h"
 #include "ByteClasses.h"
 #include "Offsets.h"
+#include "Text.h"
 #include "TextMode.h"
 
 #include <string>
@@ -26,7 +27,7 @@ inline constexpr std::string_view BracketTemplate = " $1 ";
 
 // Room the clean-up works in, kept from line to line.
 struct TScratch {
-  std::string HalfWidth;
+  Text HalfWidth;
   TByteBuffer Spaced;
   std::vector<ByteClasses::TWord> Words;
   TOffsets LineMarks; // the marks of the line being spaced out

@@ -20,7 +20,7 @@ struct TRow {
   std::string Replacement;
 };
 
-std::string EncodeUtf8(uint32_t cp) {
+Text EncodeUtf8(uint32_t cp) {
   std::string out;
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -178,8 +178,7 @@ namespace {
 // continuation byte. Every row's source is one character except row 1's
 // pair of em dashes, and no other row has an em dash, so no two rows
 // compete for a byte and their order cannot matter.
-std::string_view HalfWidthByWalk(std::string_view line, const TModeTable& table,
-                                 std::string& scratch) {
+std::string_view HalfWidthByWalk(std::string_view line, const TModeTable& table, Text& scratch) {
   const char* p = line.data();
   const size_t n = line.size();
   const size_t width = table.KeyLength; // bytes of one table character
@@ -242,8 +241,7 @@ std::string_view TComFunc::Utf8HalfWidthAt(std::string_view text, size_t at, siz
   return table.Replacements[row - 1u];
 }
 
-std::string_view TComFunc::ToHalfWidthView(std::string_view line, TTextMode mode,
-                                           std::string& scratch) {
+std::string_view TComFunc::ToHalfWidthView(std::string_view line, TTextMode mode, Text& scratch) {
   // Every source of the table starts with a byte 80 or above, so most lines
   // are passed over after one fast scan.
   size_t i = ByteScan::FindHighByte(line.data(), line.size());
@@ -296,7 +294,7 @@ Text TComFunc::RemoveExtraSpaces(const Text& line) {
   return out;
 }
 
-void TComFunc::ExpandTemplate(const TRegExpr& engine, std::string_view t, std::string& out) {
+void TComFunc::ExpandTemplate(const TRegExpr& engine, std::string_view t, Text& out) {
   auto insertGroup = [&](size_t n) {
     if (n > static_cast<size_t>(TRegExpr::MaxGroup)) return;
     const ptrdiff_t pos = engine.MatchPos(static_cast<int>(n));

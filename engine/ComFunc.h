@@ -13,13 +13,13 @@
 // All operations are pure: they return a new text and keep no state.
 #pragma once
 
+#include "Text.h"
 #include "TextMode.h"
 
 #include <string>
 #include <string_view>
 
 class TRegExpr;
-using Text = std::string;
 
 class TComFunc {
  public:
@@ -32,8 +32,7 @@ class TComFunc {
   static Text ToHalfWidth(std::string_view line, TTextMode mode);
   // The same without an allocation when nothing changes: returns line
   // itself, or scratch holding the changed text.
-  static std::string_view ToHalfWidthView(std::string_view line, TTextMode mode,
-                                          std::string& scratch);
+  static std::string_view ToHalfWidthView(std::string_view line, TTextMode mode, Text& scratch);
 
   // Input with every match of Pattern replaced by the expanded Replacement
   // template, then trimmed. Matches are found left to right and never
@@ -79,6 +78,5 @@ class TComFunc {
   }
 
   // Appends Replacement expanded for the engine's current match to out.
-  static void ExpandTemplate(const TRegExpr& engine, std::string_view Replacement,
-                             std::string& out);
+  static void ExpandTemplate(const TRegExpr& engine, std::string_view Replacement, Text& out);
 };

@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
-std::string SysErrorText(int errorCode) {
+Text SysErrorText(int errorCode) {
   if (errorCode == FileShrank) return "The file got shorter while it was read";
   std::string text = std::strerror(errorCode);
   while (!text.empty()) {
@@ -16,7 +16,7 @@ std::string SysErrorText(int errorCode) {
   return text;
 }
 
-std::string ShownName(std::string_view name) {
+Text ShownName(std::string_view name) {
   static constexpr char Hex[] = "0123456789ABCDEF";
   std::string shown;
   shown.reserve(name.size());
@@ -39,7 +39,7 @@ std::string ShownName(std::string_view name) {
   return shown;
 }
 
-std::string FullPath(const std::string& path) {
+Text FullPath(const Text& path) {
   if (path.empty()) return path;
   std::string joined = path;
   if (path[0] != '/') {
@@ -70,22 +70,22 @@ std::string FullPath(const std::string& path) {
   return out;
 }
 
-EFOpenError::EFOpenError(const std::string& path, int errorCode)
+EFOpenError::EFOpenError(const Text& path, int errorCode)
     : EFileError("Cannot open file \"" + ShownName(FullPath(path)) + "\". " +
                      SysErrorText(errorCode),
                  path, errorCode) {}
 
-EFCreateError::EFCreateError(const std::string& path, int errorCode)
+EFCreateError::EFCreateError(const Text& path, int errorCode)
     : EFileError("Cannot create file \"" + ShownName(FullPath(path)) + "\". " +
                      SysErrorText(errorCode),
                  path, errorCode) {}
 
-EWriteError::EWriteError(const std::string& path, int errorCode)
+EWriteError::EWriteError(const Text& path, int errorCode)
     : EFileError("Cannot write file \"" + ShownName(FullPath(path)) + "\". " +
                      SysErrorText(errorCode),
                  path, errorCode) {}
 
-std::string CurrentFailureText() noexcept {
+Text CurrentFailureText() noexcept {
   try {
     try {
       throw;

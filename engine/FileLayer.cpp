@@ -66,7 +66,7 @@ int ReadAll(int fd, TByteBuffer& out, off_t expectedSize) {
   return 0;
 }
 
-int FileIdOf(const std::string& fileName, TFileId& id) {
+int FileIdOf(const Text& fileName, TFileId& id) {
   struct stat info {};
   if (stat(fileName.c_str(), &info) != 0) return errno;
   id = TFileId::Of(info);
@@ -77,7 +77,7 @@ bool IsMissing(int error) {
   return error == ENOENT || error == ENOTDIR;
 }
 
-int OpenWithoutWaiting(const std::string& fileName, int flags, mode_t mode) {
+int OpenWithoutWaiting(const Text& fileName, int flags, mode_t mode) {
   TDescriptor fd(open(fileName.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode));
   if (!fd.IsOpen()) return -1;
   const int status = fcntl(fd.Get(), F_GETFL);
@@ -163,7 +163,7 @@ mode_t NewFileMode() {
   return mode;
 }
 
-std::string FolderOf(const std::string& path) {
+Text FolderOf(const Text& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
@@ -171,7 +171,7 @@ std::string FolderOf(const std::string& path) {
 
 // Follows symbolic links from name to the file they lead to, which need
 // not exist. Gives the final path and, when it exists, its status.
-int FollowLinks(const std::string& name, std::string& path, struct stat& info, bool& exists) {
+int FollowLinks(const Text& name, Text& path, struct stat& info, bool& exists) {
   path = name;
   for (int hop = 0; hop < 40; ++hop) {
     if (lstat(path.c_str(), &info) != 0) {
@@ -195,7 +195,7 @@ int FollowLinks(const std::string& name, std::string& path, struct stat& info, b
 // A hidden name beside target for its temporary, with six places for
 // mkostemp to fill; it fits the folder's name limit however long the
 // target's name is.
-std::string TemporaryPattern(const std::string& target) {
+Text TemporaryPattern(const Text& target) {
   const std::string folder = FolderOf(target);
   const size_t slash = target.rfind('/');
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -209,7 +209,7 @@ std::string TemporaryPattern(const std::string& target) {
 
 } // namespace
 
-int CreateExclusive(const std::string& fileName) {
+int CreateExclusive(const Text& fileName) {
   std::string path;
   struct stat info {};
   bool exists = false;
@@ -221,7 +221,7 @@ int CreateExclusive(const std::string& fileName) {
   return fd.Close();
 }
 
-int TResultsFile::Open(const std::string& name, const std::vector<TFileId>& protectedFiles) {
+int TResultsFile::Open(const Text& name, const std::vector<TFileId>& protectedFiles) {
   Discard();
   std::string target;
   struct stat info {};

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "ByteBuffer.h"
+#include "Text.h"
 
 #include <cstddef>
 #include <string>
@@ -78,7 +79,7 @@ struct TFileId {
 
 // The id of the file a name leads to, following symbolic links: 0, or the
 // errno of stat (ENOENT or ENOTDIR when there is no such file).
-int FileIdOf(const std::string& fileName, TFileId& id);
+int FileIdOf(const Text& fileName, TFileId& id);
 
 // Whether a stat errno means that no file of that name exists, as opposed
 // to not knowing (EIO, ESTALE, EACCES, ...).
@@ -88,14 +89,14 @@ bool IsMissing(int error);
 // EEXIST when something of that name exists, or the errno of the failure.
 // A dangling symbolic link gets its target made, as opening through it
 // would; a link that leads to a file is EEXIST like the file.
-int CreateExclusive(const std::string& fileName);
+int CreateExclusive(const Text& fileName);
 
 // open() that never waits on a named pipe: opening one for reading with no
 // writer gives a pipe that reads as empty, and opening one for writing with
 // no reader fails with ENXIO, where a plain open() would block until the
 // other side came. Once open, the descriptor blocks as usual. -1 and errno
 // on failure.
-int OpenWithoutWaiting(const std::string& fileName, int flags, mode_t mode = 0);
+int OpenWithoutWaiting(const Text& fileName, int flags, mode_t mode = 0);
 
 // Line ends. An LF, a CR LF and a lone CR each end a line, and the first
 // NUL ends the content: 61 0D 0A 62, 61 0D 62 and 61 0A 62 each hold the
@@ -140,7 +141,7 @@ class TResultsFile {
   // with EISDIR, a regular file the process may not write with EACCES, and
   // a name whose file cannot be told apart from an error (stat failing with
   // EIO, say) with that error. Nothing on the disk changes when it fails.
-  int Open(const std::string& name, const std::vector<TFileId>& protectedFiles = {});
+  int Open(const Text& name, const std::vector<TFileId>& protectedFiles = {});
   int Write(std::string_view bytes);
   // Cuts what was written back to its first size bytes (not in place).
   int Truncate(off_t size);
@@ -157,8 +158,8 @@ class TResultsFile {
 
  private:
   TDescriptor FFd;
-  std::string FTarget; // the file the temporary replaces
-  std::string FTemp;   // "" when written in place
+  Text FTarget; // the file the temporary replaces
+  Text FTemp;   // "" when written in place
 };
 
 // Removes every temporary file that a results writer of this process holds

@@ -77,7 +77,7 @@ void TLineList::Decorate(bool addLineNumbers, bool addTags, size_t firstNumber) 
   }
 }
 
-std::vector<std::string> TLineList::ToVector() const {
+std::vector<Text> TLineList::ToVector() const {
   std::vector<std::string> out;
   out.reserve(Count());
   for (size_t i = 0; i < Count(); ++i) out.emplace_back((*this)[i]);
@@ -98,7 +98,7 @@ bool TLineCursor::Next(std::string_view& line) {
   return true;
 }
 
-TDescriptor OpenLineFile(const std::string& fileName, struct stat& info) {
+TDescriptor OpenLineFile(const Text& fileName, struct stat& info) {
   // A pipe nobody writes to reads as empty, one being written to as usual.
   TDescriptor fd(OpenWithoutWaiting(fileName, O_RDONLY));
   if (!fd.IsOpen()) throw EFOpenError(fileName, errno);
@@ -111,65 +111,7 @@ TDescriptor OpenLineFile(const std::string& fileName, struct stat& info) {
   return fd;
 }
 
-TLineReader::TLineReader(const std::string& fileName, TFileId* id, size_t blockSize)
-    : FFileName(fileName), FBlock(blockSize < 2 ? 2 : blockSize) {
-  struct stat info {};
-  FFd = OpenLineFile(fileName, info);
-  if (S_ISREG(info.st_mode)) FExpected = info.st_size;
-  if (id != nullptr) *id = TFileId::Of(info);
-}
-
-bool TLineReader::Fill() {
-  if (FEof) return false;
-  // Keep the unread bytes, move them to the front, and read behind them.
-  const size_t kept = FBuffer.Size() - FPos;
-  if (FPos > 0) {
-    std::memmove(FBuffer.Data(), FBuffer.Data() + FPos, kept);
-    FBuffer.Resize(kept);
-    FPos = 0;
-  }
-  // A line longer than the buffer makes it grow by half each time, so a
-  // huge line costs few reallocations.
-  if (FBuffer.Capacity() - kept < FBlock / 2 + 1)
-    FBuffer.Reserve(std::max(kept + FBlock, FBuffer.Capacity() + FBuffer.Capacity() / 2));
-  const ssize_t got =
-      ReadSome(FFd.Get(), FBuffer.Data() + kept, std::min(FBlock, FBuffer.Capacity() - kept));
-  if (got < 0) throw EFOpenError(FFileName, errno);
-  if (got == 0) {
-    // Lines read from a file that lost its end would pass for all of it.
-    if (FExpected >= 0 && FRead < static_cast<unsigned long long>(FExpected))
-      throw EFOpenError(FFileName, FileShrank);
-    FEof = true;
-    return false;
-  }
-  FRead += static_cast<unsigned long long>(got);
-  FBuffer.Resize(kept + static_cast<size_t>(got));
-  return true;
-}
-
-bool TLineReader::Next(std::string_view& line) {
-  if (FStopped) return false;
-  size_t scanned = 0; // bytes behind FPos known to hold no line end
-  for (;;) {
-    const std::string_view rest = FBuffer.View().substr(FPos);
-    const LineEnds::TLineEnd end = LineEnds::Find(rest, scanned, FEof);
-    if (!end.Known) {
-      scanned = end.Stop;
-      Fill(); // at the end of the file the next round is final
-      continue;
-    }
-    if (rest.empty()) return false;
-    line = rest.substr(0, end.Stop);
-    if (end.Nul) {
-      FStopped = true; // the first NUL ends the content; a line it starts is no line
-      return end.Stop > 0;
-    }
-    FPos += end.Next;
-    return true;
-  }
-}
-
-TByteBuffer ReadFileBytes(const std::string& fileName, TFileId* id) {
+TByteBuffer ReadFileBytes(const Text& fileName, TFileId* id) {
   struct stat info {};
   const TDescriptor fd = OpenLineFile(fileName, info);
   if (id != nullptr) *id = TFileId::Of(info);
@@ -186,7 +128,7 @@ TByteBuffer ReadFileBytes(const std::string& fileName, TFileId* id) {
   return content;
 }
 
-TLineList ReadLineFile(const std::string& fileName) {
+TLineList ReadLineFile(const Text& fileName) {
   const TByteBuffer content = ReadFileBytes(fileName);
   TLineList lines;
   TLineCursor cursor(content.View());
@@ -194,7 +136,7 @@ TLineList ReadLineFile(const std::string& fileName) {
   return lines;
 }
 
-void WriteLineFile(const std::string& fileName, const TLineList& lines,
+void WriteLineFile(const Text& fileName, const TLineList& lines,
                    const std::vector<TFileId>& protectedFiles) {
   TResultsFile file;
   if (const int error = file.Open(fileName, protectedFiles); error != 0)

@@ -13,6 +13,7 @@
 #include "ByteBuffer.h"
 #include "FileLayer.h"
 #include "Offsets.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -76,7 +77,7 @@ class TLineList {
   // number after that list's last.
   void Decorate(bool addLineNumbers, bool addTags, size_t firstNumber = 1);
 
-  std::vector<std::string> ToVector() const;
+  std::vector<Text> ToVector() const;
 
  private:
   void Grow(size_t needed);
@@ -98,41 +99,6 @@ class TLineCursor {
   const char* FData;
   size_t FEnd; // the content's end, or its first NUL once found
   size_t FPos = 0;
-};
-
-// Reads a file's lines block by block, by the same rules as TLineCursor,
-// so that a file of any size is split with a buffer the size of its longest
-// line (at least one block).
-class TLineReader {
- public:
-  static constexpr size_t DefaultBlock = size_t{256} << 10;
-
-  // Opens the file. Throws EFOpenError when it does not exist, is a folder,
-  // or cannot be opened; id receives its identity. Reads go blockSize bytes
-  // at a time.
-  explicit TLineReader(const std::string& fileName, TFileId* id = nullptr,
-                       size_t blockSize = DefaultBlock);
-  TLineReader(const TLineReader&) = delete;
-  TLineReader& operator=(const TLineReader&) = delete;
-
-  // The next line, valid until the next call; false at the end of the
-  // content. Throws EFOpenError when a read fails, or when a regular file
-  // ends before the size it had when it was opened (FileShrank).
-  bool Next(std::string_view& line);
-
- private:
-  // Reads more after the bytes still needed; false at the end of the file.
-  bool Fill();
-
-  std::string FFileName;
-  size_t FBlock;
-  TDescriptor FFd;
-  off_t FExpected = -1;         // a regular file's size when opened
-  unsigned long long FRead = 0; // bytes read so far
-  TByteBuffer FBuffer;
-  size_t FPos = 0;
-  bool FEof = false;
-  bool FStopped = false; // a NUL ended the content
 };
 
 // Cuts what an open descriptor yields (a file, a pipe, standard input) into
@@ -172,15 +138,15 @@ class TBlockReader {
 // Throws EFOpenError when it does not exist, is a folder, or cannot be
 // opened. A named pipe is opened without waiting for a writer: one nobody
 // writes to reads as empty.
-TDescriptor OpenLineFile(const std::string& fileName, struct stat& info);
+TDescriptor OpenLineFile(const Text& fileName, struct stat& info);
 
 // The whole content of a file, read in one piece, and its id when asked.
 // Throws EFOpenError when the file does not exist, is a folder, cannot be
 // read, or gets shorter while it is read.
-TByteBuffer ReadFileBytes(const std::string& fileName, TFileId* id = nullptr);
+TByteBuffer ReadFileBytes(const Text& fileName, TFileId* id = nullptr);
 
 // The file's lines as a line list. Throws EFOpenError as ReadFileBytes.
-TLineList ReadLineFile(const std::string& fileName);
+TLineList ReadLineFile(const Text& fileName);
 
 // Writes the list in one piece as the file's whole new content, through
 // the results writer (FileLayer.h): the earlier file stays whole until the
@@ -188,5 +154,5 @@ TLineList ReadLineFile(const std::string& fileName);
 // refused. Throws EFCreateError when the file cannot be made (missing
 // folder, a folder of that name, no permission, a protected file) and
 // EWriteError when writing or putting it in place fails.
-void WriteLineFile(const std::string& fileName, const TLineList& lines,
+void WriteLineFile(const Text& fileName, const TLineList& lines,
                    const std::vector<TFileId>& protectedFiles = {});

@@ -18,7 +18,7 @@ bool EndsWithTxtAnyCase(std::string_view name) {
 
 } // namespace
 
-std::string PerFileResultsName(std::string_view inputPath) {
+Text PerFileResultsName(std::string_view inputPath) {
   const size_t slash = inputPath.rfind('/');
   const std::string_view name =
       slash == std::string_view::npos ? inputPath : inputPath.substr(slash + 1);
@@ -27,7 +27,7 @@ std::string PerFileResultsName(std::string_view inputPath) {
   return std::string(inputPath) + ".seg";
 }
 
-std::string OneFileResultsName(std::string_view nameGiven) {
+Text OneFileResultsName(std::string_view nameGiven) {
   if (nameGiven.size() >= 4 && nameGiven.substr(nameGiven.size() - 4) == ".seg")
     return std::string(nameGiven);
   return std::string(nameGiven) + ".seg";
@@ -38,7 +38,7 @@ namespace {
 // The name's full path with its folder's symbolic links resolved, so that
 // a file not made yet is still known under a folder reached two ways. The
 // inputs of a run mostly share a few folders, each resolved once.
-std::string ResolvedPath(const std::string& name, std::map<std::string, std::string>& folders) {
+Text ResolvedPath(const Text& name, std::map<Text, Text>& folders) {
   const std::string full = FullPath(name);
   const size_t slash = full.rfind('/');
   if (slash == std::string::npos) return full;
@@ -55,7 +55,7 @@ std::string ResolvedPath(const std::string& name, std::map<std::string, std::str
 
 } // namespace
 
-std::vector<long> EarlierSameResults(const std::vector<std::string>& names) {
+std::vector<long> EarlierSameResults(const std::vector<Text>& names) {
   std::vector<long> earlier(names.size(), -1);
   std::map<std::string, long> byPath;
   std::map<std::string, std::string> folders;
@@ -76,8 +76,8 @@ std::vector<long> EarlierSameResults(const std::vector<std::string>& names) {
   return earlier;
 }
 
-std::string ResultsTakenMessage(std::string_view input, std::string_view results,
-                                std::string_view earlierInput) {
+Text ResultsTakenMessage(std::string_view input, std::string_view results,
+                         std::string_view earlierInput) {
   return ShownName(input) + ": its results " + ShownName(results) + " were already written for " +
          ShownName(earlierInput);
 }

@@ -122,7 +122,7 @@ TTranslation Translate(std::string_view p) {
 }
 
 // The dialect's own words for the common faults; others keep the engine's.
-std::string Describe(int code, const TTranslation& t, size_t offset) {
+Text Describe(int code, const TTranslation& t, size_t offset) {
   switch (code) {
   case PCRE2_ERROR_QUANTIFIER_INVALID: {
     const char before = offset > 0 && offset <= t.Text.size() ? t.Text[offset - 1] : '\0';
@@ -275,7 +275,7 @@ ptrdiff_t TRegExpr::MatchLen(int n) const {
   return FLengths[n];
 }
 
-std::string TRegExpr::Match(int n) const {
+Text TRegExpr::Match(int n) const {
   const ptrdiff_t pos = MatchPos(n);
   if (pos < 0) return {};
   return FInput.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(FLengths[n]));

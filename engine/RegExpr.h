@@ -19,6 +19,8 @@
 // characters read when the fault was found.
 #pragma once
 
+#include "Text.h"
+
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
@@ -28,7 +30,7 @@
 
 class ERegExpr : public std::runtime_error {
  public:
-  ERegExpr(const std::string& message, int errorCode, ptrdiff_t compilerErrorPos)
+  ERegExpr(const Text& message, int errorCode, ptrdiff_t compilerErrorPos)
       : std::runtime_error(message), FErrorCode(errorCode), FCompilerErrorPos(compilerErrorPos) {}
   int ErrorCode() const { return FErrorCode; }
   // 1-based position in the pattern; 0 for a failure while matching.
@@ -51,7 +53,7 @@ class TRegExpr {
   TRegExpr& operator=(const TRegExpr&) = delete;
 
   void SetExpression(std::string_view expression);
-  const std::string& Expression() const { return FExpression; }
+  const Text& Expression() const { return FExpression; }
   void SetModifierI(bool on);
   bool ModifierI() const { return FModifierI; }
 
@@ -68,21 +70,21 @@ class TRegExpr {
   // n (0: the whole match), or -1 for both when the group took no part.
   ptrdiff_t MatchPos(int n) const;
   ptrdiff_t MatchLen(int n) const;
-  std::string Match(int n) const;
+  Text Match(int n) const;
   // The number of groups in the pattern (not counting group 0).
   int SubExprCount() const { return FGroupCount; }
-  const std::string& InputString() const { return FInput; }
+  const Text& InputString() const { return FInput; }
 
  private:
   bool Search(size_t start);
 
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
-  std::string FExpression;
+  Text FExpression;
   bool FModifierI = false;
   bool FCompiled = false;
   int FGroupCount = 0;
-  std::string FInput;
+  Text FInput;
   bool FMatched = false;
   std::vector<ptrdiff_t> FStarts, FLengths; // 0-based start, length; -1 when absent
 };

@@ -12,7 +12,7 @@ std::uint32_t TickCount() {
       std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-std::string LocaleDecimalSeparator() {
+Text LocaleDecimalSeparator() {
   locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
   if (user == static_cast<locale_t>(nullptr)) return ".";
   const char* radix = nl_langinfo_l(RADIXCHAR, user);
@@ -21,8 +21,8 @@ std::string LocaleDecimalSeparator() {
   return separator;
 }
 
-std::string ElapsedSecondsText(std::uint32_t startTick, std::uint32_t endTick,
-                               const std::string& decimalSeparator) {
+Text ElapsedSecondsText(std::uint32_t startTick, std::uint32_t endTick,
+                        const Text& decimalSeparator) {
   const auto milliseconds = static_cast<std::int32_t>(endTick - startTick);
   const double seconds = milliseconds / 1000.0;
   // At most 2^31 ms: far from where the general format would switch to an
@@ -36,7 +36,7 @@ std::string ElapsedSecondsText(std::uint32_t startTick, std::uint32_t endTick,
   return text;
 }
 
-std::string CompletionMessage(long long files, const std::string& seconds) {
+Text CompletionMessage(long long files, const Text& seconds) {
   return "I've just segmented " + std::to_string(files) + " file(s), and it costs " + seconds +
          " second(s) only!";
 }

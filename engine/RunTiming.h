@@ -1,6 +1,8 @@
 // The time a run takes, as its completion message states it.
 #pragma once
 
+#include "Text.h"
+
 #include <cstdint>
 #include <string>
 
@@ -11,15 +13,15 @@ std::uint32_t TickCount();
 // The decimal separator of the user's locale settings (LC_ALL, LC_NUMERIC,
 // LANG), "." when they name none or an unknown locale. The process's own
 // locale is left as it is.
-std::string LocaleDecimalSeparator();
+Text LocaleDecimalSeparator();
 
 // The seconds between two ticks: the difference taken modulo 2^32 (so one
 // wrap of the counter still gives the true time), read as a signed count of
 // milliseconds, divided by 1000 and written with at most 15 significant
 // digits, no exponent, no group separator and no trailing zeros, with the
 // given decimal separator. 0 ms give «0», 16 «0.016», 1250 «1.25», 2000 «2».
-std::string ElapsedSecondsText(std::uint32_t startTick, std::uint32_t endTick,
-                               const std::string& decimalSeparator = LocaleDecimalSeparator());
+Text ElapsedSecondsText(std::uint32_t startTick, std::uint32_t endTick,
+                        const Text& decimalSeparator = LocaleDecimalSeparator());
 
 // «I've just segmented <files> file(s), and it costs <seconds> second(s) only!»
-std::string CompletionMessage(long long files, const std::string& seconds);
+Text CompletionMessage(long long files, const Text& seconds);

@@ -1,11 +1,13 @@
 #include "TextMode.h"
 
+#include "Text.h"
+
 #include <langinfo.h>
 #include <string>
 
 namespace {
 
-std::string Normalised(std::string_view name) {
+Text Normalised(std::string_view name) {
   std::string out;
   for (char c : name) {
     if (c == '-' || c == '_') continue;

@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-std::string SaveResultsMessage(const std::string& FileName) {
+Text SaveResultsMessage(const Text& FileName) {
   return "Can't save results to \"" + ShownName(FileName) +
          "\", please check whether the folder is writable!";
 }
 
-std::string LoadFailureMessage(const std::string& FileName) {
+Text LoadFailureMessage(const Text& FileName) {
   return "Can't load \"" + ShownName(FileName) + "\"!";
 }
 
@@ -286,8 +286,8 @@ TSentenceSegment::TSentenceSegment(const TAbbrevList& Abbreviations, TTextMode M
   FAbbrevList.Assign(std::move(entries));
 }
 
-std::string_view TSentenceSegment::DecoratedResults(bool AddLineNumbers, bool AddTags,
-                                                    size_t FirstNumber) {
+std::string_view TSentenceSegment::DecorateResults(bool AddLineNumbers, bool AddTags,
+                                                   size_t FirstNumber) {
   FSentenceList.Decorate(AddLineNumbers, AddTags, FirstNumber);
   return FSentenceList.FileBytes();
 }

@@ -36,6 +36,7 @@
 #include "ComFunc.h"
 #include "LineFile.h"
 #include "Matchers.h"
+#include "Text.h"
 
 #include <functional>
 #include <string>
@@ -45,15 +46,15 @@
 // «Can't save results to "FileName", please check whether the folder is
 // writable!»: what the user is told when results cannot be written. The
 // name is shown safely (ShownName).
-std::string SaveResultsMessage(const std::string& FileName);
+Text SaveResultsMessage(const Text& FileName);
 
 // «Can't load "FileName"!»: what the user is told when an abbreviation
 // file exists but cannot be read.
-std::string LoadFailureMessage(const std::string& FileName);
+Text LoadFailureMessage(const Text& FileName);
 
 // Where the segmenter sends the texts it shows the user itself: the window
 // shows them in its message box, the command line prints them.
-using TMessageSink = std::function<void(const std::string&)>;
+using TMessageSink = std::function<void(const Text&)>;
 
 class TSentenceSegment {
  public:
@@ -123,10 +124,14 @@ class TSentenceSegment {
   TTextMode TextMode() const { return FMode; }
   const TLineList& PieceList() const { return FPieceList; }
   const TLineList& SentenceList() const { return FSentenceList; }
-  // The results, decorated as SaveResults would write them, for a caller
-  // that writes them somewhere other than a file. Numbers start at
-  // FirstNumber, so results written in parts number on across the parts.
-  std::string_view DecoratedResults(bool AddLineNumbers, bool AddTags, size_t FirstNumber = 1);
+  // Numbers and tags the results in place, as SaveResults does before it
+  // writes them, and returns their file form, for a caller that writes
+  // them somewhere other than a file. Numbers start at FirstNumber, so
+  // results written in parts number on across the parts. Like SaveResults
+  // it rewrites the entries themselves: a second call decorates them again
+  // (numbers before numbers), so each list is decorated once and then
+  // cleared.
+  std::string_view DecorateResults(bool AddLineNumbers, bool AddTags, size_t FirstNumber = 1);
 
  private:
   // The file is read in blocks of whole lines of this size (a longer line

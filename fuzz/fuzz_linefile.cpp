@@ -79,13 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ExpectSame(cursorLines, expected, "TLineCursor");
 
+  // Blocks of whole lines, as both programs read files: segmenting them
+  // apart must see the same lines.
   TMemFile file(content);
-  Lines readerLines;
-  TLineReader reader(file.Path(), nullptr, block);
-  for (std::string_view line; reader.Next(line);) readerLines.emplace_back(line);
-  ExpectSame(readerLines, expected, "TLineReader");
-
-  // Blocks of whole lines: segmenting them apart must see the same lines.
   Expect(lseek(file.Fd(), 0, SEEK_SET) == 0, "rewinding");
   TBlockReader blocks(file.Fd(), block);
   Lines blockLines;

@@ -19,7 +19,7 @@ targets=("$@")
 
 scripts/install-deps.sh --fuzz
 CC=clang CXX=clang++ QUORVEL_BUILD_DIR=build-fuzz scripts/build.sh \
-  -DQUORVEL_FUZZ=ON -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF > /dev/null
+  -DQUORVEL_FUZZ=ON -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_WERROR=ON > /dev/null
 
 mkdir -p build-fuzz/findings
 status=0

@@ -180,7 +180,7 @@ TEST_F(DifferentialTest, PassesMatchTheEngine) {
     TLineList pieces;
     segmenter.SplitAtEndMarks(guard.Place(line), pieces);
     ASSERT_EQ(pieces.ToVector(), Reference::EndMarks(line)) << "line «" << line << "»";
-    CheckSegmentation(segmenter, line, segmenter.AbbrevList());
+    ASSERT_EQ(CheckSegmentation(segmenter, line, segmenter.AbbrevList()), "");
     for (size_t p = 0; p < pieces.Count(); ++p) {
       const std::string piece(TComFunc::Trim(pieces[p]));
       if (piece.empty()) continue;

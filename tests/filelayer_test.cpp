@@ -211,22 +211,23 @@ TEST(Create, MakesTheListOnlyWhereNothingIs) {
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "made.ini"));
 }
 
-// Lines read from a file that lost its end would pass for the whole file.
-TEST(TLineReader, AFileThatGetsShorterWhileReadIsAnError) {
+// Lines read from a file that lost its end would pass for the whole file:
+// a read that ends early (strace makes the second read find the end) is
+// the open error, and no results are saved.
+TEST(SegmentFile, AFileThatGetsShorterWhileReadIsAnError) {
   TScratchDir dir;
-  WriteFile(dir / "in.txt", "First line here.\nSecond line here.\nThird line here.\n");
-  TLineReader reader(dir / "in.txt", nullptr, 8);
-  std::string_view line;
-  ASSERT_TRUE(reader.Next(line));
-  std::filesystem::resize_file(dir / "in.txt", 20);
-  try {
-    while (reader.Next(line)) {
-    }
-    FAIL() << "read to the end without an error";
-  } catch (const EFOpenError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + (dir / "in.txt") +
-                                         "\". The file got shorter while it was read");
-  }
+  WriteFile(dir / "abbrev.ini", "");
+  std::string text;
+  while (text.size() < (size_t{1} << 20)) text += "It rained again. We stayed home.\n";
+  WriteFile(dir / "in.txt", text);
+  const std::string command =
+      "cd '" + dir.Path().string() +
+      "' && strace -qq -o /dev/null -P in.txt -e inject=read:retval=0:when=2 " + Traced() +
+      " abbrev.ini in.txt in.seg > said";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(dir / "said"), "entries: 0\nCannot open file \"" + (dir / "in.txt") +
+                                        "\". The file got shorter while it was read\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "in.seg"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "LineFile.h"
 #include "TestSupport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -40,15 +41,26 @@ TEST_P(ReadTest, SplitsLines) {
   EXPECT_EQ(ReadLineFile(dir / "in.txt").ToVector(), GetParam().Expected);
 }
 
+// The lines of a file read in blocks of whole lines of the given size.
+Lines BlockLines(const std::string& path, size_t block) {
+  const TDescriptor fd(open(path.c_str(), O_RDONLY));
+  TBlockReader reader(fd.Get(), block);
+  TByteBuffer buffer;
+  Lines lines;
+  int error = 0;
+  while (reader.Next(buffer, error)) {
+    TLineCursor cursor(buffer.View());
+    for (std::string_view line; cursor.Next(line);) lines.emplace_back(line);
+  }
+  EXPECT_EQ(error, 0);
+  return lines;
+}
+
 TEST_P(ReadTest, BlockReaderSplitsTheSame) {
   TScratchDir dir;
   WriteFile(dir / "in.txt", GetParam().Content);
-  for (size_t block : {2, 3, 5, 4096}) {
-    TLineReader reader(dir / "in.txt", nullptr, block);
-    Lines lines;
-    for (std::string_view line; reader.Next(line);) lines.emplace_back(line);
-    EXPECT_EQ(lines, GetParam().Expected) << "block " << block;
-  }
+  for (size_t block : {1, 2, 3, 5, 4096})
+    EXPECT_EQ(BlockLines(dir / "in.txt", block), GetParam().Expected) << "block " << block;
 }
 
 INSTANTIATE_TEST_SUITE_P(LineEnds, ReadTest, testing::ValuesIn(ReadCases),
@@ -56,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(LineEnds, ReadTest, testing::ValuesIn(ReadCases),
 
 // Line ends, CR LF pairs and NULs falling on block boundaries: the block
 // reader against the whole content split at once.
-TEST(TLineReader, BlockBoundariesChangeNothing) {
+TEST(TBlockReader, BlockBoundariesChangeNothing) {
   TScratchDir dir;
   std::mt19937 random(7);
   const char alphabet[] = {'a', 'b', '\r', '\n', '\r', '\n', ' ', '\0'};
@@ -67,10 +79,8 @@ TEST(TLineReader, BlockBoundariesChangeNothing) {
     Lines whole;
     TLineCursor cursor(content);
     for (std::string_view line; cursor.Next(line);) whole.emplace_back(line);
-    TLineReader reader(dir / "in.txt", nullptr, 2 + random() % 6);
-    Lines blocks;
-    for (std::string_view line; reader.Next(line);) blocks.emplace_back(line);
-    ASSERT_EQ(blocks, whole) << "content of " << content.size() << " bytes, round " << round;
+    ASSERT_EQ(BlockLines(dir / "in.txt", 1 + random() % 6), whole)
+        << "content of " << content.size() << " bytes, round " << round;
   }
 }
 

@@ -87,7 +87,9 @@ TEST_P(SplitTest, CutsAsExpected) {
     TLineCursor cursor(GetParam().Line);
     for (std::string_view line; cursor.Next(line);) {
       const std::string_view trimmed = TComFunc::Trim(line);
-      if (!trimmed.empty()) CheckSegmentation(*f.Segmenter, trimmed, f.Segmenter->AbbrevList());
+      if (!trimmed.empty()) {
+        EXPECT_EQ(CheckSegmentation(*f.Segmenter, trimmed, f.Segmenter->AbbrevList()), "");
+      }
     }
   }
 }

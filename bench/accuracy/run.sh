@@ -16,7 +16,7 @@ for d in "$@"; do sets+=("$(cd "$d" && pwd)"); done
 cd "$root"
 build=${QUORVEL_BUILD:-build-bench}
 scripts/install-deps.sh --bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF -DQUORVEL_UI=OFF \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=ON -DQUORVEL_TESTS=OFF -DQUORVEL_UI=OFF \
   > /dev/null
 cmake --build "$build" -j2 --target quorvel-cli score_boundaries icu_sentences > /dev/null
 cli=$root/$build/cli/quorvel-cli
