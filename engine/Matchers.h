@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Matchers {
 
 // The first pass: an end mark closed by one or two quotes, or a ! or ?,
@@ -95,6 +99,28 @@ inline void DropPeriodsFrom(TCandidates& candidates, size_t end) {
 void CollectCandidates(const char* text, size_t begin, size_t end, const uint64_t* marks,
                        size_t stride, TCandidates& candidates);
 
+// Where the word that ends before k starts: just behind the last
+// whitespace byte among p[from, k), or from when there is none. Sixteen
+// bytes at a time while they lie inside the search: words are short, and
+// the byte-by-byte loop stumbles once per word on where it ends.
+inline size_t WordStart(const char* p, size_t from, size_t k) {
+#if defined(__SSE2__)
+  while (k - from >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k - 16));
+    const __m128i white = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\n')),
+                                  _mm_cmpeq_epi8(x, _mm_set1_epi8('\r'))),
+                     _mm_cmpeq_epi8(x, _mm_set1_epi8('\f'))));
+    if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(white)))
+      return k - 16 + static_cast<size_t>(31 - __builtin_clz(m)) + 1;
+    k -= 16;
+  }
+#endif
+  while (k > from && !IsWhite(static_cast<unsigned char>(p[k - 1]))) --k;
+  return k;
+}
+
 // Where the match of EndMarkPattern that starts at k ends, or 0 when none
 // starts there; k holds a ! or ?, or a period that a quote follows.
 inline size_t EndMarkAt(const char* p, size_t n, size_t k) {
@@ -149,8 +175,7 @@ inline size_t EndMarkAt(const char* p, size_t n, size_t k) {
     const size_t k = candidates.Periods[next];
     if (k + 2 >= end) break; // its whitespace or start byte lies beyond the piece
     if (k < from) continue;
-    size_t word = k;
-    while (word > from && !IsWhite(p[word - 1])) --word;
+    const size_t word = WordStart(p, from, k);
     // No whitespace byte before the word inside the search, or a word that
     // is the period alone.
     if (word == from || word == k) continue;

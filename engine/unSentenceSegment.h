@@ -21,6 +21,12 @@
 // a listed abbreviation is never a cut point either), «It ended. <TAB>Next»
 // (two whitespace bytes after the period).
 //
+// How: one scan (ByteClasses.h) sorts every byte of a block of lines into
+// line ends, changes and marks. A line with no change between its first
+// and last byte above 20 goes to the passes as it stands, without a copy;
+// the others are cleaned (CleanUp.h) by a walk over their changes. Both
+// passes visit only the candidates the marks give (Matchers.h).
+//
 // The abbreviation file holds one entry per line, compared whole, byte for
 // byte and case-sensitively with the word: «U.S.A.» is one word, and only
 // the entry «U.S.A.» keeps it from cutting.
@@ -87,10 +93,11 @@ class TSentenceSegment {
   void SplitAtPeriods(std::string_view piece, TLineList& sentences,
                       const TAbbrevList& abbrevs) const;
 
-  // Reads the file (block by block, so its size does not matter), cleans
-  // and cuts every line, and appends the sentences to the results; the
-  // pieces of the file's lines stay in PieceList. Throws EFOpenError when
-  // the file cannot be opened or read; the results are then exactly as
+  // Reads the file in blocks of whole lines, as the command line does (so
+  // its size does not matter), cleans and cuts every line, and appends the
+  // sentences to the results; the pieces of the file's lines stay in
+  // PieceList. Throws EFOpenError when the file cannot be opened or read,
+  // or gets shorter while it is read; the results are then exactly as
   // before and the pieces empty.
   void SegmentFile(const Text& FileName);
   // SegmentFile for content already in memory (a block of standard input,

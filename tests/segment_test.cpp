@@ -66,6 +66,12 @@ const TSplitCase SplitCases[] = {
     {"LatinAbbreviation", "They met e.g. Tom. Fine.", {"They met e.g. Tom. Fine."}},
     {"LookupIsCaseSensitive", "A mr. B", {"A mr. ", "B"}},
     {"InnerPeriodsAreOneToken", "Born in the U.S.A. He left.", {"Born in the U.S.A. ", "He left."}},
+    // A word longer than the sixteen bytes the word search looks at at once.
+    {"LongWordBeforeAPeriod",
+     "It was antidisestablishmentarianism. Then more.",
+     {"It was antidisestablishmentarianism. ", "Then more."}},
+    {"LongWordThatStartsThePiece", "Antidisestablishmentarianism. Then more.",
+     {"Antidisestablishmentarianism. Then more."}},
     {"NoStartAfterPeriod", "See fig. and go.", {"See fig. and go."}},
     {"DigitStartsSentenceAfterMark", "Why? 42 is the answer.", {"Why?", "42 is the answer."}},
     {"DigitStartsSentenceAfterPeriod", "Price is 5. 50 left.", {"Price is 5. ", "50 left."}},

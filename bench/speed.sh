@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Whole processes on 100 MB of prose (the shared Project Gutenberg text ten
+# times), results to /dev/null, side by side with ICU's sentence break
+# iterator in the same run: quorvel-cli with one thread and ICU pinned to
+# one core, and quorvel-cli with two threads.
+#   bench/speed.sh [RUNS]   (default 15 runs of each, interleaved; medians)
+# The file lies in $QUORVEL_BENCH_OUT (default /dev/shm), so the disk does
+# not set the pace.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-15}
+scripts/install-deps.sh --bench
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=ON \
+  -DQUORVEL_TESTS=OFF -DQUORVEL_UI=OFF > /dev/null
+cmake --build build-bench -j2 --target quorvel-cli icu_sentences > /dev/null
+cli=$(pwd)/build-bench/cli/quorvel-cli
+icu=$(pwd)/build-bench/bench/accuracy/icu_sentences
+out=${QUORVEL_BENCH_OUT:-/dev/shm}/quorvel-speed
+mkdir -p "$out"
+trap 'rm -rf "$out"' EXIT
+prose=../shared/corpus/gutenberg-10mb.txt
+for _ in $(seq 10); do cat "$prose"; done > "$out/prose.txt"
+: > "$out/EMPTY"
+bytes=$(stat -c %s "$out/prose.txt")
+cat "$out/prose.txt" > /dev/null
+core=$(($(nproc) - 1))
+
+seconds() { /usr/bin/time -f "%e" "$@" 2>&1 > /dev/null | tail -1; }
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+: > "$out/j1"
+: > "$out/j2"
+: > "$out/icu"
+for _ in $(seq "$runs"); do
+  seconds taskset -c "$core" "$cli" -q -j 1 -a "$out/EMPTY" -o - "$out/prose.txt" >> "$out/j1"
+  seconds "$cli" -q -j 2 -a "$out/EMPTY" -o - "$out/prose.txt" >> "$out/j2"
+  seconds taskset -c "$core" "$icu" "$out/prose.txt" >> "$out/icu"
+done
+j1=$(median < "$out/j1")
+j2=$(median < "$out/j2")
+icu_s=$(median < "$out/icu")
+echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+echo "100 MB of prose, results to /dev/null; medians of $runs interleaved runs"
+awk -v b="$bytes" -v j1="$j1" -v j2="$j2" -v icu="$icu_s" 'BEGIN {
+  printf "quorvel-cli -j 1, one core  %6.3f s %7.0f MB/s  %.2f x ICU\n", j1, b / 1e6 / j1, icu / j1
+  printf "quorvel-cli -j 2            %6.3f s %7.0f MB/s  %.2f x -j 1\n", j2, b / 1e6 / j2, j1 / j2
+  printf "ICU, one core               %6.3f s %7.0f MB/s\n", icu, b / 1e6 / icu
+}'
