@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <regex>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,10 +40,14 @@ TEST(Cli, PerFileResultsBesideEachInput) {
   const TRun run = RunCli(dir, "a.txt B.TXT old.txt.d/c.txt d.txt.txt notes");
   EXPECT_EQ(run.Status, 0) << run.Err;
   // Standard error is no terminal: no progress line, only the summary.
-  EXPECT_TRUE(
-      std::regex_match(run.Err, std::regex("quorvel-cli: I've just segmented 5 file\\(s\\), "
-                                           "and it costs [0-9.]+ second\\(s\\) only!\n")))
-      << run.Err;
+  const std::string head = "quorvel-cli: I've just segmented 5 file(s), and it costs ",
+                    tail = " second(s) only!\n";
+  ASSERT_GT(run.Err.size(), head.size() + tail.size()) << run.Err;
+  EXPECT_EQ(run.Err.substr(0, head.size()), head);
+  EXPECT_EQ(run.Err.substr(run.Err.size() - tail.size()), tail);
+  const std::string seconds =
+      run.Err.substr(head.size(), run.Err.size() - head.size() - tail.size());
+  EXPECT_EQ(seconds.find_first_not_of("0123456789."), std::string::npos) << seconds;
   // No temporary file is left behind, and no abbreviation file is made.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                           std::filesystem::directory_iterator()),
