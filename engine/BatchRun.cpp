@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 
 #include "Errors.h"
+#include "MappedFile.h"
 #include "OutputNames.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ struct TInput {
   // cut at fixed offsets, and each job reads its own range.
   std::unique_ptr<TBlockReader> Reader;
   off_t Start = 0, Size = 0, Next = 0; // regular files: the range still to hand out
+  TMappedFile Mapped;                  // a regular file's bytes, when it could be mapped
   // Written by the writer only.
   bool Ended = false;  // a NUL ended the content: later blocks are dropped
   bool Failed = false; // a read failed: nothing more of it is written
@@ -58,9 +60,11 @@ struct TJobWork {
   int ReadError = 0;  // reading it failed (or the file got shorter)
   unsigned long long Bytes = 0;
   std::string_view Lines; // the whole lines to segment
-  // FileRange: the descriptor, and the nominal range: the lines that start
-  // after From's line up to those that start after To's.
+  // FileRange: the descriptor or the mapped file, and the nominal range:
+  // the lines that start after From's line up to those that start after
+  // To's.
   int Fd = -1;
+  const TMappedFile* Mapped = nullptr;
   off_t From = 0, To = 0;
   bool EndsContent = false; // a NUL ends the content in these lines
 };
@@ -97,17 +101,47 @@ bool BoundaryIn(std::string_view window, off_t base, off_t at, off_t first, off_
   }
 }
 
-// Reads the whole lines of the job's range into its block. Each read goes a
-// little past the range's end, to find where its last line ends. A file
-// that ends before the size it had when it was opened has lost lines the
-// results would silently lack: that is the read failure FileShrank.
+// Where the whole lines of the job's range lie in window, the file's bytes
+// from the range's start on: false when the window does not reach far
+// enough to tell. A range inside one long line holds no line of its own:
+// the job whose range holds the line's start takes the line whole. So a job
+// looks no further than its range (and one byte, for a CR LF) for its start.
+bool LinesIn(TJobWork& work, std::string_view window, off_t first, off_t size) {
+  const off_t base = work.From;
+  off_t start = 0, end = 0;
+  if (work.From > first && work.To < size) {
+    const std::string_view head =
+        window.substr(0, std::min(window.size(), static_cast<size_t>(work.To - base) + 1));
+    if (!BoundaryIn(head, base, work.From, first, size, start) || start > work.To) {
+      work.Lines = {};
+      return true;
+    }
+  }
+  if (!BoundaryIn(window, base, work.From, first, size, start) ||
+      !BoundaryIn(window, base, work.To, first, size, end))
+    return false;
+  end = std::max(end, start);
+  work.Lines = window.substr(static_cast<size_t>(start - base), static_cast<size_t>(end - start));
+  return true;
+}
+
+// Finds the whole lines of the job's range: in the mapped file, or else
+// read into its block, each read going a little past the range's end to
+// find where its last line ends. A file that ends before the size it had
+// when it was opened has lost lines the results would silently lack: that
+// is the read failure FileShrank.
 void ReadRange(TJob& job, off_t first, off_t size) {
   TJobWork& work = job.Work;
+  work.Bytes = static_cast<unsigned long long>(work.To - work.From);
+  if (work.Mapped != nullptr) {
+    // The map reaches the size the file had when it was opened.
+    LinesIn(work, work.Mapped->View().substr(static_cast<size_t>(work.From)), first, size);
+    return;
+  }
   constexpr off_t Margin = 64 << 10;
   const off_t base = work.From;
   off_t want = std::min(work.To + Margin, size) - base;
   job.Block.Clear();
-  off_t start = 0, end = 0;
   for (;;) {
     job.Block.Reserve(static_cast<size_t>(want));
     while (job.Block.Size() < static_cast<size_t>(want)) {
@@ -120,27 +154,9 @@ void ReadRange(TJob& job, off_t first, off_t size) {
       }
       job.Block.Resize(job.Block.Size() + static_cast<size_t>(got));
     }
-    const std::string_view window = job.Block.View();
-    // A range inside one long line holds no line of its own: the job whose
-    // range holds the line's start reads the line whole. So a job looks no
-    // further than its range (and one byte, for a CR LF) for its start.
-    if (work.From > first && work.To < size) {
-      const std::string_view head =
-          window.substr(0, std::min(window.size(), static_cast<size_t>(work.To - base) + 1));
-      if (!BoundaryIn(head, base, work.From, first, size, start) || start > work.To) {
-        work.Bytes = static_cast<unsigned long long>(work.To - work.From);
-        return;
-      }
-    }
-    if (BoundaryIn(window, base, work.From, first, size, start) &&
-        BoundaryIn(window, base, work.To, first, size, end))
-      break;
+    if (LinesIn(work, job.Block.View(), first, size)) return;
     want = std::min<off_t>(want * 2, size - base); // a long line: read further
   }
-  end = std::max(end, start);
-  work.Lines =
-      job.Block.View().substr(static_cast<size_t>(start - base), static_cast<size_t>(end - start));
-  work.Bytes = static_cast<unsigned long long>(work.To - work.From);
 }
 
 // Where results go: a results file through the results writer, or
@@ -253,6 +269,7 @@ bool TBatchRun::TState::OpenInput(TInput& input) {
   if (at >= 0) {
     input.Start = input.Next = at;
     input.Size = std::max<off_t>(info.st_size, at);
+    if (Options.MapFiles) input.Mapped.Map(input.Fd, static_cast<size_t>(input.Size)); // or read
   } else {
     input.Reader = std::make_unique<TBlockReader>(input.Fd, Options.BlockSize);
   }
@@ -260,6 +277,7 @@ bool TBatchRun::TState::OpenInput(TInput& input) {
 }
 
 void TBatchRun::TState::CloseInput(TInput& input) {
+  input.Mapped.Unmap();
   input.Owned.Close();
   input.Fd = -1;
   input.Reader.reset();
@@ -288,6 +306,7 @@ bool TBatchRun::TState::ReadNext(TJob& job) {
     // The range is read by the job, outside this lock.
     work.Kind = TJobKind::FileRange;
     work.Fd = input.Fd;
+    if (input.Mapped.IsMapped()) work.Mapped = &input.Mapped;
     work.From = input.Next;
     work.To = std::min<off_t>(input.Next + static_cast<off_t>(Options.BlockSize), input.Size);
     input.Next = work.To;
@@ -430,6 +449,16 @@ void TBatchRun::TState::WriteSentences(TJob& job, TInput& input) {
 }
 
 void TBatchRun::TState::FinishInput(TInput& input) {
+  // A mapped file that got shorter reads as zeros where its lines were,
+  // which would pass for a NUL that ends its content: its size, now that
+  // every job is done with it, tells.
+  if (input.Mapped.IsMapped() && !input.Failed) {
+    struct stat now {};
+    if (input.Mapped.Cut() || (fstat(input.Fd, &now) == 0 && now.st_size < input.Size)) {
+      input.Failed = true;
+      Say(ReadFailure(input.Path, FileShrank));
+    }
+  }
   CloseInput(input);
   if (!input.Failed) {
     if (!Options.OneFile) FinishOutput(Output);
@@ -463,6 +492,13 @@ void TBatchRun::TState::WorkerLoop() {
         job->Segmenter->ClearResults();
         // A NUL ends the input's content: what follows it is dropped.
         work.EndsContent = !job->Segmenter->SegmentBytes(work.Lines);
+        if (work.Mapped != nullptr) {
+          if (work.Mapped->Cut()) work.ReadError = FileShrank;
+          if (!work.Lines.empty()) {
+            const size_t at = static_cast<size_t>(work.Lines.data() - work.Mapped->View().data());
+            work.Mapped->Done(at, at + work.Lines.size());
+          }
+        }
       }
       Deposit(job);
     }

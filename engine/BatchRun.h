@@ -43,6 +43,10 @@ struct TBatchOptions {
   bool Tags = false;
   unsigned Jobs = 1; // 1: everything on the calling thread
   size_t BlockSize = TBlockReader::DefaultBlock;
+  // Regular files are mapped, which saves copying their bytes, where the
+  // system lets them be; false reads every file, as one that cannot be
+  // mapped is read.
+  bool MapFiles = true;
 };
 
 struct TBatchProgress {

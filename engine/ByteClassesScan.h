@@ -62,7 +62,10 @@ void ClassifyWords(const char* text, size_t size, TTextMode mode, size_t first, 
                    TWord* out) {
   const Rules::TNibbleTables& tables = Rules::TablesFor(mode);
   const V::TTable low = V::Table(tables.Low.data()), high = V::Table(tables.High.data());
-  for (size_t w = first; w < last; ++w) out[w] = ScanAt<true>(text, size, w * 64, low, high);
+  for (size_t w = first; w < last; ++w) {
+    __builtin_prefetch(text + w * 64 + 4096);
+    out[w] = ScanAt<true>(text, size, w * 64, low, high);
+  }
 }
 
 void ClassifyMarkWords(const char* text, size_t size, size_t first, size_t last, uint64_t* out) {

@@ -117,7 +117,10 @@ bool SpaceOut(std::string_view text, const ByteClasses::TWord* words, size_t off
     if (IsBracketByte(c)) {
       spacer.Spaced(at, p + at, 1, 1);
     } else if (c == '-') {
-      spacer.Spaced(at, p + at, 3, 3);
+      // The bits said a triple starts here; a mapped file changed by another
+      // program may say otherwise by now, and the walk must not run past
+      // the line.
+      if (at + 2 < n && p[at + 1] == '-' && p[at + 2] == '-') spacer.Spaced(at, p + at, 3, 3);
     } else if (c == ' ') {
       spacer.Spaces(at);
     } else if (fullWidth) {
@@ -146,9 +149,11 @@ bool SpaceOut(std::string_view text, const ByteClasses::TWord* words, size_t off
     for (uint64_t both = marks | changes; both != 0; both &= both - 1) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctzll(both));
       const size_t at = w * 64 + bit - offset;
-      if (marks >> bit & 1)
-        spacer.Mark(at);
-      else
+      if (marks >> bit & 1) {
+        // Bits of bytes another program has changed since may put a mark
+        // inside what a match took.
+        if (at >= spacer.Copied()) spacer.Mark(at);
+      } else
         change(at);
     }
   }

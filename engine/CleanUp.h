@@ -30,7 +30,6 @@ struct TScratch {
   Text HalfWidth;
   TByteBuffer Spaced;
   std::vector<ByteClasses::TWord> Words;
-  TOffsets LineMarks; // the marks of the line being spaced out
   // Where the marks (! ? . " ') of a cleaned line that differs from its
   // line are, ascending, from the cleaned line's first byte.
   TOffsets Marks;
@@ -46,7 +45,9 @@ struct TChanges {
 // The line as the splitter cleans it. line must be trimmed and non-empty,
 // and changes its bits. Returns a view of line itself when nothing
 // changes, otherwise of the scratch, whose Marks then say where the
-// cleaned line's marks are; valid until the scratch is used again.
+// cleaned line's marks are; valid until the scratch is used again. Bits
+// that no longer fit the bytes (a mapped file another program is writing)
+// give some line, never a read or a write outside line and the scratch.
 std::string_view CleanLine(std::string_view line, TTextMode mode, TChanges changes,
                            TScratch& scratch);
 

@@ -131,6 +131,12 @@ size_t LastBoundary(std::string_view bytes, size_t from) {
   return 0;
 }
 
+size_t BlockEnd(std::string_view text, size_t at, size_t block) {
+  if (text.size() - at <= block) return text.size();
+  if (const size_t end = LastBoundary(text.substr(0, at + block), at); end > 0) return end;
+  return Find(text, at + block, true).Next; // one line longer than a block
+}
+
 } // namespace LineEnds
 
 namespace {

@@ -121,6 +121,12 @@ TLineEnd Find(std::string_view bytes, size_t from, bool final);
 // none: the end of the last whole line.
 size_t LastBoundary(std::string_view bytes, size_t from);
 
+// Where the block of whole lines of text that starts at a line's start,
+// at, ends: after the last line end within its first `block` bytes, or
+// else after the line that runs past them (at a NUL, the NUL itself). All
+// of text is there: its end is the end.
+size_t BlockEnd(std::string_view text, size_t at, size_t block);
+
 } // namespace LineEnds
 
 // Writes one results file as told at the top of this header. Call Open,

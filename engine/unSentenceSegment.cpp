@@ -2,6 +2,7 @@
 
 #include "CleanUp.h"
 #include "Errors.h"
+#include "MappedFile.h"
 #include "Matchers.h"
 
 #include <algorithm>
@@ -255,15 +256,11 @@ void TSentenceSegment::SegmentFile(const Text& FileName) {
   try {
     // Blocks of whole lines, as the command line reads them: the same scan
     // over the same bytes.
-    TBlockReader reader(fd.Get(), FileBlock);
-    int error = 0;
-    bool goesOn = true;
-    while (goesOn && reader.Next(FBlock, error)) goesOn = SegmentLines(FBlock.View());
-    if (error != 0) throw EFOpenError(FileName, error);
-    // Lines read from a file that lost its end would pass for all of it.
-    if (goesOn && !reader.EndedAtNul() && S_ISREG(info.st_mode) &&
-        reader.BytesRead() < static_cast<unsigned long long>(info.st_size))
-      throw EFOpenError(FileName, FileShrank);
+    TMappedFile mapped;
+    if (S_ISREG(info.st_mode) && mapped.Map(fd.Get(), static_cast<size_t>(info.st_size)))
+      SegmentMapped(FileName, fd.Get(), info, mapped);
+    else
+      SegmentRead(FileName, fd.Get(), info);
   } catch (...) {
     // A read that fails part way leaves the results as they were before.
     FPieceList.Clear();
@@ -271,6 +268,35 @@ void TSentenceSegment::SegmentFile(const Text& FileName) {
     throw;
   }
   FSources.push_back(TFileId::Of(info));
+}
+
+// A regular file, mapped: read as it was when it was opened, without a copy.
+void TSentenceSegment::SegmentMapped(const Text& FileName, int fd, const struct stat& info,
+                                     const TMappedFile& mapped) {
+  const std::string_view all = mapped.View();
+  for (size_t at = 0, end = 0; at < all.size(); at = end) {
+    end = LineEnds::BlockEnd(all, at, FileBlock);
+    if (!SegmentLines(all.substr(at, end - at))) break; // a NUL ends the content
+    mapped.Done(at, end);
+  }
+  // Bytes a shortened file lost read as zeros, like a NUL that ends its
+  // content: its size tells.
+  struct stat now {};
+  if (mapped.Cut() || (fstat(fd, &now) == 0 && now.st_size < info.st_size))
+    throw EFOpenError(FileName, FileShrank);
+}
+
+// Any other file, or one that cannot be mapped: read block by block.
+void TSentenceSegment::SegmentRead(const Text& FileName, int fd, const struct stat& info) {
+  TBlockReader reader(fd, FileBlock);
+  int error = 0;
+  bool goesOn = true;
+  while (goesOn && reader.Next(FBlock, error)) goesOn = SegmentLines(FBlock.View());
+  if (error != 0) throw EFOpenError(FileName, error);
+  // Lines read from a file that lost its end would pass for all of it.
+  if (goesOn && !reader.EndedAtNul() && S_ISREG(info.st_mode) &&
+      reader.BytesRead() < static_cast<unsigned long long>(info.st_size))
+    throw EFOpenError(FileName, FileShrank);
 }
 
 bool TSentenceSegment::SegmentBytes(std::string_view content) {

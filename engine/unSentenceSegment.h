@@ -23,7 +23,8 @@
 //
 // How: one scan (ByteClasses.h) sorts every byte of a block of lines into
 // line ends, changes and marks. A line with no change between its first
-// and last byte above 20 goes to the passes as it stands, without a copy;
+// and last byte above 20 goes to the passes as it stands, without a copy
+// (a regular file is mapped, so not copied at all);
 // the others are cleaned (CleanUp.h) by a walk over their changes. Both
 // passes visit only the candidates the marks give (Matchers.h).
 //
@@ -41,6 +42,7 @@
 #include "CleanUp.h"
 #include "ComFunc.h"
 #include "LineFile.h"
+#include "MappedFile.h"
 #include "Matchers.h"
 #include "Text.h"
 
@@ -145,6 +147,11 @@ class TSentenceSegment {
   // makes its block longer).
   static constexpr size_t FileBlock = size_t{256} << 10;
 
+  // The file's lines, from its mapping or read; throw EFOpenError when a
+  // read fails or the file gets shorter.
+  void SegmentMapped(const Text& FileName, int fd, const struct stat& info,
+                     const TMappedFile& mapped);
+  void SegmentRead(const Text& FileName, int fd, const struct stat& info);
   // Every line of text; false when a NUL ended it.
   bool SegmentLines(std::string_view text);
   // The line text[start, end) of a text whose scan bits are bits; its

@@ -201,39 +201,44 @@ TEST(BatchRun, AFullDiskIsASaveFailureAndADeviceIsNeverReplaced) {
 
 // Lines read from a file that lost its end would pass for the whole file:
 // the input is reported and gets no results, and earlier ones stay.
+// A file read through a mapping loses its end either inside a page it
+// keeps (the lost bytes read as zeros) or across pages (touching them
+// faults); both are caught.
 TEST(BatchRun, AnInputThatGetsShorterWhileReadGetsNoResults) {
   TSetup s;
-  std::string text;
-  while (text.size() < 4000) text += "It rained. We stayed home.\n";
   const std::string input = s.Dir / "shrinks.txt";
-  WriteFile(input, text);
   WriteFile(s.Dir / "shrinks.seg", "EARLIER.\r\n");
-  for (const bool oneFile : {false, true}) {
-    WriteFile(input, text);
-    TBatchOptions options;
-    options.Inputs = {input, s.Inputs[1]};
-    options.OneFile = oneFile;
-    options.OneFileName = s.Dir / "all";
-    options.BlockSize = 256;
-    std::vector<std::string> messages;
-    bool cut = false;
-    // The first block is written before the second is read: the file
-    // loses its end in between.
-    TBatchRun run(
-        s.First->AbbrevList(), TTextMode::Cp936, options,
-        [&](const std::string& m) { messages.push_back(m); },
-        [&](const TBatchProgress&) {
-          if (!cut) std::filesystem::resize_file(input, 300);
-          cut = true;
-        });
-    EXPECT_FALSE(run.Run());
-    EXPECT_EQ(messages, std::vector<std::string>{"Cannot open file \"" + input +
-                                                 "\". The file got shorter while it was read"});
-    EXPECT_EQ(ReadFile(s.Dir / "shrinks.seg"), "EARLIER.\r\n");
-    if (oneFile) {
-      EXPECT_EQ(ReadFile(s.Dir / "all.seg"), s.Reference({s.Inputs[1]}, false, false));
-    }
-  }
+  for (const bool mapped : {true, false})
+    for (const size_t size : {4000, 40000})
+      for (const bool oneFile : {false, true}) {
+        std::string text;
+        while (text.size() < size) text += "It rained. We stayed home.\n";
+        WriteFile(input, text);
+        TBatchOptions options;
+        options.Inputs = {input, s.Inputs[1]};
+        options.OneFile = oneFile;
+        options.OneFileName = s.Dir / "all";
+        options.BlockSize = 256;
+        options.MapFiles = mapped;
+        std::vector<std::string> messages;
+        bool cut = false;
+        // The first block is written before the second is read: the file
+        // loses its end in between.
+        TBatchRun run(
+            s.First->AbbrevList(), TTextMode::Cp936, options,
+            [&](const std::string& m) { messages.push_back(m); },
+            [&](const TBatchProgress&) {
+              if (!cut) std::filesystem::resize_file(input, 300);
+              cut = true;
+            });
+        EXPECT_FALSE(run.Run());
+        EXPECT_EQ(messages, std::vector<std::string>{"Cannot open file \"" + input +
+                                                     "\". The file got shorter while it was read"});
+        EXPECT_EQ(ReadFile(s.Dir / "shrinks.seg"), "EARLIER.\r\n");
+        if (oneFile) {
+          EXPECT_EQ(ReadFile(s.Dir / "all.seg"), s.Reference({s.Inputs[1]}, false, false));
+        }
+      }
 }
 
 } // namespace

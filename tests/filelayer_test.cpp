@@ -4,11 +4,13 @@
 #include "Errors.h"
 #include "FileLayer.h"
 #include "LineFile.h"
+#include "MappedFile.h"
 #include "TestSupport.h"
 #include "unSentenceSegment.h"
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -212,22 +214,69 @@ TEST(Create, MakesTheListOnlyWhereNothingIs) {
 }
 
 // Lines read from a file that lost its end would pass for the whole file:
-// a read that ends early (strace makes the second read find the end) is
-// the open error, and no results are saved.
+// the open error, and no results are saved. A file that cannot be mapped is
+// read, and strace makes its second read find the end; a mapped one is cut
+// while its mapping is made (strace holds the call back).
 TEST(SegmentFile, AFileThatGetsShorterWhileReadIsAnError) {
+  struct TCase {
+    const char* Name;
+    std::string Strace, Meanwhile;
+  };
+  const TCase cases[] = {
+      {"read", "-e inject=mmap:error=ENODEV -e inject=read:retval=0:when=2", ""},
+      {"mapped", "-e inject=mmap:delay_exit=1500000", "sleep 0.5; truncate -s 100 in.txt"},
+  };
+  for (const TCase& c : cases) {
+    TScratchDir dir;
+    WriteFile(dir / "abbrev.ini", "");
+    std::string text;
+    while (text.size() < (size_t{1} << 20)) text += "It rained again. We stayed home.\n";
+    WriteFile(dir / "in.txt", text);
+    const std::string command = "cd '" + dir.Path().string() +
+                                "' && { strace -qq -o /dev/null -P '" + (dir / "in.txt") + "' " +
+                                c.Strace + " " + Traced() + " abbrev.ini in.txt in.seg > said & " +
+                                c.Meanwhile + "\n wait $!; }";
+    EXPECT_NE(std::system(command.c_str()), 0) << c.Name;
+    EXPECT_EQ(ReadFile(dir / "said"), "entries: 0\nCannot open file \"" + (dir / "in.txt") +
+                                          "\". The file got shorter while it was read\n")
+        << c.Name;
+    EXPECT_FALSE(std::filesystem::exists(dir / "in.seg")) << c.Name;
+  }
+}
+
+// A mapped file that another program cuts short reads as zeros from the
+// first page it lost, and says it was cut; one cut inside a page it kept
+// reads as zeros past its new end without a fault, which only its size
+// tells. A bus error anywhere else still ends the program.
+TEST(MappedFile, ACutFileReadsAsZerosAndSaysSo) {
   TScratchDir dir;
-  WriteFile(dir / "abbrev.ini", "");
-  std::string text;
-  while (text.size() < (size_t{1} << 20)) text += "It rained again. We stayed home.\n";
-  WriteFile(dir / "in.txt", text);
-  const std::string command =
-      "cd '" + dir.Path().string() +
-      "' && strace -qq -o /dev/null -P in.txt -e inject=read:retval=0:when=2 " + Traced() +
-      " abbrev.ini in.txt in.seg > said";
-  EXPECT_NE(std::system(command.c_str()), 0);
-  EXPECT_EQ(ReadFile(dir / "said"), "entries: 0\nCannot open file \"" + (dir / "in.txt") +
-                                        "\". The file got shorter while it was read\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "in.seg"));
+  const std::string path = dir / "in.txt";
+  const std::string text(5 * 4096 + 100, 'x');
+  WriteFile(path, text);
+  const TDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  TMappedFile mapped;
+  ASSERT_TRUE(mapped.Map(fd.Get(), text.size()));
+  ASSERT_EQ(mapped.View(), text);
+  EXPECT_FALSE(mapped.Cut());
+  const volatile char* bytes = mapped.View().data();
+  EXPECT_EQ(bytes[100], 'x'); // the first page is in memory now
+  std::filesystem::resize_file(path, 50);
+  EXPECT_EQ(bytes[49], 'x');
+  EXPECT_EQ(bytes[60], '\0');
+  EXPECT_FALSE(mapped.Cut());
+  EXPECT_EQ(bytes[3 * 4096 + 5], '\0');
+  EXPECT_TRUE(mapped.Cut());
+  EXPECT_EQ(bytes[2 * 4096], '\0') << "pages before the fault are the file's";
+  EXPECT_EQ(bytes[5 * 4096 + 99], '\0');
+
+  TMappedFile other = std::move(mapped);
+  EXPECT_FALSE(mapped.IsMapped());
+  EXPECT_TRUE(other.Cut());
+  other.Unmap();
+  EXPECT_FALSE(other.IsMapped());
+  EXPECT_FALSE(TMappedFile().Map(fd.Get(), 0));
+
+  EXPECT_DEATH(raise(SIGBUS), ""); // as it would have: killed, or a sanitizer's report
 }
 
 } // namespace

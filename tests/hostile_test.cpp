@@ -4,6 +4,8 @@
 // the memory the engine promises: a line is held whole, with its cleaned
 // form, its pieces and its results, so at most five times the longest line
 // beyond a fixed amount.
+#include "ByteClasses.h"
+#include "CleanUp.h"
 #include "TestSupport.h"
 #include "unSentenceSegment.h"
 
@@ -128,6 +130,38 @@ testing::AssertionResult SameBytes(const std::string& got, const std::string& ex
 
 std::string Cli() {
   return std::string("'") + QUORVEL_CLI + "'";
+}
+
+// A mapped file that another program writes to can change between the
+// scan and the clean-up: the clean-up then walks bits that no longer fit
+// the bytes, and must stay inside the line (the sanitizers watch) and give
+// marks inside what it made.
+TEST(Hostile, StaleBitsKeepTheCleanUpInsideTheLine) {
+  struct TCase {
+    const char* Name;
+    std::string Scanned, Cleaned;
+  };
+  const TCase cases[] = {
+      {"a hyphen triple that lost its end", "a b ---", "a b -xy"},
+      {"a triple the line's end now cuts short", "ab---", "ab-"},
+      {"a mark inside a full-width form", "\xEF.ab  c", "\xEF\xBC\x81" "b  c"},
+      {"marks inside a bracket's spacing", "x.!?. (y)", "x(!?.)(y)"},
+  };
+  for (const TCase& c : cases) {
+    ASSERT_GE(c.Scanned.size(), c.Cleaned.size()) << c.Name;
+    for (const TTextMode mode : {TTextMode::Utf8, TTextMode::Cp936}) {
+      std::vector<ByteClasses::TWord> words(ByteClasses::WordsFor(c.Scanned.size()));
+      ByteClasses::Classify(c.Scanned.data(), c.Scanned.size(), mode, 0, words.size(),
+                            words.data());
+      CleanUp::TScratch scratch;
+      const std::string line = c.Cleaned; // its own allocation, for the sanitizer
+      const std::string_view cleaned = CleanUp::CleanLine(line, mode, {words.data(), 0}, scratch);
+      EXPECT_LE(cleaned.size(), 3 * line.size()) << c.Name;
+      if (cleaned.data() == line.data()) continue;
+      for (size_t i = 0; i < scratch.Marks.Count(); ++i)
+        EXPECT_LT(scratch.Marks[i], cleaned.size()) << c.Name;
+    }
+  }
 }
 
 TEST(Hostile, ALongLineWithoutALineEndInTheWindowsEngine) {

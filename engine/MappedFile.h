@@ -1,0 +1,53 @@
+// A regular file's bytes mapped for reading, so that reading them copies
+// nothing.
+//
+// A mapped file that another program cuts short would end this one with
+// SIGBUS at the first touch of a page past its new end. Instead, the pages
+// from that one on read as zeros, and the mapping remembers that it was
+// cut, so the reader can report the file as shortened and drop what it
+// made of it. The handler that does this is installed with the first
+// mapping and stays; a SIGBUS at any other address gets the disposition
+// that was there before (the fault repeats under it), and one sent by
+// another process is raised again under it.
+//
+// Bytes that another program changes while they are mapped may change
+// between two reads of the same byte: whoever reads a mapping must stay
+// inside its bounds whatever the bytes are.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+class TMappedFile {
+ public:
+  TMappedFile() = default;
+  TMappedFile(const TMappedFile&) = delete;
+  TMappedFile& operator=(const TMappedFile&) = delete;
+  TMappedFile(TMappedFile&& other) noexcept { *this = std::move(other); }
+  TMappedFile& operator=(TMappedFile&& other) noexcept;
+  ~TMappedFile() { Unmap(); }
+
+  // Maps the first size bytes of fd, read-only, in place of what was mapped
+  // before. False, with nothing mapped, when the file cannot be mapped (a
+  // file system without mappings, no address space left, too many mappings
+  // at once): the caller then reads it instead. A size of 0 maps nothing.
+  bool Map(int fd, size_t size);
+  void Unmap() noexcept;
+
+  bool IsMapped() const { return FData != nullptr; }
+  std::string_view View() const { return {FData, FSize}; }
+  // The bytes [from, to) of the view are read: the pages wholly inside
+  // them leave this process's memory, so that a large file does not count
+  // against it as a whole. They stay in the system's file cache, and
+  // reading them again brings them back.
+  void Done(size_t from, size_t to) const;
+  // Whether a page could not be read because the file had got shorter; from
+  // that page on the view reads as zeros.
+  bool Cut() const;
+
+ private:
+  const char* FData = nullptr;
+  size_t FSize = 0;
+  int FSlot = -1;
+};
