@@ -63,6 +63,8 @@ void ClassifyWords(const char* text, size_t size, TTextMode mode, size_t first, 
   const Rules::TNibbleTables& tables = Rules::TablesFor(mode);
   const V::TTable low = V::Table(tables.Low.data()), high = V::Table(tables.High.data());
   for (size_t w = first; w < last; ++w) {
+    // A page ahead: the processor's own prefetching stops at the end of a
+    // page, and the next page of a mapped file is seldom the next in memory.
     __builtin_prefetch(text + w * 64 + 4096);
     out[w] = ScanAt<true>(text, size, w * 64, low, high);
   }
