@@ -490,15 +490,16 @@ void TBatchRun::TState::WorkerLoop() {
       if ((work.Kind == TJobKind::FileRange || work.Kind == TJobKind::PipeBlock) &&
           work.ReadError == 0) {
         job->Segmenter->ClearResults();
+        const TMappedFile* mapped = work.Lines.empty() ? nullptr : work.Mapped;
+        const size_t at =
+            mapped == nullptr ? 0 : static_cast<size_t>(work.Lines.data() - mapped->View().data());
+        // Threads that fault in pages of one mapping at the same time slow
+        // each other down; one call per job does not.
+        if (mapped != nullptr && Options.Jobs > 1) mapped->Bring(at, at + work.Lines.size());
         // A NUL ends the input's content: what follows it is dropped.
         work.EndsContent = !job->Segmenter->SegmentBytes(work.Lines);
-        if (work.Mapped != nullptr) {
-          if (work.Mapped->Cut()) work.ReadError = FileShrank;
-          if (!work.Lines.empty()) {
-            const size_t at = static_cast<size_t>(work.Lines.data() - work.Mapped->View().data());
-            work.Mapped->Done(at, at + work.Lines.size());
-          }
-        }
+        if (work.Mapped != nullptr && work.Mapped->Cut()) work.ReadError = FileShrank;
+        if (mapped != nullptr) mapped->Done(at, at + work.Lines.size());
       }
       Deposit(job);
     }

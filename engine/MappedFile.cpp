@@ -128,6 +128,21 @@ void TMappedFile::Unmap() noexcept {
   FSlot = -1;
 }
 
+void TMappedFile::Bring(size_t from, size_t to) const {
+#ifdef MADV_POPULATE_READ
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(FData);
+  const uintptr_t first = (begin + from) & ~(PageSize - 1);
+  const uintptr_t last = begin + std::min(to, FSize);
+  // A kernel without it, or a file cut meanwhile, says no: then the
+  // pages come as they are touched.
+  if (FData != nullptr && first < last)
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_READ);
+#else
+  (void)from;
+  (void)to;
+#endif
+}
+
 void TMappedFile::Done(size_t from, size_t to) const {
   const uintptr_t begin = reinterpret_cast<uintptr_t>(FData);
   const uintptr_t first = (begin + from + PageSize - 1) & ~(PageSize - 1);

@@ -37,6 +37,9 @@ class TMappedFile {
 
   bool IsMapped() const { return FData != nullptr; }
   std::string_view View() const { return {FData, FSize}; }
+  // The bytes [from, to) of the view are about to be read: their pages are
+  // brought in with one call, not a fault every few pages.
+  void Bring(size_t from, size_t to) const;
   // The bytes [from, to) of the view are read: the pages wholly inside
   // them leave this process's memory, so that a large file does not count
   // against it as a whole. They stay in the system's file cache, and
