@@ -34,6 +34,7 @@ struct TOptions {
   bool Tags = false;
   std::string Abbrev;
   std::string Encoding = "auto";
+  std::string Rules = "specified";
   unsigned Jobs = AvailableProcessors();
   bool Quiet = false;
   bool Verbose = false;
@@ -129,6 +130,7 @@ int Run(const TOptions& options, TConsole& console) {
   batch.LineNumbers = options.LineNumbers;
   batch.Tags = options.Tags;
   batch.Jobs = options.Jobs;
+  batch.Rules = options.Rules == "extended" ? TRuleSet::Extended : TRuleSet::Specified;
   TBatchRun run(abbreviations, mode, batch, say,
                 [&console](const TBatchProgress& p) { console.Progress(p); });
   const bool ok = run.Run();
@@ -171,6 +173,11 @@ int main(int argc, char** argv) {
                  "auto (from the locale), cp936, utf-8, single-byte")
       ->type_name("MODE")
       ->check(CLI::IsMember({"auto", "cp936", "utf-8", "single-byte"}).description(""))
+      ->capture_default_str();
+  app.add_option("-r,--rules", options.Rules,
+                 "specified (the two passes), extended (more accurate; see README)")
+      ->type_name("SET")
+      ->check(CLI::IsMember({"specified", "extended"}).description(""))
       ->capture_default_str();
   app.add_option("-j,--jobs", options.Jobs, "segment on N threads (default: all cores)")
       ->type_name("N")

@@ -528,6 +528,7 @@ TBatchRun::TBatchRun(const TAbbrevList& abbreviations, TTextMode mode, TBatchOpt
     auto job = std::make_unique<TJob>();
     job->Segmenter = std::make_unique<TSentenceSegment>(abbreviations, mode);
     job->Segmenter->SetKeepPieces(false);
+    job->Segmenter->SetRuleSet(s.Options.Rules);
     s.FreeJobs.push_back(job.get());
     s.AllJobs.push_back(std::move(job));
   }

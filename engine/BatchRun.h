@@ -41,6 +41,7 @@ struct TBatchOptions {
   Text OneFileName;
   bool LineNumbers = false;
   bool Tags = false;
+  TRuleSet Rules = TRuleSet::Specified;
   unsigned Jobs = 1; // 1: everything on the calling thread
   size_t BlockSize = TBlockReader::DefaultBlock;
   // Regular files are mapped, which saves copying their bytes, where the

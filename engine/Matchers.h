@@ -87,6 +87,13 @@ inline void AddCandidate(const char* p, size_t size, size_t lineStart, size_t j,
   }
 }
 
+// For the extended rules: every end mark (. ! ?) is a candidate, kept in
+// endMarks; quotes are not.
+inline void AddMark(const char* p, size_t j, size_t*& endMarks) {
+  const char c = p[j];
+  if (c == '.' || c == '!' || c == '?') *endMarks++ = j;
+}
+
 // Drops the periods whose start byte would lie at or past end.
 inline void DropPeriodsFrom(TCandidates& candidates, size_t end) {
   size_t count = candidates.Periods.Count();
@@ -95,9 +102,10 @@ inline void DropPeriodsFrom(TCandidates& candidates, size_t end) {
 }
 
 // The candidates of the line text[begin, end) from the scan's Marks bits:
-// marks[k * stride] is word k of the text.
+// marks[k * stride] is word k of the text. With allMarks, those of the
+// extended rules (AddMark).
 void CollectCandidates(const char* text, size_t begin, size_t end, const uint64_t* marks,
-                       size_t stride, TCandidates& candidates);
+                       size_t stride, TCandidates& candidates, bool allMarks = false);
 
 // Where the word that ends before k starts: just behind the last
 // whitespace byte among p[from, k), or from when there is none. Sixteen

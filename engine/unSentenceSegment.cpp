@@ -109,6 +109,13 @@ bool TSentenceSegment::SegmentLines(std::string_view text) {
   ByteClasses::TWord* bits = FWords.data();
   Matchers::TCandidates& found = FCandidates;
   size_t lineStart = 0;
+  const bool allMarks = FExtended != nullptr;
+  auto add = [&](size_t j, size_t*& endMarks, size_t*& periods) {
+    if (allMarks)
+      Matchers::AddMark(p, j, endMarks);
+    else
+      Matchers::AddCandidate(p, n, lineStart, j, endMarks, periods);
+  };
   bool lineChanges = false;
   bool listed = true; // the line's candidates are all in FCandidates
   found.EndMarks.Clear();
@@ -138,8 +145,7 @@ bool TSentenceSegment::SegmentLines(std::string_view text) {
         const unsigned at = static_cast<unsigned>(__builtin_ctzll(ends));
         const uint64_t before = (uint64_t{1} << at) - 1;
         for (uint64_t m = marks & before; m != 0; m &= m - 1)
-          Matchers::AddCandidate(p, n, lineStart, base + static_cast<size_t>(__builtin_ctzll(m)),
-                                 endMarks, periods);
+          add(base + static_cast<size_t>(__builtin_ctzll(m)), endMarks, periods);
         found.EndMarks.SetEnd(endMarks);
         found.Periods.SetEnd(periods);
         lineChanges |= (changes & before) != 0;
@@ -162,8 +168,7 @@ bool TSentenceSegment::SegmentLines(std::string_view text) {
         periods = found.Periods.Reserve(ChunkBytes);
       }
       for (uint64_t m = marks; m != 0; m &= m - 1)
-        Matchers::AddCandidate(p, n, lineStart, base + static_cast<size_t>(__builtin_ctzll(m)),
-                               endMarks, periods);
+        add(base + static_cast<size_t>(__builtin_ctzll(m)), endMarks, periods);
       lineChanges |= changes != 0;
     }
     found.EndMarks.SetEnd(endMarks);
@@ -185,7 +190,8 @@ void TSentenceSegment::SegmentLine(const char* text, size_t start, size_t end, b
     if (listed)
       Matchers::DropPeriodsFrom(FCandidates, end);
     else
-      Matchers::CollectCandidates(text, start, end, &bits->Marks, 3, FCandidates);
+      Matchers::CollectCandidates(text, start, end, &bits->Marks, 3, FCandidates,
+                                  FExtended != nullptr);
   };
   // Two spaces among the blanks at its ends would count as a change: the
   // clean-up then finds none inside and leaves the line as it is.
@@ -208,8 +214,12 @@ void TSentenceSegment::SegmentLine(const char* text, size_t start, size_t end, b
   FCandidates.Periods.Clear();
   size_t* endMarks = FCandidates.EndMarks.Reserve(marks.Count());
   size_t* periods = FCandidates.Periods.Reserve(marks.Count());
-  for (size_t i = 0; i < marks.Count(); ++i)
-    Matchers::AddCandidate(cleaned.data(), cleaned.size(), 0, marks[i], endMarks, periods);
+  for (size_t i = 0; i < marks.Count(); ++i) {
+    if (FExtended)
+      Matchers::AddMark(cleaned.data(), marks[i], endMarks);
+    else
+      Matchers::AddCandidate(cleaned.data(), cleaned.size(), 0, marks[i], endMarks, periods);
+  }
   FCandidates.EndMarks.SetEnd(endMarks);
   FCandidates.Periods.SetEnd(periods);
   SegmentCandidateLine(cleaned.data(), 0, cleaned.size());
@@ -223,6 +233,10 @@ void TSentenceSegment::SegmentLine(const char* text, size_t start, size_t end, b
 // at a time, reads nothing else that changes, and cannot fail, and the
 // pieces are cut in the same order.
 void TSentenceSegment::SegmentCandidateLine(const char* text, size_t begin, size_t end) {
+  if (FExtended) {
+    SegmentExtendedLine(text, begin, end);
+    return;
+  }
   // Every piece but the last ends at an end-mark candidate, and every
   // sentence but a piece's last at a period candidate.
   const size_t pieces = FCandidates.EndMarks.Count() + 1;
@@ -246,6 +260,30 @@ void TSentenceSegment::SegmentCandidateLine(const char* text, size_t begin, size
     }
     FSentenceList.AddReserved(std::string_view(text + start, last - start));
   }
+}
+
+void TSentenceSegment::SegmentExtendedLine(const char* text, size_t begin, size_t end) {
+  FCuts.Clear();
+  FExtended->Cut(text, begin, end, FCandidates.EndMarks, FCuts);
+  FSentenceList.Reserve(end - begin, FCuts.Count() + 1);
+  if (FKeepPieces) FPieceList.Reserve(end - begin, FCuts.Count() + 1);
+  size_t start = begin;
+  for (size_t i = 0; i <= FCuts.Count(); ++i) {
+    size_t last = i < FCuts.Count() ? FCuts[i] : end;
+    const size_t next = last;
+    while (start < last && IsBlank(text[start])) ++start;
+    while (last > start && IsBlank(text[last - 1])) --last;
+    if (start < last) {
+      const std::string_view sentence(text + start, last - start);
+      FSentenceList.AddReserved(sentence);
+      if (FKeepPieces) FPieceList.AddReserved(sentence);
+    }
+    start = next;
+  }
+}
+
+void TSentenceSegment::SetRuleSet(TRuleSet rules) {
+  FExtended = rules == TRuleSet::Extended ? std::make_unique<TExtendedRules>(FAbbrevList) : nullptr;
 }
 
 void TSentenceSegment::SegmentFile(const Text& FileName) {

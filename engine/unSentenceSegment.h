@@ -41,12 +41,14 @@
 #include "ByteClasses.h"
 #include "CleanUp.h"
 #include "ComFunc.h"
+#include "ExtendedRules.h"
 #include "LineFile.h"
 #include "MappedFile.h"
 #include "Matchers.h"
 #include "Text.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,6 +131,13 @@ class TSentenceSegment {
   // saves copying every line once more.
   void SetKeepPieces(bool keep) { FKeepPieces = keep; }
 
+  // Which rules cut the lines: the two passes (the default) or the
+  // extended rules (ExtendedRules.h), which take the abbreviation list as
+  // it is now. Under the extended rules a sentence is trimmed, and the
+  // pieces are the sentences.
+  void SetRuleSet(TRuleSet rules);
+  TRuleSet RuleSet() const { return FExtended ? TRuleSet::Extended : TRuleSet::Specified; }
+
   const TAbbrevList& AbbrevList() const { return FAbbrevList; }
   TTextMode TextMode() const { return FMode; }
   const TLineList& PieceList() const { return FPieceList; }
@@ -162,6 +171,8 @@ class TSentenceSegment {
   // Both passes over the cleaned line text[begin, end), whose candidates
   // FCandidates holds.
   void SegmentCandidateLine(const char* text, size_t begin, size_t end);
+  // The same by the extended rules, whose marks FCandidates.EndMarks holds.
+  void SegmentExtendedLine(const char* text, size_t begin, size_t end);
 
   TTextMode FMode;
   TAbbrevList FAbbrevList;
@@ -175,4 +186,6 @@ class TSentenceSegment {
   CleanUp::TScratch FCleanScratch;
   Matchers::TCandidates FCandidates;
   bool FKeepPieces = true;
+  std::unique_ptr<TExtendedRules> FExtended; // set: the extended rules cut
+  TOffsets FCuts;
 };

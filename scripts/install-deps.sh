@@ -10,7 +10,7 @@ packages=(g++ cmake ninja-build pkg-config libpcre2-dev libcli11-dev libgtest-de
   parallel locales xdotool strace)
 for arg in "$@"; do
   case "$arg" in
-    --bench) packages+=(libbenchmark-dev libicu-dev time valgrind) ;;
+    --bench) packages+=(libbenchmark-dev libicu-dev time valgrind python3-nltk) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
   esac

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sentence-boundary accuracy of quorvel-cli (with the shipped abbreviation
-# list and with an empty one) and of ICU's sentence break iterator, side by
-# side, on data sets of the shape raw.txt + gold.txt:
+# list and with an empty one, and by the extended rules), of ICU's sentence
+# break iterator and of NLTK's Punkt trained on the treebank's training
+# text, side by side, on data sets of the shape raw.txt + gold.txt:
 #   bench/accuracy/run.sh [DATASET_DIR...]          the table
 #   bench/accuracy/run.sh --errors DATASET_DIR      our wrong boundaries, by cause
 # Default data sets: ../shared/gold/ewt-dev and ../shared/gold/gum-dev.
@@ -28,21 +29,31 @@ trap 'rm -rf "$tmp"' EXIT
 
 if [ $errors -eq 1 ]; then
   for set in "${sets[@]}"; do
-    echo "# ${set##*/}: boundaries quorvel-cli gets wrong with abbrev.ini"
-    "$cli" -q -a abbrev.ini < "$set/raw.txt" > "$tmp/out"
-    "$score" "$tmp/out" "$set" --errors abbrev.ini
+    for rules in specified extended; do
+      echo "# ${set##*/}: boundaries quorvel-cli --rules $rules gets wrong with abbrev.ini"
+      "$cli" -q -r $rules -a abbrev.ini < "$set/raw.txt" > "$tmp/out"
+      "$score" "$tmp/out" "$set" --errors abbrev.ini
+    done
   done
   exit 0
 fi
 
-printf '%-24s %-20s   %-20s   %s\n' "" "all boundaries" "inner boundaries" "sentences"
-printf '%-24s %6s %6s %6s   %6s %6s %6s   %6s\n' "system" P R F1 P R F1 exact
+printf '%-26s %-20s   %-20s   %s\n' "" "all boundaries" "inner boundaries" "sentences"
+printf '%-26s %6s %6s %6s   %6s %6s %6s   %6s\n' "system" P R F1 P R F1 exact
 for set in "${sets[@]}"; do
   name=${set##*/}
   "$cli" -q -a abbrev.ini < "$set/raw.txt" > "$tmp/ours"
   "$cli" -q -a "$tmp/empty.ini" < "$set/raw.txt" > "$tmp/empty"
+  "$cli" -q -r extended -a abbrev.ini < "$set/raw.txt" > "$tmp/extended"
   "$icu" "$set/raw.txt" > "$tmp/icu"
   "$score" "$tmp/ours" "$set" "$name quorvel"
   "$score" "$tmp/empty" "$set" "$name quorvel, no list"
+  "$score" "$tmp/extended" "$set" "$name quorvel, extended"
   "$score" "$tmp/icu" "$set" "$name ICU"
+  # Punkt, trained on the same treebank's training text, when it is there.
+  train=${set%-*}-train
+  if [ -f "$train/raw.txt" ]; then
+    /usr/bin/python3 "$here/punkt_sentences.py" "$train/raw.txt" "$set/raw.txt" > "$tmp/punkt"
+    "$score" "$tmp/punkt" "$set" "$name NLTK Punkt"
+  fi
 done

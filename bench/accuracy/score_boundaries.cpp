@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
                   a.All.Gold - a.All.Matched);
       return 0;
     }
-    std::printf("%-24s %6.4f %6.4f %6.4f   %6.4f %6.4f %6.4f   %6.4f\n",
+    std::printf("%-26s %6.4f %6.4f %6.4f   %6.4f %6.4f %6.4f   %6.4f\n",
                 argc >= 4 ? argv[3] : argv[1], a.All.Precision(), a.All.Recall(), a.All.F1(),
                 a.Inner.Precision(), a.Inner.Recall(), a.Inner.F1(),
                 double(a.ExactSentences) / double(a.GoldSentences));
