@@ -35,6 +35,8 @@ struct TOptions {
   std::string Abbrev;
   std::string Encoding = "auto";
   std::string Rules = "specified";
+  std::string Format = "seg";
+  bool Paragraphs = false;
   unsigned Jobs = AvailableProcessors();
   bool Quiet = false;
   bool Verbose = false;
@@ -131,6 +133,8 @@ int Run(const TOptions& options, TConsole& console) {
   batch.Tags = options.Tags;
   batch.Jobs = options.Jobs;
   batch.Rules = options.Rules == "extended" ? TRuleSet::Extended : TRuleSet::Specified;
+  batch.Format = *ParseOutputFormat(options.Format);
+  batch.Paragraphs = options.Paragraphs;
   TBatchRun run(abbreviations, mode, batch, say,
                 [&console](const TBatchProgress& p) { console.Progress(p); });
   const bool ok = run.Run();
@@ -179,6 +183,14 @@ int main(int argc, char** argv) {
       ->type_name("SET")
       ->check(CLI::IsMember({"specified", "extended"}).description(""))
       ->capture_default_str();
+  app.add_option("-f,--format", options.Format,
+                 "seg (the results file form), plain (the sentences as written, LF),\n"
+                 "jsonl (one object per sentence, with byte offsets)")
+      ->type_name("FORM")
+      ->check(CLI::IsMember({"seg", "plain", "jsonl"}).description(""))
+      ->capture_default_str();
+  app.add_flag("-p,--paragraphs", options.Paragraphs,
+               "join lines into paragraphs (blank lines between): sentences may span lines");
   app.add_option("-j,--jobs", options.Jobs, "segment on N threads (default: all cores)")
       ->type_name("N")
       ->check(CLI::Range(1u, 1024u).description(""));
@@ -198,6 +210,11 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);
     std::cerr << ProgramName << ": " << ShownName(e.what()) << "\n"
+              << "Run with --help for more information." << std::endl;
+    return ExitUsage;
+  }
+  if (options.Format != "seg" && (options.LineNumbers || options.Tags)) {
+    std::cerr << ProgramName << ": --line-numbers and --tags apply to --format seg only\n"
               << "Run with --help for more information." << std::endl;
     return ExitUsage;
   }

@@ -37,8 +37,9 @@ struct TInput {
   off_t Start = 0, Size = 0, Next = 0; // regular files: the range still to hand out
   TMappedFile Mapped;                  // a regular file's bytes, when it could be mapped
   // Written by the writer only.
-  bool Ended = false;  // a NUL ended the content: later blocks are dropped
-  bool Failed = false; // a read failed: nothing more of it is written
+  uint64_t LinesDone = 0; // lines (paragraphs) of the blocks written so far
+  bool Ended = false;     // a NUL ended the content: later blocks are dropped
+  bool Failed = false;    // a read failed: nothing more of it is written
 };
 
 // What a job is. Every input gives its blocks or ranges in order, then one
@@ -67,6 +68,8 @@ struct TJobWork {
   const TMappedFile* Mapped = nullptr;
   off_t From = 0, To = 0;
   bool EndsContent = false; // a NUL ends the content in these lines
+  uint64_t Origin = 0;      // where Lines begin in the input's content
+  uint64_t LineCount = 0;   // the lines (paragraphs) Lines hold
 };
 
 // A worker's job: its work, and what it keeps from job to job.
@@ -74,7 +77,34 @@ struct TJob {
   TJobWork Work;
   TByteBuffer Block;
   std::unique_ptr<TSentenceSegment> Segmenter;
+  // The plain or jsonl form of the sentences, and where in it the line
+  // numbers go (counted from the block's first line): only the writer
+  // knows how many lines came before.
+  std::string Out;
+  std::vector<std::pair<size_t, uint64_t>> LineSlots;
 };
+
+// The job's sentences in the plain or jsonl form, from the input's own
+// bytes.
+void Render(TJob& job, const std::string& path, TOutputFormat format, bool paragraphs) {
+  const std::vector<TSentenceSegment::TSpan>& spans = job.Segmenter->Spans();
+  const std::string_view lines = job.Work.Lines;
+  job.Out.clear();
+  job.LineSlots.clear();
+  for (size_t i = 0; i < spans.size(); ++i) {
+    const TSentenceSegment::TSpan& span = spans[i];
+    const std::string_view text = lines.substr(span.Start, span.End - span.Start);
+    if (format == TOutputFormat::Plain) {
+      SentenceFormats::AppendPlain(job.Out, text);
+      if (paragraphs && (i + 1 == spans.size() || spans[i + 1].Line != span.Line)) job.Out += '\n';
+    } else {
+      SentenceFormats::AppendJsonlHead(job.Out, path);
+      job.LineSlots.emplace_back(job.Out.size(), span.Line);
+      SentenceFormats::AppendJsonlTail(job.Out, job.Work.Origin + span.Start,
+                                       job.Work.Origin + span.End, text);
+    }
+  }
+}
 
 // Where the block that starts at nominal offset `at` begins: just after the
 // first line end at or after it (an LF, or a CR that no LF follows; the
@@ -83,7 +113,7 @@ struct TJob {
 // boundary and never split a line or a CR LF. window holds the file's bytes
 // from `base` on; false when the window does not reach far enough to tell.
 bool BoundaryIn(std::string_view window, off_t base, off_t at, off_t first, off_t size,
-                off_t& boundary) {
+                bool paragraphs, off_t& boundary) {
   if (at <= first || at >= size) {
     boundary = std::min(std::max(at, first), size);
     return true;
@@ -97,8 +127,17 @@ bool BoundaryIn(std::string_view window, off_t base, off_t at, off_t first, off_
       continue;
     }
     boundary = end.Stop == window.size() ? size : base + static_cast<off_t>(end.Next);
-    return true;
+    break;
   }
+  // With paragraphs: on to the start of the next blank line, so that no
+  // paragraph is cut. Neighbours still agree: that place depends only on
+  // the line start found, and on nothing before it.
+  if (!paragraphs || boundary == size) return true;
+  const std::optional<size_t> after =
+      LineEnds::NextParagraphBoundary(window, static_cast<size_t>(boundary - base), final);
+  if (!after) return false;
+  boundary = *after == SIZE_MAX ? size : std::min(size, base + static_cast<off_t>(*after));
+  return true;
 }
 
 // Where the whole lines of the job's range lie in window, the file's bytes
@@ -106,19 +145,50 @@ bool BoundaryIn(std::string_view window, off_t base, off_t at, off_t first, off_
 // enough to tell. A range inside one long line holds no line of its own:
 // the job whose range holds the line's start takes the line whole. So a job
 // looks no further than its range (and one byte, for a CR LF) for its start.
-bool LinesIn(TJobWork& work, std::string_view window, off_t first, off_t size) {
+// Whether a blank line starts in window between from (a line's start) and
+// last: 1 if one does, 0 if none does (or a NUL ends the content first),
+// -1 if the window ends too soon to tell.
+int BlankLineStartsBy(std::string_view window, size_t from, size_t last, bool final) {
+  size_t at = from;
+  while (at <= last && at < window.size()) {
+    const LineEnds::TLineEnd end = LineEnds::Find(window, at, final);
+    if (!end.Known) return -1;
+    if (end.Nul) return 0;
+    bool blank = true;
+    for (size_t i = at; i < end.Stop && blank; ++i)
+      blank = static_cast<unsigned char>(window[i]) <= 0x20;
+    if (blank) return 1;
+    if (end.Next == end.Stop) return 0; // the last line
+    at = end.Next;
+  }
+  return at <= last && !final ? -1 : 0;
+}
+
+bool LinesIn(TJobWork& work, std::string_view window, off_t first, off_t size, bool paragraphs) {
   const off_t base = work.From;
   off_t start = 0, end = 0;
   if (work.From > first && work.To < size) {
     const std::string_view head =
         window.substr(0, std::min(window.size(), static_cast<size_t>(work.To - base) + 1));
-    if (!BoundaryIn(head, base, work.From, first, size, start) || start > work.To) {
+    if (!BoundaryIn(head, base, work.From, first, size, false, start) || start > work.To) {
       work.Lines = {};
       return true;
     }
+    // With paragraphs, the range holds a paragraph's start only if a blank
+    // line starts in it; inside a long paragraph the job looks no further.
+    if (paragraphs) {
+      const int blank = BlankLineStartsBy(window, static_cast<size_t>(start - base),
+                                          static_cast<size_t>(work.To - base),
+                                          base + static_cast<off_t>(window.size()) >= size);
+      if (blank < 0) return false;
+      if (blank == 0) {
+        work.Lines = {};
+        return true;
+      }
+    }
   }
-  if (!BoundaryIn(window, base, work.From, first, size, start) ||
-      !BoundaryIn(window, base, work.To, first, size, end))
+  if (!BoundaryIn(window, base, work.From, first, size, paragraphs, start) ||
+      !BoundaryIn(window, base, work.To, first, size, paragraphs, end))
     return false;
   end = std::max(end, start);
   work.Lines = window.substr(static_cast<size_t>(start - base), static_cast<size_t>(end - start));
@@ -130,12 +200,14 @@ bool LinesIn(TJobWork& work, std::string_view window, off_t first, off_t size) {
 // find where its last line ends. A file that ends before the size it had
 // when it was opened has lost lines the results would silently lack: that
 // is the read failure FileShrank.
-void ReadRange(TJob& job, off_t first, off_t size) {
+void ReadRange(TJob& job, off_t first, off_t size, bool paragraphs) {
   TJobWork& work = job.Work;
   work.Bytes = static_cast<unsigned long long>(work.To - work.From);
   if (work.Mapped != nullptr) {
     // The map reaches the size the file had when it was opened.
-    LinesIn(work, work.Mapped->View().substr(static_cast<size_t>(work.From)), first, size);
+    LinesIn(work, work.Mapped->View().substr(static_cast<size_t>(work.From)), first, size,
+            paragraphs);
+    work.Origin = static_cast<uint64_t>(work.Lines.data() - work.Mapped->View().data() - first);
     return;
   }
   constexpr off_t Margin = 64 << 10;
@@ -154,7 +226,11 @@ void ReadRange(TJob& job, off_t first, off_t size) {
       }
       job.Block.Resize(job.Block.Size() + static_cast<size_t>(got));
     }
-    if (LinesIn(work, job.Block.View(), first, size)) return;
+    if (LinesIn(work, job.Block.View(), first, size, paragraphs)) {
+      work.Origin = static_cast<uint64_t>(work.From - first) +
+                    static_cast<uint64_t>(work.Lines.data() - job.Block.Data());
+      return;
+    }
     want = std::min<off_t>(want * 2, size - base); // a long line: read further
   }
 }
@@ -205,6 +281,7 @@ struct TBatchRun::TState {
 
   // Touched only by the one writing.
   TOutput Output;
+  std::string Composed;
   TBatchProgress Counts;
   bool Failed = false;
 
@@ -272,6 +349,7 @@ bool TBatchRun::TState::OpenInput(TInput& input) {
     if (Options.MapFiles) input.Mapped.Map(input.Fd, static_cast<size_t>(input.Size)); // or read
   } else {
     input.Reader = std::make_unique<TBlockReader>(input.Fd, Options.BlockSize);
+    input.Reader->SetParagraphs(Options.Paragraphs);
   }
   return true;
 }
@@ -316,6 +394,7 @@ bool TBatchRun::TState::ReadNext(TJob& job) {
     work.Kind = TJobKind::PipeBlock;
     work.Bytes = job.Block.Size();
     work.Lines = job.Block.View();
+    work.Origin = input.Reader->BlockStart();
     return true;
   }
   // The descriptor stays open until the writer has this end: jobs still
@@ -439,12 +518,28 @@ void TBatchRun::TState::BeginInput(const TInput& input) {
 
 void TBatchRun::TState::WriteSentences(TJob& job, TInput& input) {
   if (!Output.Failed && !input.Failed && !input.Ended) {
-    const size_t count = job.Segmenter->SentenceList().Count();
-    const std::string_view bytes =
-        job.Segmenter->DecorateResults(Options.LineNumbers, Options.Tags, Output.NextNumber);
-    Output.NextNumber += count;
+    std::string_view bytes;
+    if (Options.Format == TOutputFormat::Seg) {
+      const size_t count = job.Segmenter->SentenceList().Count();
+      bytes = job.Segmenter->DecorateResults(Options.LineNumbers, Options.Tags, Output.NextNumber);
+      Output.NextNumber += count;
+    } else if (job.LineSlots.empty()) {
+      bytes = job.Out;
+    } else {
+      // The line numbers, now that the lines before the block are counted.
+      Composed.clear();
+      size_t copied = 0;
+      for (const auto& [at, line] : job.LineSlots) {
+        Composed.append(job.Out, copied, at - copied);
+        Composed += std::to_string(input.LinesDone + line);
+        copied = at;
+      }
+      Composed.append(job.Out, copied, std::string::npos);
+      bytes = Composed;
+    }
     if (!WriteOutput(Output, bytes) && Options.OneFile) Abort();
   }
+  input.LinesDone += job.Work.LineCount;
   if (job.Work.EndsContent) input.Ended = true;
 }
 
@@ -486,7 +581,7 @@ void TBatchRun::TState::WorkerLoop() {
       }
       TJobWork& work = job->Work;
       if (work.Kind == TJobKind::FileRange)
-        ReadRange(*job, Inputs[work.Input].Start, Inputs[work.Input].Size);
+        ReadRange(*job, Inputs[work.Input].Start, Inputs[work.Input].Size, Options.Paragraphs);
       if ((work.Kind == TJobKind::FileRange || work.Kind == TJobKind::PipeBlock) &&
           work.ReadError == 0) {
         job->Segmenter->ClearResults();
@@ -498,6 +593,9 @@ void TBatchRun::TState::WorkerLoop() {
         if (mapped != nullptr && Options.Jobs > 1) mapped->Bring(at, at + work.Lines.size());
         // A NUL ends the input's content: what follows it is dropped.
         work.EndsContent = !job->Segmenter->SegmentBytes(work.Lines);
+        work.LineCount = job->Segmenter->LinesRead();
+        if (Options.Format != TOutputFormat::Seg)
+          Render(*job, Inputs[work.Input].Path, Options.Format, Options.Paragraphs);
         if (work.Mapped != nullptr && work.Mapped->Cut()) work.ReadError = FileShrank;
         if (mapped != nullptr) mapped->Done(at, at + work.Lines.size());
       }
@@ -529,6 +627,8 @@ TBatchRun::TBatchRun(const TAbbrevList& abbreviations, TTextMode mode, TBatchOpt
     job->Segmenter = std::make_unique<TSentenceSegment>(abbreviations, mode);
     job->Segmenter->SetKeepPieces(false);
     job->Segmenter->SetRuleSet(s.Options.Rules);
+    job->Segmenter->SetKeepSpans(s.Options.Format != TOutputFormat::Seg);
+    job->Segmenter->SetParagraphs(s.Options.Paragraphs);
     s.FreeJobs.push_back(job.get());
     s.AllJobs.push_back(std::move(job));
   }

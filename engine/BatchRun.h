@@ -24,6 +24,7 @@
 
 #include "AbbrevList.h"
 #include "LineFile.h"
+#include "SentenceFormats.h"
 #include "Text.h"
 #include "unSentenceSegment.h"
 
@@ -42,6 +43,12 @@ struct TBatchOptions {
   bool LineNumbers = false;
   bool Tags = false;
   TRuleSet Rules = TRuleSet::Specified;
+  // How sentences are written (SentenceFormats.h); numbers and tags are
+  // for the seg form only.
+  TOutputFormat Format = TOutputFormat::Seg;
+  // Lines joined into paragraphs, which blank lines separate: blocks then
+  // end at blank lines, so that no paragraph is cut.
+  bool Paragraphs = false;
   unsigned Jobs = 1; // 1: everything on the calling thread
   size_t BlockSize = TBlockReader::DefaultBlock;
   // Regular files are mapped, which saves copying their bytes, where the

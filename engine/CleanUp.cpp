@@ -228,4 +228,43 @@ std::string_view CleanLine(std::string_view line, TTextMode mode, TScratch& scra
   return CleanLine(text, mode, {words.data(), 0}, scratch);
 }
 
+void MapBack(std::string_view line, std::string_view cleaned, TTextMode mode, TOrigins& origins) {
+  const size_t n = line.size(), c = cleaned.size();
+  origins.From.resize(c);
+  origins.To.resize(c);
+  size_t i = 0, j = 0;
+  auto stand = [&](size_t from, size_t to) {
+    origins.From[i] = from;
+    origins.To[i] = to;
+    ++i;
+  };
+  // The clean-up copies bytes, puts in spaces, drops blanks, and replaces
+  // full-width characters by ASCII: a walk over both lines, trying each in
+  // that order, retraces it.
+  while (i < c) {
+    const char b = cleaned[i];
+    if (j < n && line[j] == b) {
+      stand(j, j + 1);
+      ++j;
+    } else if (b == ' ') {
+      stand(j, j);
+    } else if (j < n && static_cast<unsigned char>(line[j]) <= 0x20) {
+      ++j;
+    } else {
+      size_t length = 0;
+      const std::string_view half =
+          j < n ? TComFunc::HalfWidthAt(line, j, mode, length) : std::string_view();
+      size_t took = 0;
+      for (const char h : half) {
+        if (i < c && cleaned[i] == h) {
+          stand(j, j + length);
+          ++took;
+        }
+      }
+      if (took == 0) stand(std::min(j, n), std::min(j + 1, n)); // bytes that do not fit
+      j = std::min(n, j + std::max<size_t>(length, 1));
+    }
+  }
+}
+
 } // namespace CleanUp

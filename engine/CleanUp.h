@@ -54,4 +54,19 @@ std::string_view CleanLine(std::string_view line, TTextMode mode, TChanges chang
 // The same for any text, scanning it first: for callers without the bits.
 std::string_view CleanLine(std::string_view line, TTextMode mode, TScratch& scratch);
 
+// Where each byte of a line's cleaned form came from: cleaned[i] stands
+// for line[From[i], To[i]). A byte that was copied stands for itself, a
+// half-width replacement for the whole full-width character, and a space
+// the clean-up put in for nothing (From == To, where the next byte of line
+// is). Both are ascending, so a stretch cleaned[a, b) of non-blank ends
+// came from line[From[a], To[b - 1]).
+struct TOrigins {
+  std::vector<size_t> From, To;
+};
+
+// Fills origins for cleaned, the clean-up of line (trimmed and non-empty)
+// in mode. Never reads outside line or cleaned, whatever they hold: bytes
+// that do not fit the clean-up's steps stand for the byte across.
+void MapBack(std::string_view line, std::string_view cleaned, TTextMode mode, TOrigins& origins);
+
 } // namespace CleanUp

@@ -226,17 +226,23 @@ std::string_view HalfWidthByWalk(std::string_view line, const TModeTable& table,
 } // namespace
 
 std::string_view TComFunc::Utf8HalfWidthAt(std::string_view text, size_t at, size_t& length) {
-  static const TModeTable& table = TableFor(TTextMode::Utf8);
+  return HalfWidthAt(text, at, TTextMode::Utf8, length);
+}
+
+std::string_view TComFunc::HalfWidthAt(std::string_view text, size_t at, TTextMode mode,
+                                       size_t& length) {
+  const TModeTable& table = TableFor(mode);
+  const size_t width = table.KeyLength;
   const char* p = text.data() + at;
-  const size_t left = text.size() - at;
-  if (left < 3 || table.LeadSlot[static_cast<uint8_t>(*p)] == 0) return {};
+  const size_t left = at < text.size() ? text.size() - at : 0;
+  if (left < width || table.LeadSlot[static_cast<uint8_t>(*p)] == 0) return {};
   const uint8_t row = table.KeyRow[table.KeyIndex(p)];
   if (row == 0) return {};
-  length = 3;
+  length = width;
   if (row == 1) { // one em dash; the row wants two in a row
     const std::string& emDash = table.Sources[0];
-    if (left < 6 || std::memcmp(p, emDash.data(), emDash.size()) != 0) return {};
-    length = 6;
+    if (left < 2 * width || std::memcmp(p, emDash.data(), emDash.size()) != 0) return {};
+    length = 2 * width;
   }
   return table.Replacements[row - 1u];
 }

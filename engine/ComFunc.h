@@ -55,6 +55,10 @@ class TComFunc {
   // view when none does. The walk of ToHalfWidth is this at every byte that
   // no earlier row took.
   static std::string_view Utf8HalfWidthAt(std::string_view text, size_t at, size_t& length);
+  // The same in any mode, for a caller that knows a character starts at
+  // text[at] (in code page 936 that takes a walk from the line's start).
+  static std::string_view HalfWidthAt(std::string_view text, size_t at, TTextMode mode,
+                                      size_t& length);
 
   // The 78 rows applied literally, one replace-all after another: the
   // definition ToHalfWidth follows, kept as the reference it is checked

@@ -131,6 +131,40 @@ size_t LastBoundary(std::string_view bytes, size_t from) {
   return 0;
 }
 
+namespace {
+
+bool IsBlankLine(std::string_view bytes, size_t from, size_t stop) {
+  for (size_t i = from; i < stop; ++i)
+    if (static_cast<unsigned char>(bytes[i]) > 0x20) return false;
+  return true;
+}
+
+} // namespace
+
+size_t LastParagraphBoundary(std::string_view bytes) {
+  size_t last = 0;
+  for (size_t at = 0; at < bytes.size();) {
+    const TLineEnd end = Find(bytes, at, false);
+    if (!end.Known || end.Nul || end.Next == end.Stop) break; // no whole line more
+    if (IsBlankLine(bytes, at, end.Stop)) last = at;
+    at = end.Next;
+  }
+  return last;
+}
+
+std::optional<size_t> NextParagraphBoundary(std::string_view bytes, size_t from, bool final) {
+  for (size_t at = from; at < bytes.size();) {
+    const TLineEnd end = Find(bytes, at, final);
+    if (!end.Known) return std::nullopt;
+    if (end.Nul) return SIZE_MAX; // the content ends here
+    if (IsBlankLine(bytes, at, end.Stop)) return at;
+    if (end.Next == end.Stop) return bytes.size(); // its last line, and final
+    at = end.Next;
+  }
+  if (final) return bytes.size();
+  return std::nullopt;
+}
+
 size_t BlockEnd(std::string_view text, size_t at, size_t block) {
   if (text.size() - at <= block) return text.size();
   if (const size_t end = LastBoundary(text.substr(0, at + block), at); end > 0) return end;

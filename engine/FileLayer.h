@@ -19,6 +19,7 @@
 #include "Text.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -120,6 +121,18 @@ TLineEnd Find(std::string_view bytes, size_t from, bool final);
 // can change (an LF, or a CR that is not the last byte), or 0 when there is
 // none: the end of the last whole line.
 size_t LastBoundary(std::string_view bytes, size_t from);
+
+// Where the last whole blank line (no byte above 20) of bytes begins, bytes
+// starting at a line's start; 0 when none does past their start.
+// Paragraphs never span it.
+size_t LastParagraphBoundary(std::string_view bytes);
+
+// Where the first blank line that starts at or after from (a line's start)
+// begins; when bytes end first: their end if final, and otherwise nothing
+// (more bytes may tell); SIZE_MAX when a NUL ends the content first. So
+// the place found for a later line start is never before the one found for
+// an earlier line start, unless it is the same.
+std::optional<size_t> NextParagraphBoundary(std::string_view bytes, size_t from, bool final);
 
 // Where the block of whole lines of text that starts at a line's start,
 // at, ends: after the last line end within its first `block` bytes, or

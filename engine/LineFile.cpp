@@ -151,6 +151,13 @@ TBlockReader::TBlockReader(int fd, size_t blockSize)
 
 bool TBlockReader::Next(TByteBuffer& block, int& error) {
   error = 0;
+  FBlockStart = FDelivered;
+  const bool given = NextBlock(block, error);
+  if (given) FDelivered += block.Size();
+  return given;
+}
+
+bool TBlockReader::NextBlock(TByteBuffer& block, int& error) {
   // The carried start of a line opens the block; the block's old buffer
   // takes the next carry, so the two buffers serve turn about.
   block.Clear();
@@ -182,7 +189,9 @@ bool TBlockReader::Next(TByteBuffer& block, int& error) {
     if (FEnded) break;
     // Only the bytes not searched yet can hold a line end, so a very long
     // line is searched once, not once per block.
-    if (const size_t cut = LineEnds::LastBoundary(block.View(), searched > 0 ? searched - 1 : 0);
+    if (const size_t cut =
+            FParagraphs ? LineEnds::LastParagraphBoundary(block.View())
+                        : LineEnds::LastBoundary(block.View(), searched > 0 ? searched - 1 : 0);
         cut > 0) {
       FCarry.Append(block.Data() + cut, block.Size() - cut);
       block.Resize(cut);

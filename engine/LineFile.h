@@ -122,16 +122,25 @@ class TBlockReader {
 
   // The bytes read from the descriptor so far.
   unsigned long long BytesRead() const { return FBytesRead; }
+  // Where the last block given begins in the content.
+  unsigned long long BlockStart() const { return FBlockStart; }
+  // With paragraphs, a block ends just after a blank line (one with no
+  // byte above 20), so that no paragraph spans two blocks.
+  void SetParagraphs(bool on) { FParagraphs = on; }
   // Whether a NUL ended the content (rather than the descriptor's end).
   bool EndedAtNul() const { return FEndedAtNul; }
 
  private:
+  bool NextBlock(TByteBuffer& block, int& error);
+
   int FFd;
   size_t FBlock;
   TByteBuffer FCarry; // the start of a line not yet complete
   bool FEnded = false;
   bool FEndedAtNul = false;
   unsigned long long FBytesRead = 0;
+  unsigned long long FBlockStart = 0, FDelivered = 0;
+  bool FParagraphs = false;
 };
 
 // Opens a file for reading as a line file and fills info with its status.

@@ -46,7 +46,14 @@ TSentenceSegment::~TSentenceSegment() {
 
 void TSentenceSegment::ClearResults() {
   FSentenceList.Clear();
+  FSpans.clear();
   FSources.clear();
+}
+
+void TSentenceSegment::BeginInput() {
+  FLineNo = 0;
+  FTextOrigin = 0;
+  FParagraph.clear();
 }
 
 namespace {
@@ -183,6 +190,16 @@ bool TSentenceSegment::SegmentLines(std::string_view text) {
 // holds a change between its first and last byte above 20.
 void TSentenceSegment::SegmentLine(const char* text, size_t start, size_t end, bool changes,
                                    bool listed, const ByteClasses::TWord* bits) {
+  if (FParagraphs) {
+    AddParagraphLine(text, start, end);
+    return;
+  }
+  ++FLineNo;
+  SegmentOneLine(text, start, end, changes, listed, bits);
+}
+
+void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end, bool changes,
+                                      bool listed, const ByteClasses::TWord* bits) {
   while (start < end && IsBlank(text[start])) ++start;
   while (end > start && IsBlank(text[end - 1])) --end;
   if (start == end) return;
@@ -195,9 +212,11 @@ void TSentenceSegment::SegmentLine(const char* text, size_t start, size_t end, b
   };
   // Two spaces among the blanks at its ends would count as a change: the
   // clean-up then finds none inside and leaves the line as it is.
+  const size_t firstRaw = FRawSpans.size();
   if (!changes) {
     collect();
     SegmentCandidateLine(text, start, end);
+    if (FKeepSpans) AddSpans(text, start, {}, {}, firstRaw);
     return;
   }
   const std::string_view line(text + start, end - start);
@@ -206,6 +225,7 @@ void TSentenceSegment::SegmentLine(const char* text, size_t start, size_t end, b
   if (cleaned.data() == line.data()) {
     collect();
     SegmentCandidateLine(text, start, end);
+    if (FKeepSpans) AddSpans(text, start, {}, {}, firstRaw);
     return;
   }
   // The clean-up has said where the cleaned line's marks are.
@@ -223,6 +243,68 @@ void TSentenceSegment::SegmentLine(const char* text, size_t start, size_t end, b
   FCandidates.EndMarks.SetEnd(endMarks);
   FCandidates.Periods.SetEnd(periods);
   SegmentCandidateLine(cleaned.data(), 0, cleaned.size());
+  if (FKeepSpans) AddSpans(text, start, line, cleaned, firstRaw);
+}
+
+void TSentenceSegment::AddSpans(const char* text, size_t start, std::string_view line,
+                                std::string_view cleaned, size_t firstRaw) {
+  if (!cleaned.empty()) CleanUp::MapBack(line, cleaned, FMode, FOrigins);
+  for (size_t r = firstRaw; r < FRawSpans.size(); ++r) {
+    auto [from, to] = FRawSpans[r];
+    if (!cleaned.empty()) {
+      // Sentences are trimmed or end in a blank; their first and last
+      // non-blank bytes tell where they came from.
+      while (from < to && IsBlank(cleaned[from])) ++from;
+      while (to > from && IsBlank(cleaned[to - 1])) --to;
+      if (from == to) {
+        from = to = start + (from < FOrigins.From.size() ? FOrigins.From[from] : line.size());
+      } else {
+        const size_t last = to - 1;
+        from = start + FOrigins.From[from];
+        to = start + FOrigins.To[last];
+      }
+    }
+    while (from < to && IsBlank(text[from])) ++from;
+    while (to > from && IsBlank(text[to - 1])) --to;
+    FSpans.push_back({FTextOrigin + from, FTextOrigin + to, FLineNo});
+  }
+  FRawSpans.resize(firstRaw);
+}
+
+void TSentenceSegment::AddParagraphLine(const char* text, size_t start, size_t end) {
+  const uint64_t lineStart = FTextOrigin + start;
+  size_t first = start;
+  while (first < end && IsBlank(text[first])) ++first;
+  if (first == end) {
+    FlushParagraph();
+    return;
+  }
+  if (FParagraph.empty()) {
+    FParagraphStart = FTextOrigin + first;
+    start = first;
+  } else {
+    // The line ends between stand as spaces, each byte for one, so that
+    // the paragraph's bytes keep their places in the input.
+    FParagraph.append(static_cast<size_t>(lineStart - FParagraphEnd), ' ');
+  }
+  FParagraph.append(text + start, end - start);
+  FParagraphEnd = FTextOrigin + end;
+}
+
+void TSentenceSegment::FlushParagraph() {
+  if (FParagraph.empty()) return;
+  ++FLineNo;
+  const size_t n = FParagraph.size();
+  FParagraphWords.resize(ByteClasses::WordsFor(n));
+  ByteClasses::Classify(FParagraph.data(), n, FMode, 0, FParagraphWords.size(),
+                        FParagraphWords.data());
+  bool changes = false;
+  for (const ByteClasses::TWord& w : FParagraphWords) changes |= w.Changes != 0;
+  const uint64_t origin = FTextOrigin;
+  FTextOrigin = FParagraphStart;
+  SegmentOneLine(FParagraph.data(), 0, n, changes, false, FParagraphWords.data());
+  FTextOrigin = origin;
+  FParagraph.clear();
 }
 
 // Both passes over the cleaned line text[begin, end), whose candidates
@@ -256,9 +338,11 @@ void TSentenceSegment::SegmentCandidateLine(const char* text, size_t begin, size
     size_t start = first, from = first, cut = 0;
     while (Matchers::NextPeriodCut(text, last, FCandidates, FAbbrevList, period, from, cut)) {
       FSentenceList.AddReserved(std::string_view(text + start, cut - start));
+      if (FKeepSpans) FRawSpans.emplace_back(start, cut);
       start = cut;
     }
     FSentenceList.AddReserved(std::string_view(text + start, last - start));
+    if (FKeepSpans) FRawSpans.emplace_back(start, last);
   }
 }
 
@@ -277,6 +361,7 @@ void TSentenceSegment::SegmentExtendedLine(const char* text, size_t begin, size_
       const std::string_view sentence(text + start, last - start);
       FSentenceList.AddReserved(sentence);
       if (FKeepPieces) FPieceList.AddReserved(sentence);
+      if (FKeepSpans) FRawSpans.emplace_back(start - 0, last);
     }
     start = next;
   }
@@ -291,6 +376,8 @@ void TSentenceSegment::SegmentFile(const Text& FileName) {
   struct stat info {};
   const TDescriptor fd = OpenLineFile(FileName, info); // an open error leaves everything as it was
   const size_t kept = FSentenceList.Count();
+  const size_t keptSpans = FSpans.size();
+  BeginInput();
   try {
     // Blocks of whole lines, as the command line reads them: the same scan
     // over the same bytes.
@@ -299,10 +386,13 @@ void TSentenceSegment::SegmentFile(const Text& FileName) {
       SegmentMapped(FileName, fd.Get(), info, mapped);
     else
       SegmentRead(FileName, fd.Get(), info);
+    FlushParagraph();
   } catch (...) {
     // A read that fails part way leaves the results as they were before.
     FPieceList.Clear();
     FSentenceList.Truncate(kept);
+    FSpans.resize(keptSpans);
+    FParagraph.clear();
     throw;
   }
   FSources.push_back(TFileId::Of(info));
@@ -314,6 +404,7 @@ void TSentenceSegment::SegmentMapped(const Text& FileName, int fd, const struct 
   const std::string_view all = mapped.View();
   for (size_t at = 0, end = 0; at < all.size(); at = end) {
     end = LineEnds::BlockEnd(all, at, FileBlock);
+    FTextOrigin = at;
     if (!SegmentLines(all.substr(at, end - at))) break; // a NUL ends the content
     mapped.Done(at, end);
   }
@@ -329,7 +420,10 @@ void TSentenceSegment::SegmentRead(const Text& FileName, int fd, const struct st
   TBlockReader reader(fd, FileBlock);
   int error = 0;
   bool goesOn = true;
-  while (goesOn && reader.Next(FBlock, error)) goesOn = SegmentLines(FBlock.View());
+  while (goesOn && reader.Next(FBlock, error)) {
+    FTextOrigin = reader.BlockStart();
+    goesOn = SegmentLines(FBlock.View());
+  }
   if (error != 0) throw EFOpenError(FileName, error);
   // Lines read from a file that lost its end would pass for all of it.
   if (goesOn && !reader.EndedAtNul() && S_ISREG(info.st_mode) &&
@@ -339,7 +433,10 @@ void TSentenceSegment::SegmentRead(const Text& FileName, int fd, const struct st
 
 bool TSentenceSegment::SegmentBytes(std::string_view content) {
   FPieceList.Clear();
-  return SegmentLines(content);
+  BeginInput();
+  const bool goesOn = SegmentLines(content);
+  FlushParagraph();
+  return goesOn;
 }
 
 TSentenceSegment::TSentenceSegment(const TAbbrevList& Abbreviations, TTextMode Mode,

@@ -47,6 +47,7 @@
 #include "Matchers.h"
 #include "Text.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -138,6 +139,30 @@ class TSentenceSegment {
   void SetRuleSet(TRuleSet rules);
   TRuleSet RuleSet() const { return FExtended ? TRuleSet::Extended : TRuleSet::Specified; }
 
+  // Where a sentence came from: the bytes [Start, End) of the input,
+  // trimmed, with the line it lies in (its paragraph with paragraphs),
+  // counted from 1. Offsets and lines count from the start of the file of
+  // SegmentFile, or of the content of the SegmentBytes call, that gave it.
+  struct TSpan {
+    uint64_t Start = 0, End = 0, Line = 0;
+  };
+  // Whether each sentence's span is kept in Spans (off by default): the
+  // clean-up then still decides the cuts, and the spans say which input
+  // bytes each sentence is.
+  void SetKeepSpans(bool keep) { FKeepSpans = keep; }
+  // One span per sentence added since the last ClearResults, in order.
+  const std::vector<TSpan>& Spans() const { return FSpans; }
+  // With paragraphs on, lines are joined into paragraphs, which blank
+  // lines (nothing above 20) separate, and a sentence may span lines: each
+  // line end counts as a space, and a hyphen at a line's end stays. Spans
+  // then count paragraphs rather than lines, and the results of a
+  // paragraph come when it ends (a blank line, or the end of the file or
+  // the content).
+  void SetParagraphs(bool on) { FParagraphs = on; }
+  // How many lines (paragraphs, with paragraphs) the last SegmentFile or
+  // SegmentBytes call read.
+  uint64_t LinesRead() const { return FLineNo; }
+
   const TAbbrevList& AbbrevList() const { return FAbbrevList; }
   TTextMode TextMode() const { return FMode; }
   const TLineList& PieceList() const { return FPieceList; }
@@ -168,6 +193,19 @@ class TSentenceSegment {
   // holds a change.
   void SegmentLine(const char* text, size_t start, size_t end, bool changes, bool listed,
                    const ByteClasses::TWord* bits);
+  // The same for one line, or one paragraph joined into a line.
+  void SegmentOneLine(const char* text, size_t start, size_t end, bool changes, bool listed,
+                      const ByteClasses::TWord* bits);
+  // Paragraphs: adds a line, or ends the paragraph at a blank one; and
+  // segments the paragraph gathered so far.
+  void AddParagraphLine(const char* text, size_t start, size_t end);
+  void FlushParagraph();
+  // Starts the counting of lines and offsets for a new input.
+  void BeginInput();
+  // Turns the sentences added from one line into spans: raw spans lie in
+  // text, or in cleaned, which line (at start in text) was cleaned into.
+  void AddSpans(const char* text, size_t start, std::string_view line, std::string_view cleaned,
+                size_t firstRaw);
   // Both passes over the cleaned line text[begin, end), whose candidates
   // FCandidates holds.
   void SegmentCandidateLine(const char* text, size_t begin, size_t end);
@@ -188,4 +226,15 @@ class TSentenceSegment {
   bool FKeepPieces = true;
   std::unique_ptr<TExtendedRules> FExtended; // set: the extended rules cut
   TOffsets FCuts;
+  // Spans and paragraphs.
+  bool FKeepSpans = false;
+  bool FParagraphs = false;
+  std::vector<TSpan> FSpans;
+  std::vector<std::pair<size_t, size_t>> FRawSpans; // sentences of the line being cut
+  CleanUp::TOrigins FOrigins;
+  uint64_t FLineNo = 0;     // lines (or paragraphs) of the input so far
+  uint64_t FTextOrigin = 0; // offset in the input of the text being segmented
+  Text FParagraph;          // the paragraph so far, line ends as spaces
+  uint64_t FParagraphStart = 0, FParagraphEnd = 0; // its place in the input
+  std::vector<ByteClasses::TWord> FParagraphWords;
 };

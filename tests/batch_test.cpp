@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <regex>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +86,33 @@ TEST(BlockReader, BlocksHoldExactlyTheContentsLines) {
       EXPECT_EQ(error, 0);
       EXPECT_EQ(lines, Lines(c.Content)) << c.Name << ", block " << block;
     }
+  }
+}
+
+TEST(BlockReader, WithParagraphsBlocksEndBeforeABlankLine) {
+  TScratchDir dir;
+  const std::string content = "A. B.\r\nC.\n\nD. E.\n \t\nF.\rG.\r\rH. I.\n";
+  WriteFile(dir / "f", content);
+  for (size_t block : {1, 2, 5, 9, 4096}) {
+    const int fd = open((dir / "f").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    TBlockReader reader(fd, block);
+    reader.SetParagraphs(true);
+    TByteBuffer buffer;
+    std::string all;
+    int error = 0;
+    while (reader.Next(buffer, error)) {
+      EXPECT_EQ(reader.BlockStart(), all.size());
+      all += buffer.View();
+      // What follows a block is a blank line, or nothing.
+      if (all.size() < content.size()) {
+        EXPECT_TRUE(content[all.size()] == '\n' || content[all.size()] == '\r' ||
+                    content[all.size()] == ' ')
+            << "block " << block << " ends at " << all.size();
+      }
+    }
+    close(fd);
+    EXPECT_EQ(all, content) << "block " << block;
   }
 }
 
@@ -239,6 +267,68 @@ TEST(BatchRun, AnInputThatGetsShorterWhileReadGetsNoResults) {
           EXPECT_EQ(ReadFile(s.Dir / "all.seg"), s.Reference({s.Inputs[1]}, false, false));
         }
       }
+}
+
+} // namespace
+
+namespace {
+
+// The line an offset lies in, counted from 1: LF, CR LF and a lone CR each
+// end one.
+uint64_t LineOf(const std::string& content, uint64_t offset) {
+  uint64_t line = 1;
+  for (uint64_t i = 0; i < offset; ++i)
+    if (content[i] == '\n' ||
+        (content[i] == '\r' && (i + 1 == content.size() || content[i + 1] != '\n')))
+      ++line;
+  return line;
+}
+
+TEST(BatchRun, OtherFormsAreTheSameAtAnyBlockSizeJobsAndReading) {
+  TSetup s;
+  for (TOutputFormat format : {TOutputFormat::Plain, TOutputFormat::Jsonl})
+    for (bool paragraphs : {false, true}) {
+      auto run = [&](size_t block, unsigned jobs, bool map) {
+        TBatchOptions options;
+        options.Inputs = s.Inputs;
+        options.OneFile = true;
+        options.OneFileName = s.Dir / "all";
+        options.Format = format;
+        options.Paragraphs = paragraphs;
+        options.BlockSize = block;
+        options.Jobs = jobs;
+        options.MapFiles = map;
+        EXPECT_TRUE(s.Run(options));
+        return ReadFile(s.Dir / "all.seg");
+      };
+      const std::string reference = run(1 << 20, 1, true);
+      for (size_t block : {1, 7, 64})
+        for (unsigned jobs : {1u, 3u})
+          for (bool map : {true, false})
+            EXPECT_EQ(run(block, jobs, map), reference)
+                << "format " << int(format) << ", paragraphs " << paragraphs << ", block " << block
+                << ", jobs " << jobs << ", mapped " << map;
+      if (format != TOutputFormat::Jsonl) continue;
+      // Each object's offsets lead to its text, and its line holds it.
+      const std::regex object(
+          R"re(\{"file": "([^"]*)", "line": (\d+), "start": (\d+), "end": (\d+), "text": "(.*)"\})re");
+      size_t objects = 0;
+      for (const std::string& line : Lines(reference)) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, object)) << line;
+        const std::string content = ReadFile(m[1].str());
+        const uint64_t start = std::stoull(m[3].str()), end = std::stoull(m[4].str());
+        ASSERT_LE(end, content.size());
+        std::string text;
+        SentenceFormats::AppendJsonText(text, content.substr(start, end - start));
+        EXPECT_EQ(text, m[5].str());
+        if (!paragraphs) {
+          EXPECT_EQ(LineOf(content, start), std::stoull(m[2].str())) << line;
+        }
+        ++objects;
+      }
+      EXPECT_GT(objects, 10u);
+    }
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+// The ways sentences are written out besides the results file form (seg):
+//
+//  plain  one sentence per line, ended by LF, as the sentence's own bytes
+//         in the input, trimmed: the clean-up decides the cuts but changes
+//         nothing printed. A line end inside a sentence (with paragraphs)
+//         is printed as a space, and a blank line ends each paragraph.
+//  jsonl  one JSON object per sentence, on a line of its own:
+//         {"file": "a.txt", "line": 3, "start": 120, "end": 164, "text": "…"}
+//         start and end are byte offsets into the input, line the input
+//         line (the paragraph, with paragraphs) counted from 1, and text
+//         the input's bytes exactly. Bytes that are not UTF-8 appear as
+//         \u00XX, one each, so that every line is valid JSON; the offsets
+//         still give the bytes.
+#pragma once
+
+#include "Text.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class TOutputFormat { Seg, Plain, Jsonl };
+
+// "seg", "plain" or "jsonl"; nothing for any other name.
+std::optional<TOutputFormat> ParseOutputFormat(std::string_view name);
+
+namespace SentenceFormats {
+
+// Appends one sentence in plain form: its bytes, line ends as spaces, LF.
+void AppendPlain(std::string& out, std::string_view sentence);
+
+// Appends text as the inside of a JSON string (without the quotes).
+void AppendJsonText(std::string& out, std::string_view text);
+
+// Appends the part of a jsonl object before the line number, and the part
+// after it: so that a line number known only later (when the lines of
+// earlier blocks are counted) can go between them.
+void AppendJsonlHead(std::string& out, std::string_view fileName);
+void AppendJsonlTail(std::string& out, uint64_t start, uint64_t end, std::string_view text);
+
+} // namespace SentenceFormats

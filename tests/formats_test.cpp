@@ -1,0 +1,172 @@
+// Sentences as written: the spans the segmenter keeps, the paragraphs it
+// joins, and the plain and jsonl forms.
+#include "SentenceFormats.h"
+#include "TestSupport.h"
+#include "unSentenceSegment.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct TSegmenter {
+  TScratchDir Dir;
+  std::unique_ptr<TSentenceSegment> Segmenter;
+
+  explicit TSegmenter(TTextMode mode, TRuleSet rules = TRuleSet::Specified,
+                      bool paragraphs = false) {
+    WriteFile(Dir / "abbrev.ini", "Mr.\n");
+    Segmenter = std::make_unique<TSentenceSegment>(Dir / "abbrev.ini", mode);
+    Segmenter->SetKeepSpans(true);
+    Segmenter->SetRuleSet(rules);
+    Segmenter->SetParagraphs(paragraphs);
+  }
+  // The input bytes of each sentence.
+  Lines Written(const std::string& content) {
+    Segmenter->ClearResults();
+    Segmenter->SegmentBytes(content);
+    Lines written;
+    for (const auto& span : Segmenter->Spans())
+      written.push_back(content.substr(span.Start, span.End - span.Start));
+    EXPECT_EQ(written.size(), Segmenter->SentenceList().Count());
+    return written;
+  }
+};
+
+const struct {
+  const char* Name;
+  TTextMode Mode;
+  std::string Content;
+  Lines Written;
+} SpanCases[] = {
+    {"UntouchedLine",
+     TTextMode::Utf8,
+     "It rained. We stayed home.",
+     {"It rained.", "We stayed home."}},
+    {"SpacesAndBrackets",
+     TTextMode::Utf8,
+     "  It (was)  late.   We=left. ",
+     {"It (was)  late.", "We=left."}},
+    {"CurlyQuotesStay",
+     TTextMode::Utf8,
+     "He said \u201cGo.\u201d Then he went.",
+     {"He said \u201cGo.\u201d", "Then he went."}},
+    {"FullWidthStays",
+     TTextMode::Utf8,
+     "\uff2f\uff4b\uff01 Then more.",
+     {"\uff2f\uff4b\uff01", "Then more."}},
+    {"EmDashPairStays",
+     TTextMode::Utf8,
+     "Wait\u2014\u2014no! Yes.",
+     {"Wait\u2014\u2014no!", "Yes."}},
+    {"DoubleByteFullWidth",
+     TTextMode::Cp936,
+     "I had tea\xA3\xA1 Cake (big) came. One.",
+     {"I had tea\xA3\xA1", "Cake (big) came.", "One."}},
+    {"AcrossLineEnds",
+     TTextMode::Utf8,
+     "It is one. Two.\r\n\r\nThree.\n",
+     {"It is one.", "Two.", "Three."}},
+};
+
+TEST(Spans, GiveEachSentenceAsWritten) {
+  for (const auto& c : SpanCases) {
+    TSegmenter s(c.Mode);
+    EXPECT_EQ(s.Written(c.Content), c.Written) << c.Name;
+  }
+}
+
+TEST(Spans, CountLinesFromOne) {
+  TSegmenter s(TTextMode::Utf8);
+  s.Written("It is one. Two.\r\n\r\nThree.\rFour.");
+  std::vector<uint64_t> lines;
+  for (const auto& span : s.Segmenter->Spans()) lines.push_back(span.Line);
+  EXPECT_EQ(lines, (std::vector<uint64_t>{1, 1, 3, 4}));
+  EXPECT_EQ(s.Segmenter->LinesRead(), 4u);
+}
+
+// Random lines of the bytes the clean-up works on: every span lies in the
+// input, in order, and holds the sentence's printing bytes, whatever the
+// clean-up did to the spaces around them.
+TEST(Spans, HoldTheSentencesPrintingBytes) {
+  std::mt19937 random(7);
+  const std::string alphabet = "ab. !?\"'()[]<>=-  \tA";
+  for (TRuleSet rules : {TRuleSet::Specified, TRuleSet::Extended}) {
+    TSegmenter s(TTextMode::Utf8, rules);
+    for (int round = 0; round < 2000; ++round) {
+      std::string content;
+      const size_t length = random() % 60;
+      for (size_t i = 0; i < length; ++i) content += alphabet[random() % alphabet.size()];
+      const Lines written = s.Written(content);
+      const Lines sentences = s.Segmenter->SentenceList().ToVector();
+      uint64_t end = 0;
+      for (size_t i = 0; i < written.size(); ++i) {
+        const auto& span = s.Segmenter->Spans()[i];
+        EXPECT_LE(end, span.Start) << content;
+        EXPECT_LE(span.Start, span.End);
+        EXPECT_LE(span.End, content.size());
+        end = span.End;
+        auto printing = [](std::string text) {
+          std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+          return text;
+        };
+        EXPECT_EQ(printing(written[i]), printing(sentences[i])) << "in «" << content << "»";
+      }
+    }
+  }
+}
+
+const struct {
+  const char* Name;
+  std::string Content;
+  Lines Sentences;
+} ParagraphCases[] = {
+    {"WrappedSentence",
+     "It was a long\nday. We left\r\nearly.\n",
+     {"It was a long day. ", "We left early."}},
+    {"BlankLinesSeparate", "One\n\nTwo\n \t\nThree", {"One", "Two", "Three"}},
+    {"HyphenAtLineEndStays", "A well-\nknown fact.", {"A well- known fact."}},
+    {"NoBlankLineAtTheEnd", "Last line\nof it", {"Last line of it"}},
+};
+
+TEST(Paragraphs, JoinLinesUntilABlankLine) {
+  for (const auto& c : ParagraphCases) {
+    TSegmenter s(TTextMode::Utf8, TRuleSet::Specified, true);
+    s.Written(c.Content);
+    EXPECT_EQ(s.Segmenter->SentenceList().ToVector(), c.Sentences) << c.Name;
+  }
+  TSegmenter s(TTextMode::Utf8, TRuleSet::Specified, true);
+  EXPECT_EQ(s.Written("It was a long\nday. We left\r\nearly.\n\nNext."),
+            (Lines{"It was a long\nday.", "We left\r\nearly.", "Next."}));
+  std::vector<uint64_t> paragraphs;
+  for (const auto& span : s.Segmenter->Spans()) paragraphs.push_back(span.Line);
+  EXPECT_EQ(paragraphs, (std::vector<uint64_t>{1, 1, 2}));
+}
+
+TEST(Formats, JsonTextIsValidForAnyBytes) {
+  const struct {
+    std::string Text, Json;
+  } cases[] = {
+      {"plain", "plain"},
+      {"a \"q\" \\ b", "a \\\"q\\\" \\\\ b"},
+      {"line\r\nend\ttab\x01", "line\\r\\nend\\ttab\\u0001"},
+      {"caf\xC3\xA9 \xE2\x80\x9C", "caf\xC3\xA9 \xE2\x80\x9C"},
+      {"gbk \xD6\xD0 cut \xE2\x80", "gbk \\u00d6\\u00d0 cut \\u00e2\\u0080"},
+      {"surrogate \xED\xA0\x80", "surrogate \\u00ed\\u00a0\\u0080"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    SentenceFormats::AppendJsonText(out, c.Text);
+    EXPECT_EQ(out, c.Json);
+  }
+}
+
+TEST(Formats, PlainPrintsLineEndsAsSpaces) {
+  std::string out;
+  SentenceFormats::AppendPlain(out, "a\r\nb\nc");
+  EXPECT_EQ(out, "a  b c\n");
+}
+
+} // namespace
