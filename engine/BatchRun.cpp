@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -91,14 +92,15 @@ void Render(TJob& job, const std::string& path, TOutputFormat format, bool parag
   const std::string_view lines = job.Work.Lines;
   job.Out.clear();
   job.LineSlots.clear();
+  const std::string head = format == TOutputFormat::Jsonl ? SentenceFormats::JsonlHead(path) : "";
   for (size_t i = 0; i < spans.size(); ++i) {
     const TSentenceSegment::TSpan& span = spans[i];
     const std::string_view text = lines.substr(span.Start, span.End - span.Start);
     if (format == TOutputFormat::Plain) {
-      SentenceFormats::AppendPlain(job.Out, text);
+      SentenceFormats::AppendPlain(job.Out, text, paragraphs);
       if (paragraphs && (i + 1 == spans.size() || spans[i + 1].Line != span.Line)) job.Out += '\n';
     } else {
-      SentenceFormats::AppendJsonlHead(job.Out, path);
+      job.Out += head;
       job.LineSlots.emplace_back(job.Out.size(), span.Line);
       SentenceFormats::AppendJsonlTail(job.Out, job.Work.Origin + span.Start,
                                        job.Work.Origin + span.End, text);
@@ -531,7 +533,9 @@ void TBatchRun::TState::WriteSentences(TJob& job, TInput& input) {
       size_t copied = 0;
       for (const auto& [at, line] : job.LineSlots) {
         Composed.append(job.Out, copied, at - copied);
-        Composed += std::to_string(input.LinesDone + line);
+        char digits[24];
+        char* end = std::to_chars(digits, digits + sizeof digits, input.LinesDone + line).ptr;
+        Composed.append(digits, end);
         copied = at;
       }
       Composed.append(job.Out, copied, std::string::npos);
@@ -628,6 +632,7 @@ TBatchRun::TBatchRun(const TAbbrevList& abbreviations, TTextMode mode, TBatchOpt
     job->Segmenter->SetKeepPieces(false);
     job->Segmenter->SetRuleSet(s.Options.Rules);
     job->Segmenter->SetKeepSpans(s.Options.Format != TOutputFormat::Seg);
+    job->Segmenter->SetKeepSentences(s.Options.Format == TOutputFormat::Seg);
     job->Segmenter->SetParagraphs(s.Options.Paragraphs);
     s.FreeJobs.push_back(job.get());
     s.AllJobs.push_back(std::move(job));

@@ -2,6 +2,8 @@
 
 #include "ComFunc.h"
 
+#include <cstring>
+
 namespace CleanUp {
 namespace {
 
@@ -228,26 +230,46 @@ std::string_view CleanLine(std::string_view line, TTextMode mode, TScratch& scra
   return CleanLine(text, mode, {words.data(), 0}, scratch);
 }
 
-void MapBack(std::string_view line, std::string_view cleaned, TTextMode mode, TOrigins& origins) {
+void MapBack(std::string_view line, std::string_view cleaned, TTextMode mode,
+             std::vector<std::pair<size_t, size_t>>& stretches, size_t first) {
   const size_t n = line.size(), c = cleaned.size();
-  origins.From.resize(c);
-  origins.To.resize(c);
-  size_t i = 0, j = 0;
-  auto stand = [&](size_t from, size_t to) {
-    origins.From[i] = from;
-    origins.To[i] = to;
-    ++i;
+  size_t k = first;   // the stretch asked about
+  bool atEnd = false; // whether its first byte is placed, and its last is next
+  // Byte i of cleaned stands for line[from, to): the stretches asked about
+  // take what they need.
+  auto stand = [&](size_t i, size_t from, size_t to) {
+    while (k < stretches.size()) {
+      auto& [a, b] = stretches[k];
+      if (!atEnd) {
+        if (a != i) return;
+        const size_t last = b;
+        a = from;
+        b = last; // still a position in cleaned
+        atEnd = true;
+      }
+      if (b != i) return;
+      b = to;
+      atEnd = false;
+      ++k;
+    }
   };
-  // The clean-up copies bytes, puts in spaces, drops blanks, and replaces
-  // full-width characters by ASCII: a walk over both lines, trying each in
-  // that order, retraces it.
-  while (i < c) {
+  size_t i = 0, j = 0;
+  while (i < c && k < stretches.size()) {
+    // Long stretches are copied as they were: sixteen bytes at a time while
+    // no position asked about lies among them.
+    const size_t next = atEnd ? stretches[k].second : stretches[k].first;
+    while (i + 16 <= std::min(next, c) && j + 16 <= n &&
+           std::memcmp(line.data() + j, cleaned.data() + i, 16) == 0) {
+      i += 16;
+      j += 16;
+    }
+    if (i >= c) break;
     const char b = cleaned[i];
     if (j < n && line[j] == b) {
-      stand(j, j + 1);
+      stand(i++, j, j + 1);
       ++j;
     } else if (b == ' ') {
-      stand(j, j);
+      stand(i++, j, j);
     } else if (j < n && static_cast<unsigned char>(line[j]) <= 0x20) {
       ++j;
     } else {
@@ -257,13 +279,20 @@ void MapBack(std::string_view line, std::string_view cleaned, TTextMode mode, TO
       size_t took = 0;
       for (const char h : half) {
         if (i < c && cleaned[i] == h) {
-          stand(j, j + length);
+          stand(i++, j, j + length);
           ++took;
         }
       }
-      if (took == 0) stand(std::min(j, n), std::min(j + 1, n)); // bytes that do not fit
+      if (took == 0) stand(i++, std::min(j, n), std::min(j + 1, n)); // bytes that do not fit
       j = std::min(n, j + std::max<size_t>(length, 1));
     }
+  }
+  // Positions past cleaned's end (none, when the stretches fit) stand for
+  // the line's end.
+  for (; k < stretches.size(); ++k) {
+    if (!atEnd) stretches[k].first = n;
+    stretches[k].second = n;
+    atEnd = false;
   }
 }
 

@@ -54,19 +54,17 @@ std::string_view CleanLine(std::string_view line, TTextMode mode, TChanges chang
 // The same for any text, scanning it first: for callers without the bits.
 std::string_view CleanLine(std::string_view line, TTextMode mode, TScratch& scratch);
 
-// Where each byte of a line's cleaned form came from: cleaned[i] stands
-// for line[From[i], To[i]). A byte that was copied stands for itself, a
-// half-width replacement for the whole full-width character, and a space
-// the clean-up put in for nothing (From == To, where the next byte of line
-// is). Both are ascending, so a stretch cleaned[a, b) of non-blank ends
-// came from line[From[a], To[b - 1]).
-struct TOrigins {
-  std::vector<size_t> From, To;
-};
-
-// Fills origins for cleaned, the clean-up of line (trimmed and non-empty)
-// in mode. Never reads outside line or cleaned, whatever they hold: bytes
-// that do not fit the clean-up's steps stand for the byte across.
-void MapBack(std::string_view line, std::string_view cleaned, TTextMode mode, TOrigins& origins);
+// Where stretches of a line's cleaned form came from in the line. The
+// clean-up copies bytes, puts in spaces, drops blanks, and replaces
+// full-width characters by ASCII: a byte that was copied stands for
+// itself, a replacement for the whole full-width character.
+//
+// stretches holds pairs [first, last] of positions in cleaned, ascending
+// and not overlapping, each first and last a printing byte; each pair is
+// replaced by the bytes of line it came from, [from, to). Never reads
+// outside line or cleaned, whatever they hold: bytes that do not fit the
+// clean-up's steps stand for the byte across.
+void MapBack(std::string_view line, std::string_view cleaned, TTextMode mode,
+             std::vector<std::pair<size_t, size_t>>& stretches, size_t first = 0);
 
 } // namespace CleanUp

@@ -225,13 +225,10 @@ std::string_view HalfWidthByWalk(std::string_view line, const TModeTable& table,
 
 } // namespace
 
-std::string_view TComFunc::Utf8HalfWidthAt(std::string_view text, size_t at, size_t& length) {
-  return HalfWidthAt(text, at, TTextMode::Utf8, length);
-}
+namespace {
 
-std::string_view TComFunc::HalfWidthAt(std::string_view text, size_t at, TTextMode mode,
-                                       size_t& length) {
-  const TModeTable& table = TableFor(mode);
+// The row of table that applies at text[at], if any, as HalfWidthAt says.
+std::string_view RowAt(const TModeTable& table, std::string_view text, size_t at, size_t& length) {
   const size_t width = table.KeyLength;
   const char* p = text.data() + at;
   const size_t left = at < text.size() ? text.size() - at : 0;
@@ -245,6 +242,18 @@ std::string_view TComFunc::HalfWidthAt(std::string_view text, size_t at, TTextMo
     length = 2 * width;
   }
   return table.Replacements[row - 1u];
+}
+
+} // namespace
+
+std::string_view TComFunc::Utf8HalfWidthAt(std::string_view text, size_t at, size_t& length) {
+  static const TModeTable& table = TableFor(TTextMode::Utf8);
+  return RowAt(table, text, at, length);
+}
+
+std::string_view TComFunc::HalfWidthAt(std::string_view text, size_t at, TTextMode mode,
+                                       size_t& length) {
+  return RowAt(TableFor(mode), text, at, length);
 }
 
 std::string_view TComFunc::ToHalfWidthView(std::string_view line, TTextMode mode, Text& scratch) {

@@ -1,8 +1,11 @@
 #include "ExtendedRules.h"
 
 #include "LearnedLists.h"
+#include "Matchers.h"
 
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -104,37 +107,51 @@ bool IsNumber(std::string_view word) {
 
 } // namespace
 
+namespace {
+
+// The lines of a learned list that are no comments.
+template <class F> void ForEachEntry(std::string_view list, F take) {
+  while (!list.empty()) {
+    const size_t eol = list.find('\n');
+    const std::string_view line = list.substr(0, eol);
+    list = eol == std::string_view::npos ? std::string_view() : list.substr(eol + 1);
+    if (!line.empty() && line.front() != '#') take(line);
+  }
+}
+
+} // namespace
+
 TExtendedRules::TExtendedRules(const TAbbrevList& userList) {
-  // The learned list: «word<TAB>class» per line, # starts a comment.
-  for (std::string_view rest = LearnedAbbreviations; !rest.empty();) {
-    const size_t eol = rest.find('\n');
-    std::string_view line = rest.substr(0, eol);
-    rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
-    if (line.empty() || line.front() == '#') continue;
+  std::map<std::string, TClass, std::less<>> classes;
+  // The learned list: «word<TAB>class» per line.
+  ForEachEntry(LearnedAbbreviations, [&](std::string_view line) {
     const size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) continue;
-    FAbbreviations[std::string(line.substr(0, tab))] =
-        line.substr(tab + 1) == "final" ? TClass::Final : TClass::Inner;
-  }
-  for (std::string_view rest = LearnedStarters; !rest.empty();) {
-    const size_t eol = rest.find('\n');
-    const std::string_view line = rest.substr(0, eol);
-    rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
-    if (!line.empty() && line.front() != '#') FStarters.emplace(line);
-  }
+    if (tab != std::string_view::npos)
+      classes[std::string(line.substr(0, tab))] =
+          line.substr(tab + 1) == "final" ? TClass::Final : TClass::Inner;
+  });
   // The user's entries are abbreviations; one the learned list knows
   // keeps its class.
   for (size_t i = 0; i < userList.Count(); ++i) {
     std::string_view entry = userList[i];
     while (!entry.empty() && IsBlank(entry.back())) entry.remove_suffix(1);
     if (!entry.empty() && entry.back() == '.')
-      FAbbreviations.try_emplace(std::string(entry), TClass::Inner);
+      classes.try_emplace(std::string(entry), TClass::Inner);
   }
-  for (const char* word : EndingAbbreviations) FAbbreviations[word] = TClass::Final;
+  for (const char* word : EndingAbbreviations) classes[word] = TClass::Final;
+  TLineList entries;
+  for (const auto& [word, cls] : classes) {
+    entries.Add(word);
+    FClasses.push_back(cls);
+  }
+  FAbbreviations.Assign(std::move(entries));
+  TLineList starters;
+  ForEachEntry(LearnedStarters, [&](std::string_view line) { starters.Add(line); });
+  FStarters.Assign(std::move(starters));
 }
 
 bool TExtendedRules::IsStarter(std::string_view word) const {
-  return FStarters.count(std::string(word)) != 0;
+  return !word.empty() && FStarters.IndexOf(word) != -1;
 }
 
 TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start, size_t end,
@@ -181,15 +198,17 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
     next += o;
     while (next < end && text[next] == ' ') ++next;
   }
-  size_t nextEnd = next;
-  while (nextEnd < end && !IsBlank(text[nextEnd])) ++nextEnd;
-  while (nextEnd > next &&
-         !(IsUpper(text[nextEnd - 1]) || IsLower(text[nextEnd - 1]) || IsDigit(text[nextEnd - 1])))
-    --nextEnd; // «The,» is «The»
-  const std::string_view nextWord(text + next, nextEnd - next);
+  // The next word itself, for the rules that look it up: «The,» is «The».
+  const auto nextWord = [&] {
+    size_t nextEnd = next;
+    while (nextEnd < end && !IsBlank(text[nextEnd])) ++nextEnd;
+    while (nextEnd > next && !(IsUpper(text[nextEnd - 1]) || IsLower(text[nextEnd - 1]) ||
+                               IsDigit(text[nextEnd - 1])))
+      --nextEnd;
+    return std::string_view(text + next, nextEnd - next);
+  };
   const char first = next < end ? text[next] : ' ';
   const bool lower = IsLower(first);
-  const bool starter = !nextWord.empty() && IsStarter(nextWord);
   // What can open a sentence: a letter, a digit, a character beyond ASCII;
   // not «,», «)» or a smiley's «:».
   const bool opens =
@@ -206,8 +225,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
     return d;
   }
   // The word before the period, without its opening quotes and brackets.
-  size_t word = mark;
-  while (word > start && !IsBlank(text[word - 1])) --word;
+  size_t word = Matchers::WordStart(text, start, mark);
   for (size_t o = 0; word < mark && (o = OpenerAt(text, word, mark)) != 0;) word += o;
   const std::string_view before(text + word, mark - word);
   const std::string_view withPeriod(text + word, mark + 1 - word);
@@ -225,14 +243,15 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   }
   if (before.size() == 1 && IsUpper(before.front())) {
     d.Rule = TRule::Initial;
-    d.Cut = starter && nextWord != "A" && nextWord != "I";
+    const std::string_view after = nextWord();
+    d.Cut = after != "A" && after != "I" && IsStarter(after);
     return d;
   }
-  const auto known = FAbbreviations.find(std::string(withPeriod));
-  if (known != FAbbreviations.end() || IsDottedLetters(before)) {
-    const bool ends = known == FAbbreviations.end() || known->second == TClass::Final;
+  const long known = FAbbreviations.IndexOf(withPeriod);
+  if (known != -1 || IsDottedLetters(before)) {
+    const bool ends = known == -1 || FClasses[static_cast<size_t>(known)] == TClass::Final;
     d.Rule = ends ? TRule::AbbreviationThatEnds : TRule::Abbreviation;
-    d.Cut = ends && starter;
+    d.Cut = ends && IsStarter(nextWord());
     return d;
   }
   if (IsDigit(first) && IsCountedNoun(withPeriod)) {

@@ -38,10 +38,8 @@
 #include "Offsets.h"
 
 #include <cstddef>
-#include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 // Which rule set a segmenter cuts by.
 enum class TRuleSet {
@@ -85,8 +83,11 @@ class TExtendedRules {
 
  private:
   enum class TClass : unsigned char { Inner, Final };
-  std::unordered_map<std::string, TClass> FAbbreviations;
-  std::unordered_set<std::string> FStarters;
+  // Looked up as the splitter looks up the user's list: most words are
+  // turned away by their first byte and length alone.
+  TAbbrevList FAbbreviations;
+  std::vector<TClass> FClasses; // by entry
+  TAbbrevList FStarters;
 
   bool IsStarter(std::string_view word) const;
 };

@@ -1,6 +1,12 @@
 #include "SentenceFormats.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 std::optional<TOutputFormat> ParseOutputFormat(std::string_view name) {
   if (name == "seg") return TOutputFormat::Seg;
@@ -44,13 +50,40 @@ void AppendNumber(std::string& out, uint64_t value) {
   out.append(digits, end);
 }
 
+// How many bytes from text[at] on need no escape and no check: printing
+// ASCII other than « " » and « \ ». Sixteen at a time: prose is mostly that.
+size_t PlainRun(std::string_view text, size_t at) {
+  size_t i = at;
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'),
+                below = _mm_set1_epi8(0x1F);
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    // Bytes 00-1F and 80-FF are at most 1F as signed bytes.
+    const __m128i odd =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)),
+                     _mm_cmpgt_epi8(_mm_add_epi8(below, _mm_set1_epi8(1)), x));
+    if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(odd)))
+      return i + static_cast<size_t>(__builtin_ctz(m)) - at;
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
+  }
+  return i - at;
+}
+
 } // namespace
 
-void AppendPlain(std::string& out, std::string_view sentence) {
+void AppendPlain(std::string& out, std::string_view sentence, bool mayHoldLineEnds) {
   const size_t at = out.size();
   out.append(sentence);
-  for (size_t i = at; i < out.size(); ++i)
-    if (out[i] == '\n' || out[i] == '\r') out[i] = ' ';
+  char* p = out.data() + at;
+  const size_t n = sentence.size();
+  if (mayHoldLineEnds && (std::memchr(p, '\n', n) != nullptr || std::memchr(p, '\r', n) != nullptr))
+    std::replace_if(
+        p, p + n, [](char c) { return c == '\n' || c == '\r'; }, ' ');
   out += '\n';
 }
 
@@ -58,6 +91,8 @@ void AppendJsonText(std::string& out, std::string_view text) {
   static constexpr char Hex[] = "0123456789abcdef";
   size_t copied = 0;
   for (size_t i = 0; i < text.size();) {
+    i += PlainRun(text, i);
+    if (i >= text.size()) break;
     const unsigned char b = static_cast<unsigned char>(text[i]);
     if (b >= 0x20 && b < 0x80 && b != '"' && b != '\\') {
       ++i;
@@ -96,20 +131,22 @@ void AppendJsonText(std::string& out, std::string_view text) {
   out.append(text.data() + copied, text.size() - copied);
 }
 
-void AppendJsonlHead(std::string& out, std::string_view fileName) {
-  out += "{\"file\": \"";
-  AppendJsonText(out, fileName);
-  out += "\", \"line\": ";
+std::string JsonlHead(std::string_view fileName) {
+  std::string head = "{\"file\": \"";
+  AppendJsonText(head, fileName);
+  head += "\", \"line\": ";
+  return head;
 }
 
 void AppendJsonlTail(std::string& out, uint64_t start, uint64_t end, std::string_view text) {
-  out += ", \"start\": ";
+  using namespace std::string_view_literals;
+  out.append(", \"start\": "sv);
   AppendNumber(out, start);
-  out += ", \"end\": ";
+  out.append(", \"end\": "sv);
   AppendNumber(out, end);
-  out += ", \"text\": \"";
+  out.append(", \"text\": \""sv);
   AppendJsonText(out, text);
-  out += "\"}\n";
+  out.append("\"}\n"sv);
 }
 
 } // namespace SentenceFormats

@@ -28,15 +28,18 @@ std::optional<TOutputFormat> ParseOutputFormat(std::string_view name);
 namespace SentenceFormats {
 
 // Appends one sentence in plain form: its bytes, line ends as spaces, LF.
-void AppendPlain(std::string& out, std::string_view sentence);
+// Only a sentence of a paragraph can hold line ends: the others are copied
+// without a look.
+void AppendPlain(std::string& out, std::string_view sentence, bool mayHoldLineEnds = true);
 
 // Appends text as the inside of a JSON string (without the quotes).
 void AppendJsonText(std::string& out, std::string_view text);
 
-// Appends the part of a jsonl object before the line number, and the part
-// after it: so that a line number known only later (when the lines of
-// earlier blocks are counted) can go between them.
-void AppendJsonlHead(std::string& out, std::string_view fileName);
+// The part of a jsonl object before the line number, the same for every
+// sentence of a file; and, appended, the part after it: so that a line
+// number known only later (when the lines of earlier blocks are counted)
+// can go between them.
+std::string JsonlHead(std::string_view fileName);
 void AppendJsonlTail(std::string& out, uint64_t start, uint64_t end, std::string_view text);
 
 } // namespace SentenceFormats

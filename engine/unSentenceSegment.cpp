@@ -248,22 +248,22 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
 
 void TSentenceSegment::AddSpans(const char* text, size_t start, std::string_view line,
                                 std::string_view cleaned, size_t firstRaw) {
-  if (!cleaned.empty()) CleanUp::MapBack(line, cleaned, FMode, FOrigins);
+  if (!cleaned.empty()) {
+    // A sentence's first and last printing bytes tell where it came from.
+    for (size_t r = firstRaw; r < FRawSpans.size(); ++r) {
+      auto& [from, to] = FRawSpans[r];
+      while (from + 1 < to && IsBlank(cleaned[from])) ++from;
+      while (to > from + 1 && IsBlank(cleaned[to - 1])) --to;
+      to = std::max(to, from + 1) - 1; // the last byte, not one past it
+    }
+    CleanUp::MapBack(line, cleaned, FMode, FRawSpans, firstRaw);
+    for (size_t r = firstRaw; r < FRawSpans.size(); ++r) {
+      FRawSpans[r].first += start;
+      FRawSpans[r].second += start;
+    }
+  }
   for (size_t r = firstRaw; r < FRawSpans.size(); ++r) {
     auto [from, to] = FRawSpans[r];
-    if (!cleaned.empty()) {
-      // Sentences are trimmed or end in a blank; their first and last
-      // non-blank bytes tell where they came from.
-      while (from < to && IsBlank(cleaned[from])) ++from;
-      while (to > from && IsBlank(cleaned[to - 1])) --to;
-      if (from == to) {
-        from = to = start + (from < FOrigins.From.size() ? FOrigins.From[from] : line.size());
-      } else {
-        const size_t last = to - 1;
-        from = start + FOrigins.From[from];
-        to = start + FOrigins.To[last];
-      }
-    }
     while (from < to && IsBlank(text[from])) ++from;
     while (to > from && IsBlank(text[to - 1])) --to;
     FSpans.push_back({FTextOrigin + from, FTextOrigin + to, FLineNo});
@@ -322,7 +322,7 @@ void TSentenceSegment::SegmentCandidateLine(const char* text, size_t begin, size
   // Every piece but the last ends at an end-mark candidate, and every
   // sentence but a piece's last at a period candidate.
   const size_t pieces = FCandidates.EndMarks.Count() + 1;
-  FSentenceList.Reserve(end - begin, pieces + FCandidates.Periods.Count());
+  if (FKeepSentences) FSentenceList.Reserve(end - begin, pieces + FCandidates.Periods.Count());
   if (FKeepPieces) FPieceList.Reserve(end - begin, pieces);
   size_t pieceStart = begin, pieceEnd = 0, mark = 0, markFrom = begin, period = 0;
   for (bool more = true; more; pieceStart = pieceEnd) {
@@ -337,11 +337,11 @@ void TSentenceSegment::SegmentCandidateLine(const char* text, size_t begin, size
     if (first == last) continue;
     size_t start = first, from = first, cut = 0;
     while (Matchers::NextPeriodCut(text, last, FCandidates, FAbbrevList, period, from, cut)) {
-      FSentenceList.AddReserved(std::string_view(text + start, cut - start));
+      if (FKeepSentences) FSentenceList.AddReserved(std::string_view(text + start, cut - start));
       if (FKeepSpans) FRawSpans.emplace_back(start, cut);
       start = cut;
     }
-    FSentenceList.AddReserved(std::string_view(text + start, last - start));
+    if (FKeepSentences) FSentenceList.AddReserved(std::string_view(text + start, last - start));
     if (FKeepSpans) FRawSpans.emplace_back(start, last);
   }
 }
@@ -349,7 +349,7 @@ void TSentenceSegment::SegmentCandidateLine(const char* text, size_t begin, size
 void TSentenceSegment::SegmentExtendedLine(const char* text, size_t begin, size_t end) {
   FCuts.Clear();
   FExtended->Cut(text, begin, end, FCandidates.EndMarks, FCuts);
-  FSentenceList.Reserve(end - begin, FCuts.Count() + 1);
+  if (FKeepSentences) FSentenceList.Reserve(end - begin, FCuts.Count() + 1);
   if (FKeepPieces) FPieceList.Reserve(end - begin, FCuts.Count() + 1);
   size_t start = begin;
   for (size_t i = 0; i <= FCuts.Count(); ++i) {
@@ -359,7 +359,7 @@ void TSentenceSegment::SegmentExtendedLine(const char* text, size_t begin, size_
     while (last > start && IsBlank(text[last - 1])) --last;
     if (start < last) {
       const std::string_view sentence(text + start, last - start);
-      FSentenceList.AddReserved(sentence);
+      if (FKeepSentences) FSentenceList.AddReserved(sentence);
       if (FKeepPieces) FPieceList.AddReserved(sentence);
       if (FKeepSpans) FRawSpans.emplace_back(start - 0, last);
     }

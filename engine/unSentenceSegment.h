@@ -150,7 +150,10 @@ class TSentenceSegment {
   // clean-up then still decides the cuts, and the spans say which input
   // bytes each sentence is.
   void SetKeepSpans(bool keep) { FKeepSpans = keep; }
-  // One span per sentence added since the last ClearResults, in order.
+  // Whether the sentences themselves are kept in SentenceList (they are by
+  // default); a caller that only wants the spans turns it off.
+  void SetKeepSentences(bool keep) { FKeepSentences = keep; }
+  // One span per sentence found since the last ClearResults, in order.
   const std::vector<TSpan>& Spans() const { return FSpans; }
   // With paragraphs on, lines are joined into paragraphs, which blank
   // lines (nothing above 20) separate, and a sentence may span lines: each
@@ -228,11 +231,11 @@ class TSentenceSegment {
   TOffsets FCuts;
   // Spans and paragraphs.
   bool FKeepSpans = false;
+  bool FKeepSentences = true;
   bool FParagraphs = false;
   std::vector<TSpan> FSpans;
   std::vector<std::pair<size_t, size_t>> FRawSpans; // sentences of the line being cut
-  CleanUp::TOrigins FOrigins;
-  uint64_t FLineNo = 0;     // lines (or paragraphs) of the input so far
+  uint64_t FLineNo = 0;                             // lines (or paragraphs) of the input so far
   uint64_t FTextOrigin = 0; // offset in the input of the text being segmented
   Text FParagraph;          // the paragraph so far, line ends as spaces
   uint64_t FParagraphStart = 0, FParagraphEnd = 0; // its place in the input

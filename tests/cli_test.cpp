@@ -229,6 +229,39 @@ TEST(Cli, StreamsAndParallelRunsWriteTheSameBytes) {
   EXPECT_EQ(both.Err, "");
 }
 
+// The written forms, with and without paragraphs and the extended rules:
+// the same bytes from a file at any number of jobs and from a pipe, whose
+// objects name it "-".
+TEST(Cli, WrittenFormsAreTheSameFromFilesPipesAndThreads) {
+  TScratchDir dir;
+  WriteFile(dir / "abbrev.ini", "Mr.\n");
+  WriteFile(dir / "big.txt", ManyLines());
+  for (const char* options : {"-f plain", "-f jsonl", "-f plain -p", "-f jsonl -p -r extended"}) {
+    const std::string args = std::string("-q ") + options;
+    const TRun one = RunCli(dir, args + " -j 1 -o - big.txt");
+    ASSERT_EQ(one.Status, 0) << one.Err;
+    const TRun three = RunCli(dir, args + " -j 3 -o - big.txt");
+    EXPECT_TRUE(three.Out == one.Out) << options;
+    std::string named;
+    const std::string_view from = "\"file\": \"big.txt\"";
+    size_t copied = 0;
+    for (size_t at = 0; (at = one.Out.find(from, copied)) != std::string::npos;
+         copied = at + from.size())
+      named.append(one.Out, copied, at - copied).append("\"file\": \"-\"");
+    named.append(one.Out, copied);
+    const std::string piped = "cd '" + dir.Path().string() + "' && cat big.txt | '" + QUORVEL_CLI +
+                              "' " + args + " -j 2 > piped.out";
+    ASSERT_EQ(std::system(piped.c_str()), 0);
+    EXPECT_TRUE(ReadFile(dir / "piped.out") == named) << options;
+  }
+  WriteFile(dir / "small.txt", "It is  tiny. File \"two\".");
+  EXPECT_EQ(RunCli(dir, "-q -f jsonl -o - small.txt").Out,
+            "{\"file\": \"small.txt\", \"line\": 1, \"start\": 0, \"end\": 12, \"text\": "
+            "\"It is  tiny.\"}\n"
+            "{\"file\": \"small.txt\", \"line\": 1, \"start\": 13, \"end\": 24, \"text\": "
+            "\"File \\\"two\\\".\"}\n");
+}
+
 TEST(Cli, ProgressOnlyOnATerminal) {
   TScratchDir dir;
   WriteFile(dir / "a.txt", ManyLines());
@@ -252,7 +285,8 @@ TEST(Cli, ProgressOnlyOnATerminal) {
 
 TEST(Cli, UsageErrorsExitWithTwo) {
   TScratchDir dir;
-  for (const char* args : {"-a missing.ini", "-e latin1", "--no-such-option", "-o", "-j 0"}) {
+  for (const char* args : {"-a missing.ini", "-e latin1", "--no-such-option", "-o", "-j 0",
+                           "-f xml", "-r loose", "-n -f jsonl", "-t -f plain"}) {
     const TRun run = RunCli(dir, args);
     EXPECT_EQ(run.Status, 2) << args;
     EXPECT_EQ(run.Err.rfind("quorvel-cli: ", 0), 0u) << run.Err;

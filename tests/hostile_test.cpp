@@ -144,7 +144,9 @@ TEST(Hostile, StaleBitsKeepTheCleanUpInsideTheLine) {
   const TCase cases[] = {
       {"a hyphen triple that lost its end", "a b ---", "a b -xy"},
       {"a triple the line's end now cuts short", "ab---", "ab-"},
-      {"a mark inside a full-width form", "\xEF.ab  c", "\xEF\xBC\x81" "b  c"},
+      {"a mark inside a full-width form", "\xEF.ab  c",
+       "\xEF\xBC\x81"
+       "b  c"},
       {"marks inside a bracket's spacing", "x.!?. (y)", "x(!?.)(y)"},
   };
   for (const TCase& c : cases) {

@@ -39,7 +39,7 @@ namespace {
 constexpr QSize DesignClientSize(772, 487);
 constexpr QSize DesignPageSize(764, 459);
 constexpr QSize DesignPanelSize(526, 26);
-constexpr QSize DesignGroupSize(209, 105);
+constexpr QSize DesignGroupSize(209, 128);
 
 const QColor Blue(0, 0, 255);
 const QColor Navy(0, 0, 128);
@@ -192,7 +192,7 @@ void TForm1::BuildSettingsPage() {
   page->Place(ProgressBar1, {117, 14, 636, 20}, akLeft | akTop | akRight);
 
   GroupBox1 = new QGroupBox(QStringLiteral(" Settings "), tabSettings);
-  page->Place(GroupBox1, {544, 40, 209, 105}, akTop | akRight);
+  page->Place(GroupBox1, {544, 40, 209, 128}, akTop | akRight);
   auto* group = new TAnchors(GroupBox1, DesignGroupSize, scale);
   ckbOneFile = new QCheckBox(QStringLiteral("Save Results as One File"), GroupBox1);
   group->Place(ckbOneFile, {19, 22, 150, 17}, akLeft | akRight | akBottom);
@@ -200,6 +200,10 @@ void TForm1::BuildSettingsPage() {
   group->Place(cbxLineNo, {19, 45, 117, 17}, akLeft | akTop);
   cbxSenTag = new QCheckBox(QStringLiteral("Add Begin/End Tags "), GroupBox1);
   group->Place(cbxSenTag, {20, 68, 137, 17}, akLeft | akTop);
+  // Off by default: the results are then those of the rules as they have
+  // always been.
+  cbxExtended = new QCheckBox(QStringLiteral("Use Extended Rules"), GroupBox1);
+  group->Place(cbxExtended, {20, 91, 137, 17}, akLeft | akTop);
 
   btnSeg = new QPushButton(QStringLiteral("Segment Now!"), tabSettings);
   btnSeg->setFont(DesignFont("Tahoma", 19, true));
@@ -215,7 +219,8 @@ void TForm1::BuildSettingsPage() {
   QWidget::setTabOrder(btnSelAll, ckbOneFile);
   QWidget::setTabOrder(ckbOneFile, cbxLineNo);
   QWidget::setTabOrder(cbxLineNo, cbxSenTag);
-  QWidget::setTabOrder(cbxSenTag, btnSeg);
+  QWidget::setTabOrder(cbxSenTag, cbxExtended);
+  QWidget::setTabOrder(cbxExtended, btnSeg);
 }
 
 void TForm1::BuildAboutPage() {
@@ -520,6 +525,7 @@ void TForm1::btnSegClick(QObject*) {
     FDialogs->ShowMessage(this, FromText(message));
   };
   auto segmenter = std::make_unique<TSentenceSegment>("abbrev.ini", FTextMode, showMessage);
+  segmenter->SetRuleSet(cbxExtended->isChecked() ? TRuleSet::Extended : TRuleSet::Specified);
   ProgressBar1->setMaximum(SelectedCount);
   ProgressBar1->setValue(0);
   ProgressBar1->show();
@@ -545,8 +551,8 @@ void TForm1::btnSegClick(QObject*) {
         rows.push_back(i);
         resultsNames.push_back(PerFileResultsName(path));
       }
-    const std::vector<long> taken = oneFile ? std::vector<long>(rows.size(), -1)
-                                            : EarlierSameResults(resultsNames);
+    const std::vector<long> taken =
+        oneFile ? std::vector<long>(rows.size(), -1) : EarlierSameResults(resultsNames);
     for (size_t k = 0; k < rows.size(); ++k) {
       QListWidgetItem* item = clbFileList->item(rows[k]);
       clbFileList->setCurrentRow(rows[k]);

@@ -77,6 +77,7 @@ class TForm1 : public QWidget {
   QCheckBox* ckbOneFile;
   QCheckBox* cbxLineNo;
   QCheckBox* cbxSenTag;
+  QCheckBox* cbxExtended;
   QPushButton* btnSeg;
   TClickLabel* lblFileInfo;
 

@@ -207,6 +207,19 @@ class TRunTest : public QObject {
     VerifyIdleAfterRun();
   }
 
+  void extendedRulesAreTheCheckBoxsAndOnlyThen() {
+    const QString corpus = Corpus({{"a.txt", "Stop. Go on. [See note 3.] Then we left.\n"}});
+    List(corpus);
+    ClickSegmentNow();
+    QCOMPARE(Read(corpus + "/a.seg"), "Stop. Go on. \r\n[ See note 3. \r\n] Then we left.\r\n");
+    Form().cbxExtended->setChecked(true);
+    ClickSegmentNow();
+    QCOMPARE(Read(corpus + "/a.seg"), "Stop.\r\nGo on.\r\n[ See note 3. ]\r\nThen we left.\r\n");
+    Form().cbxExtended->setChecked(false);
+    ClickSegmentNow();
+    QCOMPARE(Read(corpus + "/a.seg"), "Stop. Go on. \r\n[ See note 3. \r\n] Then we left.\r\n");
+  }
+
   void anInputWithoutSentencesStillGetsItsResultsFile() {
     const QString corpus = Corpus({{"blank.txt", "   \r\n\t\n\n"}, {"blank.seg", "stale\r\n"}});
     List(corpus);

@@ -130,7 +130,7 @@ class TWindowTest : public QObject {
     QCOMPARE(f.lblFileInfo->text(), QString());
     QCOMPARE(f.clbFileList->count(), 0);
     QCOMPARE(SelectedCount, 0);
-    // Only Choose Text(s), the list, the three check boxes and the tabs react.
+    // Only Choose Text(s), the list, the four check boxes and the tabs react.
     QVERIFY(f.btnChoseText->isEnabled());
     QVERIFY(f.clbFileList->isEnabled());
     QVERIFY(!f.lblDir->isEnabled());
@@ -141,7 +141,7 @@ class TWindowTest : public QObject {
     QVERIFY(!f.btnFilter->isEnabledTo(f.plSettings));
     QVERIFY(!f.btnSeg->isEnabled());
     QVERIFY(f.ProgressBar1->isHidden());
-    for (QCheckBox* box : {f.ckbOneFile, f.cbxLineNo, f.cbxSenTag}) {
+    for (QCheckBox* box : {f.ckbOneFile, f.cbxLineNo, f.cbxSenTag, f.cbxExtended}) {
       QVERIFY(box->isEnabled());
       QVERIFY(!box->isChecked());
     }
@@ -170,6 +170,8 @@ class TWindowTest : public QObject {
                                << "Add Line Numbers";
     QTest::newRow("cbxSenTag: ends in a blank") << "cbxSenTag"
                                                 << "Add Begin/End Tags ";
+    QTest::newRow("cbxExtended") << "cbxExtended"
+                                 << "Use Extended Rules";
     QTest::newRow("btnSeg") << "btnSeg"
                             << "Segment Now!";
     QTest::newRow("RzLabel4: full-width colon, trailing blank")
@@ -189,19 +191,13 @@ class TWindowTest : public QObject {
     QFETCH(QString, text);
     TForm1& f = Form();
     const std::map<QString, QString> texts = {
-        {"btnChoseText", f.btnChoseText->text()},
-        {"btnFilter", f.btnFilter->text()},
-        {"btnSelAll", f.btnSelAll->text()},
-        {"btnClearSel", f.btnClearSel->text()},
-        {"GroupBox1", f.GroupBox1->title()},
-        {"ckbOneFile", f.ckbOneFile->text()},
-        {"cbxLineNo", f.cbxLineNo->text()},
-        {"cbxSenTag", f.cbxSenTag->text()},
-        {"btnSeg", f.btnSeg->text()},
-        {"RzLabel4", f.RzLabel4->text()},
-        {"RzLabel3", f.RzLabel3->text()},
-        {"RzLabel6", f.RzLabel6->text()},
-        {"RzLabel5", f.RzLabel5->text()},
+        {"btnChoseText", f.btnChoseText->text()}, {"btnFilter", f.btnFilter->text()},
+        {"btnSelAll", f.btnSelAll->text()},       {"btnClearSel", f.btnClearSel->text()},
+        {"GroupBox1", f.GroupBox1->title()},      {"ckbOneFile", f.ckbOneFile->text()},
+        {"cbxLineNo", f.cbxLineNo->text()},       {"cbxSenTag", f.cbxSenTag->text()},
+        {"cbxExtended", f.cbxExtended->text()},   {"btnSeg", f.btnSeg->text()},
+        {"RzLabel4", f.RzLabel4->text()},         {"RzLabel3", f.RzLabel3->text()},
+        {"RzLabel6", f.RzLabel6->text()},         {"RzLabel5", f.RzLabel5->text()},
     };
     QCOMPARE(texts.at(member), text);
   }
@@ -228,7 +224,7 @@ class TWindowTest : public QObject {
     TForm1& f = Form();
     const QList<QWidget*> expected = {f.btnChoseText, f.clbFileList, f.btnFilter,  f.edtFileFilter,
                                       f.btnClearSel,  f.btnSelAll,   f.ckbOneFile, f.cbxLineNo,
-                                      f.cbxSenTag,    f.btnSeg};
+                                      f.cbxSenTag,    f.cbxExtended, f.btnSeg};
     // The next control the Tab key can reach; labels take no focus.
     auto next = [](QWidget* w) {
       do w = w->nextInFocusChain();
@@ -256,7 +252,7 @@ class TWindowTest : public QObject {
     QCOMPARE(f.edtFileFilter->geometry(), QRect(9, 2, 121, 21));
     QCOMPARE(f.btnSelAll->size(), QSize(77, 23));
     QCOMPARE(f.btnSeg->size(), QSize(178, 61));
-    QCOMPARE(f.GroupBox1->size(), QSize(209, 105));
+    QCOMPARE(f.GroupBox1->size(), QSize(209, 128));
 
     struct TPlace {
       QRect List, Bar, Panel, Group, Seg, SelAll, ClearSel, Filter, FilterBox;
