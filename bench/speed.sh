@@ -2,7 +2,8 @@
 # Whole processes on 100 MB of prose (the shared Project Gutenberg text ten
 # times), results to /dev/null, side by side with ICU's sentence break
 # iterator in the same run: quorvel-cli with one thread and ICU pinned to
-# one core, and quorvel-cli with two threads.
+# one core, and quorvel-cli with two threads; then, on one core, the
+# extended rules and the plain and jsonl forms beside the default run.
 #   bench/speed.sh [RUNS]   (default 15 runs of each, interleaved; medians)
 # The file lies in $QUORVEL_BENCH_OUT (default /dev/shm), so the disk does
 # not set the pace.
@@ -30,18 +31,32 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 : > "$out/j1"
 : > "$out/j2"
 : > "$out/icu"
+: > "$out/extended"
+: > "$out/plain"
+: > "$out/jsonl"
+one() { seconds taskset -c "$core" "$cli" -q -j 1 -a "$out/EMPTY" "$@" -o - "$out/prose.txt"; }
 for _ in $(seq "$runs"); do
-  seconds taskset -c "$core" "$cli" -q -j 1 -a "$out/EMPTY" -o - "$out/prose.txt" >> "$out/j1"
+  one >> "$out/j1"
   seconds "$cli" -q -j 2 -a "$out/EMPTY" -o - "$out/prose.txt" >> "$out/j2"
   seconds taskset -c "$core" "$icu" "$out/prose.txt" >> "$out/icu"
+  one -r extended >> "$out/extended"
+  one -f plain >> "$out/plain"
+  one -f jsonl >> "$out/jsonl"
 done
 j1=$(median < "$out/j1")
 j2=$(median < "$out/j2")
 icu_s=$(median < "$out/icu")
+ext=$(median < "$out/extended")
+plain=$(median < "$out/plain")
+jsonl=$(median < "$out/jsonl")
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 echo "100 MB of prose, results to /dev/null; medians of $runs interleaved runs"
-awk -v b="$bytes" -v j1="$j1" -v j2="$j2" -v icu="$icu_s" 'BEGIN {
+awk -v b="$bytes" -v j1="$j1" -v j2="$j2" -v icu="$icu_s" -v ext="$ext" -v plain="$plain" \
+  -v jsonl="$jsonl" 'BEGIN {
   printf "quorvel-cli -j 1, one core  %6.3f s %7.0f MB/s  %.2f x ICU\n", j1, b / 1e6 / j1, icu / j1
   printf "quorvel-cli -j 2            %6.3f s %7.0f MB/s  %.2f x -j 1\n", j2, b / 1e6 / j2, j1 / j2
   printf "ICU, one core               %6.3f s %7.0f MB/s\n", icu, b / 1e6 / icu
+  printf "-r extended, one core       %6.3f s %7.0f MB/s  %.2f x ICU\n", ext, b / 1e6 / ext, icu / ext
+  printf "-f plain, one core          %6.3f s %7.0f MB/s  %.2f x the default\n", plain, b / 1e6 / plain, plain / j1
+  printf "-f jsonl, one core          %6.3f s %7.0f MB/s  %.2f x the default\n", jsonl, b / 1e6 / jsonl, jsonl / j1
 }'

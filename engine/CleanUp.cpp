@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace CleanUp {
 namespace {
 
@@ -230,6 +234,26 @@ std::string_view CleanLine(std::string_view line, TTextMode mode, TScratch& scra
   return CleanLine(text, mode, {words.data(), 0}, scratch);
 }
 
+namespace {
+
+// How many of the first `most` bytes of a and b agree, sixteen at a time.
+size_t SameBytes(const char* a, const char* b, size_t most) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= most; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const unsigned differ =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & 0xFFFF;
+    if (differ != 0) return i + static_cast<size_t>(__builtin_ctz(differ));
+  }
+#endif
+  while (i < most && a[i] == b[i]) ++i;
+  return i;
+}
+
+} // namespace
+
 void MapBack(std::string_view line, std::string_view cleaned, TTextMode mode,
              std::vector<std::pair<size_t, size_t>>& stretches, size_t first) {
   const size_t n = line.size(), c = cleaned.size();
@@ -257,11 +281,11 @@ void MapBack(std::string_view line, std::string_view cleaned, TTextMode mode,
   while (i < c && k < stretches.size()) {
     // Long stretches are copied as they were: sixteen bytes at a time while
     // no position asked about lies among them.
-    const size_t next = atEnd ? stretches[k].second : stretches[k].first;
-    while (i + 16 <= std::min(next, c) && j + 16 <= n &&
-           std::memcmp(line.data() + j, cleaned.data() + i, 16) == 0) {
-      i += 16;
-      j += 16;
+    const size_t next = std::min(atEnd ? stretches[k].second : stretches[k].first, c);
+    if (next > i && j < n) {
+      const size_t same = SameBytes(line.data() + j, cleaned.data() + i, std::min(next - i, n - j));
+      i += same;
+      j += same;
     }
     if (i >= c) break;
     const char b = cleaned[i];

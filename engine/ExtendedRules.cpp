@@ -21,15 +21,19 @@ bool IsLower(char c) {
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
+bool IsBlankOrLetter(char c) {
+  return IsUpper(c) || IsLower(c) || static_cast<unsigned char>(c) <= 0x20;
+}
 bool IsEndMark(char c) {
   return c == '.' || c == '!' || c == '?';
 }
 
 // Closing quotes: ASCII, and the curly ones in UTF-8 (” ’ »), which the
 // clean-up keeps. Returns the bytes the quote takes at text[at], or 0.
-size_t ClosingQuoteAt(const char* text, size_t at, size_t end) {
+inline size_t ClosingQuoteAt(const char* text, size_t at, size_t end) {
   const char c = text[at];
   if (c == '"' || c == '\'') return 1;
+  if (static_cast<unsigned char>(c) < 0x80) return 0;
   if (at + 2 < end + 0 && static_cast<unsigned char>(c) == 0xE2 &&
       static_cast<unsigned char>(text[at + 1]) == 0x80) {
     const unsigned char third = static_cast<unsigned char>(text[at + 2]);
@@ -42,9 +46,10 @@ size_t ClosingQuoteAt(const char* text, size_t at, size_t end) {
 }
 
 // Opening quotes and brackets before a word: ASCII, “ ‘ «.
-size_t OpenerAt(const char* text, size_t at, size_t end) {
+inline size_t OpenerAt(const char* text, size_t at, size_t end) {
   const char c = text[at];
   if (c == '"' || c == '\'' || c == '(' || c == '[' || c == '{') return 1;
+  if (static_cast<unsigned char>(c) < 0x80) return 0;
   if (at + 2 < end && static_cast<unsigned char>(c) == 0xE2 &&
       static_cast<unsigned char>(text[at + 1]) == 0x80) {
     const unsigned char third = static_cast<unsigned char>(text[at + 2]);
@@ -165,8 +170,10 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   bool question = false;
   for (size_t i = mark; i < marksEnd; ++i) question |= text[i] == '!' || text[i] == '?';
   // ClosingMarks: quotes and brackets that close what the marks end; the
-  // clean-up has put a space before a bracket.
-  for (;;) {
+  // clean-up has put a space before a bracket. Most marks have none, and
+  // one space and a letter after them.
+  const bool plain = at + 1 < end && text[at] == ' ' && IsBlankOrLetter(text[at + 1]);
+  for (; !plain;) {
     if (at < end) {
       if (const size_t q = ClosingQuoteAt(text, at, end)) {
         at += q;
@@ -184,7 +191,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
     break;
   }
   // FootnoteMark, one or several: «[ 7 ] [ 8 ]».
-  while (at + 1 < end && text[at] == ' ')
+  while (!plain && at + 1 < end && text[at] == ' ')
     if (const size_t f = FootnoteAt(text, at + 1, end))
       at += 1 + f;
     else
@@ -248,7 +255,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
     return d;
   }
   const long known = FAbbreviations.IndexOf(withPeriod);
-  if (known != -1 || IsDottedLetters(before)) {
+  if (known != -1 || (before.find('.') != std::string_view::npos && IsDottedLetters(before))) {
     const bool ends = known == -1 || FClasses[static_cast<size_t>(known)] == TClass::Final;
     d.Rule = ends ? TRule::AbbreviationThatEnds : TRule::Abbreviation;
     d.Cut = ends && IsStarter(nextWord());
