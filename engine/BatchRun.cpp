@@ -81,29 +81,48 @@ struct TJob {
   // The plain or jsonl form of the sentences, and where in it the line
   // numbers go (counted from the block's first line): only the writer
   // knows how many lines came before.
-  std::string Out;
+  TByteBuffer Out;
   std::vector<std::pair<size_t, uint64_t>> LineSlots;
 };
+
+// Room for more bytes behind the buffer's content, growing it by halves
+// at least, so that writing many small pieces stays cheap.
+char* Room(TByteBuffer& buffer, size_t more) {
+  if (buffer.Capacity() - buffer.Size() < more)
+    buffer.Reserve(std::max(buffer.Size() + more, buffer.Capacity() + buffer.Capacity() / 2));
+  return buffer.Data() + buffer.Size();
+}
 
 // The job's sentences in the plain or jsonl form, from the input's own
 // bytes.
 void Render(TJob& job, const std::string& path, TOutputFormat format, bool paragraphs) {
   const std::vector<TSentenceSegment::TSpan>& spans = job.Segmenter->Spans();
   const std::string_view lines = job.Work.Lines;
-  job.Out.clear();
+  job.Out.Clear();
   job.LineSlots.clear();
   const std::string head = format == TOutputFormat::Jsonl ? SentenceFormats::JsonlHead(path) : "";
   for (size_t i = 0; i < spans.size(); ++i) {
     const TSentenceSegment::TSpan& span = spans[i];
     const std::string_view text = lines.substr(span.Start, span.End - span.Start);
     if (format == TOutputFormat::Plain) {
-      SentenceFormats::AppendPlain(job.Out, text, paragraphs);
-      if (paragraphs && (i + 1 == spans.size() || spans[i + 1].Line != span.Line)) job.Out += '\n';
+      char* out = Room(job.Out, text.size() + 2);
+      std::memcpy(out, text.data(), text.size());
+      // Only a sentence of a paragraph holds line ends.
+      if (paragraphs)
+        std::replace_if(
+            out, out + text.size(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+      out += text.size();
+      *out++ = '\n';
+      if (paragraphs && (i + 1 == spans.size() || spans[i + 1].Line != span.Line)) *out++ = '\n';
+      job.Out.SetSizeReserved(static_cast<size_t>(out - job.Out.Data()));
     } else {
-      job.Out += head;
-      job.LineSlots.emplace_back(job.Out.size(), span.Line);
-      SentenceFormats::AppendJsonlTail(job.Out, job.Work.Origin + span.Start,
-                                       job.Work.Origin + span.End, text);
+      char* out = Room(job.Out, head.size() + SentenceFormats::JsonlTailRoom(text.size()));
+      std::memcpy(out, head.data(), head.size());
+      out += head.size();
+      job.LineSlots.emplace_back(static_cast<size_t>(out - job.Out.Data()), span.Line);
+      out = SentenceFormats::WriteJsonlTail(out, job.Work.Origin + span.Start,
+                                            job.Work.Origin + span.End, text);
+      job.Out.SetSizeReserved(static_cast<size_t>(out - job.Out.Data()));
     }
   }
 }
@@ -283,7 +302,7 @@ struct TBatchRun::TState {
 
   // Touched only by the one writing.
   TOutput Output;
-  std::string Composed;
+  TByteBuffer Composed;
   TBatchProgress Counts;
   bool Failed = false;
 
@@ -526,20 +545,22 @@ void TBatchRun::TState::WriteSentences(TJob& job, TInput& input) {
       bytes = job.Segmenter->DecorateResults(Options.LineNumbers, Options.Tags, Output.NextNumber);
       Output.NextNumber += count;
     } else if (job.LineSlots.empty()) {
-      bytes = job.Out;
+      bytes = job.Out.View();
     } else {
       // The line numbers, now that the lines before the block are counted.
-      Composed.clear();
+      const std::string_view out = job.Out.View();
+      Composed.Clear();
+      char* p = Room(Composed, out.size() + 20 * job.LineSlots.size());
       size_t copied = 0;
       for (const auto& [at, line] : job.LineSlots) {
-        Composed.append(job.Out, copied, at - copied);
-        char digits[24];
-        char* end = std::to_chars(digits, digits + sizeof digits, input.LinesDone + line).ptr;
-        Composed.append(digits, end);
+        std::memcpy(p, out.data() + copied, at - copied);
+        p = SentenceFormats::WriteNumber(p + (at - copied), input.LinesDone + line);
         copied = at;
       }
-      Composed.append(job.Out, copied, std::string::npos);
-      bytes = Composed;
+      std::memcpy(p, out.data() + copied, out.size() - copied);
+      p += out.size() - copied;
+      Composed.SetSizeReserved(static_cast<size_t>(p - Composed.Data()));
+      bytes = Composed.View();
     }
     if (!WriteOutput(Output, bytes) && Options.OneFile) Abort();
   }

@@ -25,6 +25,7 @@ class TSpacer {
     // Where the line's marks will be written, whether it changes or not.
     FScratch.Marks.Clear();
     FMarksOut = FScratch.Marks.Reserve(FSize);
+    FScratch.Origins.clear();
   }
 
   bool Started() const { return FOut != nullptr; }
@@ -42,6 +43,8 @@ class TSpacer {
       FOut = FScratch.Spaced.Data();
     }
     CopyBytes(FOut + FWritten, FText + FCopied, at - FCopied);
+    if (FScratch.KeepOrigins && at > FCopied)
+      FScratch.Origins.push_back({FWritten, FWritten + (at - FCopied), FCopied, at, true});
     FWritten += at - FCopied;
     FCopied = at;
   }
@@ -54,6 +57,11 @@ class TSpacer {
     CopyTo(at);
     Space();
     CopyBytes(FOut + FWritten, match, length);
+    if (FScratch.KeepOrigins) {
+      const bool copied = match == FText + at;
+      FScratch.Origins.push_back(
+          {FWritten, FWritten + length, at, copied ? at + length : at + taken, copied});
+    }
     FWritten += length;
     FOut[FWritten++] = ' ';
     SkipSpacesFrom(at + taken);
@@ -70,6 +78,8 @@ class TSpacer {
     if (replacement == '.' || replacement == '!' || replacement == '?' || replacement == '"' ||
         replacement == '\'')
       *FMarksOut++ = FWritten;
+    if (FScratch.KeepOrigins)
+      FScratch.Origins.push_back({FWritten, FWritten + 1, at, at + taken, false});
     FOut[FWritten++] = replacement;
     FCopied = at + taken;
   }
@@ -193,8 +203,10 @@ void ListMarks(std::string_view text, const ByteClasses::TWord* words, TOffsets&
 
 std::string_view CleanLine(std::string_view line, TTextMode mode, TChanges changes,
                            TScratch& scratch) {
+  scratch.OriginsKept = false;
   if (mode == TTextMode::Utf8) {
     if (!SpaceOut(line, changes.Words, changes.Offset, true, scratch)) return line;
+    scratch.OriginsKept = scratch.KeepOrigins;
     return Trimmed(scratch);
   }
   // In code page 936 a character's start is known only by walking from the
@@ -317,6 +329,32 @@ void MapBack(std::string_view line, std::string_view cleaned, TTextMode mode,
     if (!atEnd) stretches[k].first = n;
     stretches[k].second = n;
     atEnd = false;
+  }
+}
+
+void MapByOrigins(const TScratch& scratch, std::string_view cleaned,
+                  std::vector<std::pair<size_t, size_t>>& stretches, size_t first) {
+  const std::vector<TOrigin>& origins = scratch.Origins;
+  const size_t front = static_cast<size_t>(cleaned.data() - scratch.Spaced.Data());
+  size_t o = 0;
+  // Where the byte at spaced position q came from; a position no stretch
+  // holds (a space the walk put in, never asked about) stands for the
+  // place after the stretch before it.
+  auto origin = [&](size_t q) -> std::pair<size_t, size_t> {
+    while (o < origins.size() && origins[o].SpacedEnd <= q) ++o;
+    if (o == origins.size() || origins[o].Spaced > q) {
+      const size_t at = o > 0 ? origins[o - 1].To : 0;
+      return {at, at};
+    }
+    const TOrigin& r = origins[o];
+    if (!r.Copied) return {r.From, r.To};
+    return {r.From + (q - r.Spaced), r.From + (q - r.Spaced) + 1};
+  };
+  for (size_t k = first; k < stretches.size(); ++k) {
+    auto& [a, b] = stretches[k];
+    const size_t from = origin(a + front).first;
+    b = origin(b + front).second;
+    a = from;
   }
 }
 

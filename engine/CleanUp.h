@@ -26,6 +26,14 @@ inline constexpr std::string_view BracketPattern = "(\\[|\\]|\\(|\\)|<|>|=|---)"
 inline constexpr std::string_view BracketTemplate = " $1 ";
 
 // Room the clean-up works in, kept from line to line.
+// A stretch of the spaced-out line and the bytes of the line it came
+// from: copied byte for byte, or one replacement standing for [From, To).
+struct TOrigin {
+  size_t Spaced, SpacedEnd; // in the spaced-out line, before the trim
+  size_t From, To;
+  bool Copied;
+};
+
 struct TScratch {
   Text HalfWidth;
   TByteBuffer Spaced;
@@ -33,6 +41,12 @@ struct TScratch {
   // Where the marks (! ? . " ') of a cleaned line that differs from its
   // line are, ascending, from the cleaned line's first byte.
   TOffsets Marks;
+  // Set by the caller: the utf-8 walk notes where each stretch of the
+  // cleaned line came from, in Origins, ascending; OriginsKept says
+  // whether the last cleaned line has them (other modes take MapBack).
+  bool KeepOrigins = false;
+  bool OriginsKept = false;
+  std::vector<TOrigin> Origins;
 };
 
 // Where the Changes bits of a line are: the scan's words over a larger
@@ -66,5 +80,10 @@ std::string_view CleanLine(std::string_view line, TTextMode mode, TScratch& scra
 // clean-up's steps stand for the byte across.
 void MapBack(std::string_view line, std::string_view cleaned, TTextMode mode,
              std::vector<std::pair<size_t, size_t>>& stretches, size_t first = 0);
+
+// The same from the origins the walk noted (OriginsKept), for cleaned, the
+// view CleanLine returned from the scratch: no walk over the bytes.
+void MapByOrigins(const TScratch& scratch, std::string_view cleaned,
+                  std::vector<std::pair<size_t, size_t>>& stretches, size_t first = 0);
 
 } // namespace CleanUp

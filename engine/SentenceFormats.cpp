@@ -44,12 +44,6 @@ size_t Utf8Length(std::string_view text, size_t at) {
   return length;
 }
 
-void AppendNumber(std::string& out, uint64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
-
 // How many bytes from text[at] on need no escape and no check: printing
 // ASCII other than « " » and « \ ». Sixteen at a time: prose is mostly that.
 size_t PlainRun(std::string_view text, size_t at) {
@@ -87,48 +81,74 @@ void AppendPlain(std::string& out, std::string_view sentence, bool mayHoldLineEn
   out += '\n';
 }
 
-void AppendJsonText(std::string& out, std::string_view text) {
+char* WriteJsonText(char* out, std::string_view text) {
   static constexpr char Hex[] = "0123456789abcdef";
   size_t copied = 0;
+  auto copy = [&](size_t to) {
+    std::memcpy(out, text.data() + copied, to - copied);
+    out += to - copied;
+  };
   for (size_t i = 0; i < text.size();) {
     i += PlainRun(text, i);
     if (i >= text.size()) break;
     const unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b >= 0x20 && b < 0x80 && b != '"' && b != '\\') {
-      ++i;
-      continue;
-    }
     if (b >= 0x80) {
       if (const size_t length = Utf8Length(text, i)) {
         i += length;
         continue;
       }
     }
-    out.append(text.data() + copied, i - copied);
+    copy(i);
+    *out++ = '\\';
     switch (b) {
     case '"':
-      out += "\\\"";
-      break;
     case '\\':
-      out += "\\\\";
+      *out++ = static_cast<char>(b);
       break;
     case '\n':
-      out += "\\n";
+      *out++ = 'n';
       break;
     case '\r':
-      out += "\\r";
+      *out++ = 'r';
       break;
     case '\t':
-      out += "\\t";
+      *out++ = 't';
       break;
     default:
-      out += "\\u00";
-      out += Hex[b >> 4];
-      out += Hex[b & 15];
+      std::memcpy(out, "u00", 3);
+      out[3] = Hex[b >> 4];
+      out[4] = Hex[b & 15];
+      out += 5;
     }
     copied = ++i;
   }
-  out.append(text.data() + copied, text.size() - copied);
+  copy(text.size());
+  return out;
+}
+
+void AppendJsonText(std::string& out, std::string_view text) {
+  const size_t at = out.size();
+  out.resize(at + JsonTextRoom(text.size()));
+  out.resize(static_cast<size_t>(WriteJsonText(out.data() + at, text) - out.data()));
+}
+
+char* WriteNumber(char* out, uint64_t value) {
+  return std::to_chars(out, out + 20, value).ptr;
+}
+
+char* WriteJsonlTail(char* out, uint64_t start, uint64_t end, std::string_view text) {
+  auto literal = [&](std::string_view s) {
+    std::memcpy(out, s.data(), s.size());
+    out += s.size();
+  };
+  literal(", \"start\": ");
+  out = WriteNumber(out, start);
+  literal(", \"end\": ");
+  out = WriteNumber(out, end);
+  literal(", \"text\": \"");
+  out = WriteJsonText(out, text);
+  literal("\"}\n");
+  return out;
 }
 
 std::string JsonlHead(std::string_view fileName) {
@@ -139,14 +159,9 @@ std::string JsonlHead(std::string_view fileName) {
 }
 
 void AppendJsonlTail(std::string& out, uint64_t start, uint64_t end, std::string_view text) {
-  using namespace std::string_view_literals;
-  out.append(", \"start\": "sv);
-  AppendNumber(out, start);
-  out.append(", \"end\": "sv);
-  AppendNumber(out, end);
-  out.append(", \"text\": \""sv);
-  AppendJsonText(out, text);
-  out.append("\"}\n"sv);
+  const size_t at = out.size();
+  out.resize(at + JsonlTailRoom(text.size()));
+  out.resize(static_cast<size_t>(WriteJsonlTail(out.data() + at, start, end, text) - out.data()));
 }
 
 } // namespace SentenceFormats

@@ -42,4 +42,16 @@ void AppendJsonText(std::string& out, std::string_view text);
 std::string JsonlHead(std::string_view fileName);
 void AppendJsonlTail(std::string& out, uint64_t start, uint64_t end, std::string_view text);
 
+// The same written through a pointer, for the hot paths: each returns the
+// end of what it wrote, and needs the room the matching ...Room says.
+inline constexpr size_t JsonTextRoom(size_t bytes) {
+  return 6 * bytes;
+}
+inline constexpr size_t JsonlTailRoom(size_t textBytes) {
+  return 64 + JsonTextRoom(textBytes);
+}
+char* WriteJsonText(char* out, std::string_view text);
+char* WriteJsonlTail(char* out, uint64_t start, uint64_t end, std::string_view text);
+char* WriteNumber(char* out, uint64_t value); // at most 20 bytes
+
 } // namespace SentenceFormats

@@ -256,7 +256,10 @@ void TSentenceSegment::AddSpans(const char* text, size_t start, std::string_view
       while (to > from + 1 && IsBlank(cleaned[to - 1])) --to;
       to = std::max(to, from + 1) - 1; // the last byte, not one past it
     }
-    CleanUp::MapBack(line, cleaned, FMode, FRawSpans, firstRaw);
+    if (FCleanScratch.OriginsKept)
+      CleanUp::MapByOrigins(FCleanScratch, cleaned, FRawSpans, firstRaw);
+    else
+      CleanUp::MapBack(line, cleaned, FMode, FRawSpans, firstRaw);
     for (size_t r = firstRaw; r < FRawSpans.size(); ++r) {
       FRawSpans[r].first += start;
       FRawSpans[r].second += start;
@@ -365,6 +368,11 @@ void TSentenceSegment::SegmentExtendedLine(const char* text, size_t begin, size_
     }
     start = next;
   }
+}
+
+void TSentenceSegment::SetKeepSpans(bool keep) {
+  FKeepSpans = keep;
+  FCleanScratch.KeepOrigins = keep;
 }
 
 void TSentenceSegment::SetRuleSet(TRuleSet rules) {

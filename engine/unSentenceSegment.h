@@ -149,7 +149,7 @@ class TSentenceSegment {
   // Whether each sentence's span is kept in Spans (off by default): the
   // clean-up then still decides the cuts, and the spans say which input
   // bytes each sentence is.
-  void SetKeepSpans(bool keep) { FKeepSpans = keep; }
+  void SetKeepSpans(bool keep);
   // Whether the sentences themselves are kept in SentenceList (they are by
   // default); a caller that only wants the spans turns it off.
   void SetKeepSentences(bool keep) { FKeepSentences = keep; }

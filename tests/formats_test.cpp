@@ -87,18 +87,42 @@ TEST(Spans, CountLinesFromOne) {
   EXPECT_EQ(s.Segmenter->LinesRead(), 4u);
 }
 
-// Random lines of the bytes the clean-up works on: every span lies in the
+// Random lines of what the clean-up works on: every span lies in the
 // input, in order, and holds the sentence's printing bytes, whatever the
-// clean-up did to the spaces around them.
+// clean-up did around them; and the two ways of mapping back agree.
 TEST(Spans, HoldTheSentencesPrintingBytes) {
   std::mt19937 random(7);
-  const std::string alphabet = "ab. !?\"'()[]<>=-  \tA";
+  const std::vector<std::string> pieces = {"a",
+                                           "b",
+                                           ".",
+                                           " ",
+                                           "!",
+                                           "?",
+                                           "\"",
+                                           "'",
+                                           "(",
+                                           ")",
+                                           "[",
+                                           "]",
+                                           "<",
+                                           ">",
+                                           "=",
+                                           "-",
+                                           "  ",
+                                           "\t",
+                                           "A",
+                                           "\uff08",
+                                           "\uff21",
+                                           "\u201c",
+                                           "\u2014\u2014",
+                                           "\uff0e",
+                                           "\uff01"};
   for (TRuleSet rules : {TRuleSet::Specified, TRuleSet::Extended}) {
     TSegmenter s(TTextMode::Utf8, rules);
     for (int round = 0; round < 2000; ++round) {
       std::string content;
-      const size_t length = random() % 60;
-      for (size_t i = 0; i < length; ++i) content += alphabet[random() % alphabet.size()];
+      const size_t length = random() % 40;
+      for (size_t i = 0; i < length; ++i) content += pieces[random() % pieces.size()];
       const Lines written = s.Written(content);
       const Lines sentences = s.Segmenter->SentenceList().ToVector();
       uint64_t end = 0;
@@ -108,12 +132,33 @@ TEST(Spans, HoldTheSentencesPrintingBytes) {
         EXPECT_LE(span.Start, span.End);
         EXPECT_LE(span.End, content.size());
         end = span.End;
-        auto printing = [](std::string text) {
-          std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
-          return text;
+        // The span's text cleaned up holds what the sentence holds.
+        CleanUp::TScratch scratch;
+        auto printing = [](std::string_view text) {
+          std::string kept(text);
+          std::erase_if(kept, [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+          return kept;
         };
-        EXPECT_EQ(printing(written[i]), printing(sentences[i])) << "in «" << content << "»";
+        const std::string cleaned =
+            written[i].empty()
+                ? ""
+                : std::string(CleanUp::CleanLine(written[i], TTextMode::Utf8, scratch));
+        EXPECT_EQ(printing(cleaned), printing(sentences[i])) << "in «" << content << "»";
       }
+      // The walk over the bytes and the walk's own notes agree.
+      const std::string line(TComFunc::Trim(content));
+      if (line.empty()) continue;
+      CleanUp::TScratch scratch;
+      scratch.KeepOrigins = true;
+      const std::string_view cleaned = CleanUp::CleanLine(line, TTextMode::Utf8, scratch);
+      if (!scratch.OriginsKept || cleaned.empty()) continue;
+      std::vector<std::pair<size_t, size_t>> stretches;
+      for (size_t a = 0; a < cleaned.size(); ++a)
+        if (static_cast<unsigned char>(cleaned[a]) > 0x20) stretches.emplace_back(a, a);
+      std::vector<std::pair<size_t, size_t>> walked = stretches;
+      CleanUp::MapBack(line, cleaned, TTextMode::Utf8, walked);
+      CleanUp::MapByOrigins(scratch, cleaned, stretches);
+      EXPECT_EQ(stretches, walked) << "in «" << content << "»";
     }
   }
 }
