@@ -46,7 +46,7 @@ size_t Utf8Length(std::string_view text, size_t at) {
 
 // How many bytes from text[at] on need no escape and no check: printing
 // ASCII other than « " » and « \ ». Sixteen at a time: prose is mostly that.
-size_t PlainRun(std::string_view text, size_t at) {
+[[gnu::always_inline]] inline size_t PlainRun(std::string_view text, size_t at) {
   size_t i = at;
 #if defined(__SSE2__)
   const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'),

@@ -215,3 +215,16 @@ TEST(Formats, PlainPrintsLineEndsAsSpaces) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Formats, NumbersAreWrittenInDecimal) {
+  for (uint64_t value : {uint64_t{0}, uint64_t{7}, uint64_t{10}, uint64_t{99}, uint64_t{100},
+                         uint64_t{12345}, uint64_t{1000000007}, ~uint64_t{0}}) {
+    char out[24];
+    const char* end = SentenceFormats::WriteNumber(out, value);
+    EXPECT_EQ(std::string(out, static_cast<size_t>(end - out)), std::to_string(value));
+  }
+}
+
+} // namespace
