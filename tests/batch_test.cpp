@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <regex>
 #include <unistd.h>
 
 namespace {
@@ -310,20 +309,27 @@ TEST(BatchRun, OtherFormsAreTheSameAtAnyBlockSizeJobsAndReading) {
                 << ", jobs " << jobs << ", mapped " << map;
       if (format != TOutputFormat::Jsonl) continue;
       // Each object's offsets lead to its text, and its line holds it.
-      const std::regex object(
-          R"re(\{"file": "([^"]*)", "line": (\d+), "start": (\d+), "end": (\d+), "text": "(.*)"\})re");
+      // {"file": "…", "line": N, "start": N, "end": N, "text": "…"}
+      auto field = [](const std::string& line, const std::string& key, const std::string& next) {
+        const size_t from = line.find(key);
+        const size_t to = line.find(next, from == std::string::npos ? 0 : from + key.size());
+        if (from == std::string::npos || to == std::string::npos) return std::string("?");
+        return line.substr(from + key.size(), to - from - key.size());
+      };
       size_t objects = 0;
       for (const std::string& line : Lines(reference)) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, object)) << line;
-        const std::string content = ReadFile(m[1].str());
-        const uint64_t start = std::stoull(m[3].str()), end = std::stoull(m[4].str());
+        ASSERT_EQ(line.rfind("{\"file\": \"", 0), 0u) << line;
+        ASSERT_EQ(line.substr(line.size() - 2), "\"}") << line;
+        const std::string content = ReadFile(field(line, "{\"file\": \"", "\", \"line\": "));
+        const uint64_t start = std::stoull(field(line, "\"start\": ", ",")),
+                       end = std::stoull(field(line, "\"end\": ", ","));
         ASSERT_LE(end, content.size());
-        std::string text;
-        SentenceFormats::AppendJsonText(text, content.substr(start, end - start));
-        EXPECT_EQ(text, m[5].str());
+        const size_t text = line.find("\"text\": \"") + 9;
+        std::string expected;
+        SentenceFormats::AppendJsonText(expected, content.substr(start, end - start));
+        EXPECT_EQ(line.substr(text, line.size() - 2 - text), expected);
         if (!paragraphs) {
-          EXPECT_EQ(LineOf(content, start), std::stoull(m[2].str())) << line;
+          EXPECT_EQ(LineOf(content, start), std::stoull(field(line, "\"line\": ", ","))) << line;
         }
         ++objects;
       }
