@@ -213,10 +213,11 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
   // Two spaces among the blanks at its ends would count as a change: the
   // clean-up then finds none inside and leaves the line as it is.
   const size_t firstRaw = FRawSpans.size();
+  // A line that is not cleaned gives its spans at once.
+  FSpansDirect = true;
   if (!changes) {
     collect();
     SegmentCandidateLine(text, start, end);
-    if (FKeepSpans) AddSpans(text, start, {}, {}, firstRaw);
     return;
   }
   const std::string_view line(text + start, end - start);
@@ -225,9 +226,9 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
   if (cleaned.data() == line.data()) {
     collect();
     SegmentCandidateLine(text, start, end);
-    if (FKeepSpans) AddSpans(text, start, {}, {}, firstRaw);
     return;
   }
+  FSpansDirect = false;
   // The clean-up has said where the cleaned line's marks are.
   const TOffsets& marks = FCleanScratch.Marks;
   FCandidates.EndMarks.Clear();
@@ -272,6 +273,16 @@ void TSentenceSegment::AddSpans(const char* text, size_t start, std::string_view
     FSpans.push_back({FTextOrigin + from, FTextOrigin + to, FLineNo});
   }
   FRawSpans.resize(firstRaw);
+}
+
+void TSentenceSegment::AddSpan(const char* text, size_t from, size_t to) {
+  if (!FSpansDirect) {
+    FRawSpans.emplace_back(from, to);
+    return;
+  }
+  while (from < to && IsBlank(text[from])) ++from;
+  while (to > from && IsBlank(text[to - 1])) --to;
+  FSpans.push_back({FTextOrigin + from, FTextOrigin + to, FLineNo});
 }
 
 void TSentenceSegment::AddParagraphLine(const char* text, size_t start, size_t end) {
@@ -341,11 +352,11 @@ void TSentenceSegment::SegmentCandidateLine(const char* text, size_t begin, size
     size_t start = first, from = first, cut = 0;
     while (Matchers::NextPeriodCut(text, last, FCandidates, FAbbrevList, period, from, cut)) {
       if (FKeepSentences) FSentenceList.AddReserved(std::string_view(text + start, cut - start));
-      if (FKeepSpans) FRawSpans.emplace_back(start, cut);
+      if (FKeepSpans) AddSpan(text, start, cut);
       start = cut;
     }
     if (FKeepSentences) FSentenceList.AddReserved(std::string_view(text + start, last - start));
-    if (FKeepSpans) FRawSpans.emplace_back(start, last);
+    if (FKeepSpans) AddSpan(text, start, last);
   }
 }
 
@@ -364,7 +375,7 @@ void TSentenceSegment::SegmentExtendedLine(const char* text, size_t begin, size_
       const std::string_view sentence(text + start, last - start);
       if (FKeepSentences) FSentenceList.AddReserved(sentence);
       if (FKeepPieces) FPieceList.AddReserved(sentence);
-      if (FKeepSpans) FRawSpans.emplace_back(start - 0, last);
+      if (FKeepSpans) AddSpan(text, start, last);
     }
     start = next;
   }

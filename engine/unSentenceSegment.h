@@ -209,6 +209,9 @@ class TSentenceSegment {
   // text, or in cleaned, which line (at start in text) was cleaned into.
   void AddSpans(const char* text, size_t start, std::string_view line, std::string_view cleaned,
                 size_t firstRaw);
+  // The span of one sentence, text[from, to): at once for a line that was
+  // not cleaned, else in FRawSpans for AddSpans to map back.
+  void AddSpan(const char* text, size_t from, size_t to);
   // Both passes over the cleaned line text[begin, end), whose candidates
   // FCandidates holds.
   void SegmentCandidateLine(const char* text, size_t begin, size_t end);
@@ -232,6 +235,7 @@ class TSentenceSegment {
   // Spans and paragraphs.
   bool FKeepSpans = false;
   bool FKeepSentences = true;
+  bool FSpansDirect = true; // the line being cut is the input's own bytes
   bool FParagraphs = false;
   std::vector<TSpan> FSpans;
   std::vector<std::pair<size_t, size_t>> FRawSpans; // sentences of the line being cut
