@@ -105,14 +105,9 @@ void Render(TJob& job, const std::string& path, TOutputFormat format, bool parag
     const TSentenceSegment::TSpan& span = spans[i];
     const std::string_view text = lines.substr(span.Start, span.End - span.Start);
     if (format == TOutputFormat::Plain) {
-      char* out = Room(job.Out, text.size() + 2);
-      std::memcpy(out, text.data(), text.size());
       // Only a sentence of a paragraph holds line ends.
-      if (paragraphs)
-        std::replace_if(
-            out, out + text.size(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-      out += text.size();
-      *out++ = '\n';
+      char* out = Room(job.Out, SentenceFormats::PlainRoom(text.size()) + 1);
+      out = SentenceFormats::WritePlain(out, text, paragraphs);
       if (paragraphs && (i + 1 == spans.size() || spans[i + 1].Line != span.Line)) *out++ = '\n';
       job.Out.SetSizeReserved(static_cast<size_t>(out - job.Out.Data()));
     } else {
@@ -166,25 +161,6 @@ bool BoundaryIn(std::string_view window, off_t base, off_t at, off_t first, off_
 // enough to tell. A range inside one long line holds no line of its own:
 // the job whose range holds the line's start takes the line whole. So a job
 // looks no further than its range (and one byte, for a CR LF) for its start.
-// Whether a blank line starts in window between from (a line's start) and
-// last: 1 if one does, 0 if none does (or a NUL ends the content first),
-// -1 if the window ends too soon to tell.
-int BlankLineStartsBy(std::string_view window, size_t from, size_t last, bool final) {
-  size_t at = from;
-  while (at <= last && at < window.size()) {
-    const LineEnds::TLineEnd end = LineEnds::Find(window, at, final);
-    if (!end.Known) return -1;
-    if (end.Nul) return 0;
-    bool blank = true;
-    for (size_t i = at; i < end.Stop && blank; ++i)
-      blank = static_cast<unsigned char>(window[i]) <= 0x20;
-    if (blank) return 1;
-    if (end.Next == end.Stop) return 0; // the last line
-    at = end.Next;
-  }
-  return at <= last && !final ? -1 : 0;
-}
-
 bool LinesIn(TJobWork& work, std::string_view window, off_t first, off_t size, bool paragraphs) {
   const off_t base = work.From;
   off_t start = 0, end = 0;
@@ -198,11 +174,12 @@ bool LinesIn(TJobWork& work, std::string_view window, off_t first, off_t size, b
     // With paragraphs, the range holds a paragraph's start only if a blank
     // line starts in it; inside a long paragraph the job looks no further.
     if (paragraphs) {
-      const int blank = BlankLineStartsBy(window, static_cast<size_t>(start - base),
-                                          static_cast<size_t>(work.To - base),
-                                          base + static_cast<off_t>(window.size()) >= size);
-      if (blank < 0) return false;
-      if (blank == 0) {
+      const size_t last = static_cast<size_t>(work.To - base);
+      const std::optional<size_t> blank =
+          LineEnds::NextParagraphBoundary(window, static_cast<size_t>(start - base),
+                                          base + static_cast<off_t>(window.size()) >= size, last);
+      if (!blank) return false;
+      if (*blank > last) { // none, or a NUL ends the content first
         work.Lines = {};
         return true;
       }

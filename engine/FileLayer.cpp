@@ -152,8 +152,11 @@ size_t LastParagraphBoundary(std::string_view bytes) {
   return last;
 }
 
-std::optional<size_t> NextParagraphBoundary(std::string_view bytes, size_t from, bool final) {
-  for (size_t at = from; at < bytes.size();) {
+std::optional<size_t> NextParagraphBoundary(std::string_view bytes, size_t from, bool final,
+                                            size_t last) {
+  for (size_t at = from;;) {
+    if (at > last) return at;
+    if (at >= bytes.size()) break;
     const TLineEnd end = Find(bytes, at, final);
     if (!end.Known) return std::nullopt;
     if (end.Nul) return SIZE_MAX; // the content ends here

@@ -19,6 +19,7 @@
 #include "Text.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -132,7 +133,10 @@ size_t LastParagraphBoundary(std::string_view bytes);
 // (more bytes may tell); SIZE_MAX when a NUL ends the content first. So
 // the place found for a later line start is never before the one found for
 // an earlier line start, unless it is the same.
-std::optional<size_t> NextParagraphBoundary(std::string_view bytes, size_t from, bool final);
+// Lines that start past last are not looked at: when none up to it is
+// blank, the start of the first line past it is the answer.
+std::optional<size_t> NextParagraphBoundary(std::string_view bytes, size_t from, bool final,
+                                            size_t last = SIZE_MAX);
 
 // Where the block of whole lines of text that starts at a line's start,
 // at, ends: after the last line end within its first `block` bytes, or

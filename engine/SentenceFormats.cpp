@@ -70,15 +70,21 @@ size_t Utf8Length(std::string_view text, size_t at) {
 
 } // namespace
 
+char* WritePlain(char* out, std::string_view sentence, bool mayHoldLineEnds) {
+  std::memcpy(out, sentence.data(), sentence.size());
+  if (mayHoldLineEnds)
+    std::replace_if(
+        out, out + sentence.size(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  out += sentence.size();
+  *out++ = '\n';
+  return out;
+}
+
 void AppendPlain(std::string& out, std::string_view sentence, bool mayHoldLineEnds) {
   const size_t at = out.size();
-  out.append(sentence);
-  char* p = out.data() + at;
-  const size_t n = sentence.size();
-  if (mayHoldLineEnds && (std::memchr(p, '\n', n) != nullptr || std::memchr(p, '\r', n) != nullptr))
-    std::replace_if(
-        p, p + n, [](char c) { return c == '\n' || c == '\r'; }, ' ');
-  out += '\n';
+  out.resize(at + PlainRoom(sentence.size()));
+  out.resize(
+      static_cast<size_t>(WritePlain(out.data() + at, sentence, mayHoldLineEnds) - out.data()));
 }
 
 char* WriteJsonText(char* out, std::string_view text) {
@@ -156,12 +162,6 @@ std::string JsonlHead(std::string_view fileName) {
   AppendJsonText(head, fileName);
   head += "\", \"line\": ";
   return head;
-}
-
-void AppendJsonlTail(std::string& out, uint64_t start, uint64_t end, std::string_view text) {
-  const size_t at = out.size();
-  out.resize(at + JsonlTailRoom(text.size()));
-  out.resize(static_cast<size_t>(WriteJsonlTail(out.data() + at, start, end, text) - out.data()));
 }
 
 } // namespace SentenceFormats

@@ -36,20 +36,23 @@ void AppendPlain(std::string& out, std::string_view sentence, bool mayHoldLineEn
 void AppendJsonText(std::string& out, std::string_view text);
 
 // The part of a jsonl object before the line number, the same for every
-// sentence of a file; and, appended, the part after it: so that a line
-// number known only later (when the lines of earlier blocks are counted)
-// can go between them.
+// sentence of a file. The part after it is written by WriteJsonlTail, so
+// that a line number known only later (when the lines of earlier blocks
+// are counted) can go between them.
 std::string JsonlHead(std::string_view fileName);
-void AppendJsonlTail(std::string& out, uint64_t start, uint64_t end, std::string_view text);
 
 // The same written through a pointer, for the hot paths: each returns the
 // end of what it wrote, and needs the room the matching ...Room says.
+inline constexpr size_t PlainRoom(size_t bytes) {
+  return bytes + 1;
+}
 inline constexpr size_t JsonTextRoom(size_t bytes) {
   return 6 * bytes;
 }
 inline constexpr size_t JsonlTailRoom(size_t textBytes) {
   return 64 + JsonTextRoom(textBytes);
 }
+char* WritePlain(char* out, std::string_view sentence, bool mayHoldLineEnds);
 char* WriteJsonText(char* out, std::string_view text);
 char* WriteJsonlTail(char* out, uint64_t start, uint64_t end, std::string_view text);
 char* WriteNumber(char* out, uint64_t value); // at most 20 bytes

@@ -266,20 +266,19 @@ void TSentenceSegment::AddSpans(const char* text, size_t start, std::string_view
       FRawSpans[r].second += start;
     }
   }
-  for (size_t r = firstRaw; r < FRawSpans.size(); ++r) {
-    auto [from, to] = FRawSpans[r];
-    while (from < to && IsBlank(text[from])) ++from;
-    while (to > from && IsBlank(text[to - 1])) --to;
-    FSpans.push_back({FTextOrigin + from, FTextOrigin + to, FLineNo});
-  }
+  for (size_t r = firstRaw; r < FRawSpans.size(); ++r)
+    KeepSpan(text, FRawSpans[r].first, FRawSpans[r].second);
   FRawSpans.resize(firstRaw);
 }
 
 void TSentenceSegment::AddSpan(const char* text, size_t from, size_t to) {
-  if (!FSpansDirect) {
+  if (FSpansDirect)
+    KeepSpan(text, from, to);
+  else
     FRawSpans.emplace_back(from, to);
-    return;
-  }
+}
+
+void TSentenceSegment::KeepSpan(const char* text, size_t from, size_t to) {
   while (from < to && IsBlank(text[from])) ++from;
   while (to > from && IsBlank(text[to - 1])) --to;
   FSpans.push_back({FTextOrigin + from, FTextOrigin + to, FLineNo});

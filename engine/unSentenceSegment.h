@@ -212,6 +212,9 @@ class TSentenceSegment {
   // The span of one sentence, text[from, to): at once for a line that was
   // not cleaned, else in FRawSpans for AddSpans to map back.
   void AddSpan(const char* text, size_t from, size_t to);
+  // Keeps text[from, to), trimmed, as the span of a sentence of the
+  // current line.
+  void KeepSpan(const char* text, size_t from, size_t to);
   // Both passes over the cleaned line text[begin, end), whose candidates
   // FCandidates holds.
   void SegmentCandidateLine(const char* text, size_t begin, size_t end);
