@@ -247,6 +247,13 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
   if (FKeepSpans) AddSpans(text, start, line, cleaned, firstRaw);
 }
 
+[[gnu::always_inline]] inline void TSentenceSegment::KeepSpan(const char* text, size_t from,
+                                                              size_t to) {
+  while (from < to && IsBlank(text[from])) ++from;
+  while (to > from && IsBlank(text[to - 1])) --to;
+  FSpans.push_back({FTextOrigin + from, FTextOrigin + to, FLineNo});
+}
+
 void TSentenceSegment::AddSpans(const char* text, size_t start, std::string_view line,
                                 std::string_view cleaned, size_t firstRaw) {
   if (!cleaned.empty()) {
@@ -276,12 +283,6 @@ void TSentenceSegment::AddSpan(const char* text, size_t from, size_t to) {
     KeepSpan(text, from, to);
   else
     FRawSpans.emplace_back(from, to);
-}
-
-void TSentenceSegment::KeepSpan(const char* text, size_t from, size_t to) {
-  while (from < to && IsBlank(text[from])) ++from;
-  while (to > from && IsBlank(text[to - 1])) --to;
-  FSpans.push_back({FTextOrigin + from, FTextOrigin + to, FLineNo});
 }
 
 void TSentenceSegment::AddParagraphLine(const char* text, size_t start, size_t end) {
