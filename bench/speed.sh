@@ -26,7 +26,12 @@ bytes=$(stat -c %s "$out/prose.txt")
 cat "$out/prose.txt" > /dev/null
 core=$(($(nproc) - 1))
 
-seconds() { /usr/bin/time -f "%e" "$@" 2>&1 > /dev/null | tail -1; }
+# Wall time in seconds, to the microsecond (time(1) gives only hundredths).
+seconds() {
+  local start=$EPOCHREALTIME
+  "$@" > /dev/null
+  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f\n", b - a }'
+}
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 : > "$out/j1"
 : > "$out/j2"

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sched.h>
 #include <sys/stat.h>
 #include <thread>
@@ -79,8 +80,8 @@ struct TJob {
   TByteBuffer Block;
   std::unique_ptr<TSentenceSegment> Segmenter;
   // The plain or jsonl form of the sentences, and where in it the line
-  // numbers go (counted from the block's first line): only the writer
-  // knows how many lines came before.
+  // numbers go (counted from the block's first line) when they are left to
+  // the writer, which knows how many lines came before.
   TByteBuffer Out;
   std::vector<std::pair<size_t, uint64_t>> LineSlots;
 };
@@ -94,13 +95,23 @@ char* Room(TByteBuffer& buffer, size_t more) {
 }
 
 // The job's sentences in the plain or jsonl form, from the input's own
-// bytes.
-void Render(TJob& job, const std::string& path, TOutputFormat format, bool paragraphs) {
+// bytes. The jsonl line numbers are written here when the lines before the
+// block are known (linesBefore), or else left to the writer at LineSlots.
+void Render(TJob& job, const std::string& path, TOutputFormat format, bool paragraphs,
+            std::optional<uint64_t> linesBefore) {
   const std::vector<TSentenceSegment::TSpan>& spans = job.Segmenter->Spans();
   const std::string_view lines = job.Work.Lines;
   job.Out.Clear();
   job.LineSlots.clear();
   const std::string head = format == TOutputFormat::Jsonl ? SentenceFormats::JsonlHead(path) : "";
+  // Sentences of one line share its number: it is written once.
+  char number[20];
+  size_t numberSize = 0;
+  uint64_t numberLine = 0;
+  SentenceFormats::TNumberWriter offsets;
+  // The first byte at or after the last sentence's start that a JSON
+  // string cannot hold as it is: the sentences before it are copied.
+  size_t odd = 0;
   for (size_t i = 0; i < spans.size(); ++i) {
     const TSentenceSegment::TSpan& span = spans[i];
     const std::string_view text = lines.substr(span.Start, span.End - span.Start);
@@ -111,12 +122,25 @@ void Render(TJob& job, const std::string& path, TOutputFormat format, bool parag
       if (paragraphs && (i + 1 == spans.size() || spans[i + 1].Line != span.Line)) *out++ = '\n';
       job.Out.SetSizeReserved(static_cast<size_t>(out - job.Out.Data()));
     } else {
-      char* out = Room(job.Out, head.size() + SentenceFormats::JsonlTailRoom(text.size()));
+      char* out =
+          Room(job.Out, head.size() + sizeof number + SentenceFormats::JsonlTailRoom(text.size()));
       std::memcpy(out, head.data(), head.size());
       out += head.size();
-      job.LineSlots.emplace_back(static_cast<size_t>(out - job.Out.Data()), span.Line);
-      out = SentenceFormats::WriteJsonlTail(out, job.Work.Origin + span.Start,
-                                            job.Work.Origin + span.End, text);
+      if (!linesBefore) {
+        job.LineSlots.emplace_back(static_cast<size_t>(out - job.Out.Data()), span.Line);
+      } else {
+        if (numberSize == 0 || span.Line != numberLine) {
+          numberLine = span.Line;
+          numberSize = static_cast<size_t>(
+              SentenceFormats::WriteNumber(number, *linesBefore + span.Line) - number);
+        }
+        std::memcpy(out, number, numberSize);
+        out += numberSize;
+      }
+      if (i == 0 || odd < span.Start) odd = SentenceFormats::NextOddByte(lines, span.Start);
+      out = SentenceFormats::WriteJsonlTail(out, offsets, job.Work.Origin + span.Start,
+                                            job.Work.Origin + span.End, text,
+                                            std::min(odd, span.End) - span.Start);
       job.Out.SetSizeReserved(static_cast<size_t>(out - job.Out.Data()));
     }
   }
@@ -308,6 +332,7 @@ struct TBatchRun::TState {
   TJob* AcquireJob();
   void ReleaseJob(TJob* job);
   void Deposit(TJob* job);
+  std::optional<uint64_t> LinesBefore(const TJobWork& work);
 
   // Writing side.
   bool OpenOutput(TOutput& output, const std::string& name);
@@ -415,6 +440,14 @@ void TBatchRun::TState::ReleaseJob(TJob* job) {
   std::lock_guard lock(PoolMutex);
   FreeJobs.push_back(job);
   PoolChanged.notify_one();
+}
+
+// The lines (paragraphs) of the input before the job's block, when every
+// earlier job is written already, as is always so with one job.
+std::optional<uint64_t> TBatchRun::TState::LinesBefore(const TJobWork& work) {
+  std::lock_guard lock(WriteMutex);
+  if (NextToWrite != work.Seq) return std::nullopt;
+  return Inputs[work.Input].LinesDone;
 }
 
 void TBatchRun::TState::Deposit(TJob* job) {
@@ -590,14 +623,15 @@ void TBatchRun::TState::WorkerLoop() {
         const TMappedFile* mapped = work.Lines.empty() ? nullptr : work.Mapped;
         const size_t at =
             mapped == nullptr ? 0 : static_cast<size_t>(work.Lines.data() - mapped->View().data());
-        // Threads that fault in pages of one mapping at the same time slow
-        // each other down; one call per job does not.
-        if (mapped != nullptr && Options.Jobs > 1) mapped->Bring(at, at + work.Lines.size());
+        // Faulting in pages one at a time is slow, above all for threads
+        // that share a mapping; one call per job is not.
+        if (mapped != nullptr) mapped->Bring(at, at + work.Lines.size());
         // A NUL ends the input's content: what follows it is dropped.
         work.EndsContent = !job->Segmenter->SegmentBytes(work.Lines);
         work.LineCount = job->Segmenter->LinesRead();
         if (Options.Format != TOutputFormat::Seg)
-          Render(*job, Inputs[work.Input].Path, Options.Format, Options.Paragraphs);
+          Render(*job, Inputs[work.Input].Path, Options.Format, Options.Paragraphs,
+                 LinesBefore(work));
         if (work.Mapped != nullptr && work.Mapped->Cut()) work.ReadError = FileShrank;
         if (mapped != nullptr) mapped->Done(at, at + work.Lines.size());
       }

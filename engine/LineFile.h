@@ -110,7 +110,11 @@ class TLineCursor {
 // ends the content, as in a file.
 class TBlockReader {
  public:
-  static constexpr size_t DefaultBlock = size_t{2} << 20;
+  // Small enough that a block, its classes and what is written from it
+  // stay in the processor's caches from one pass to the next; large
+  // enough that the calls per block (a read, or bringing in a mapping's
+  // pages) cost little.
+  static constexpr size_t DefaultBlock = size_t{512} << 10;
 
   // Reads fd (not closed here) blockSize bytes at a time.
   explicit TBlockReader(int fd, size_t blockSize = DefaultBlock);

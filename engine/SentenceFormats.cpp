@@ -1,10 +1,13 @@
 #include "SentenceFormats.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -44,28 +47,82 @@ size_t Utf8Length(std::string_view text, size_t at) {
   return length;
 }
 
+#if defined(__SSE2__)
+// The bytes of x that need an escape or a check, as a bit each: « " »,
+// « \\ », 00-1F and 80-FF (which are at most 1F as signed bytes).
+[[gnu::always_inline]] inline unsigned OddBytes(__m128i x) {
+  const __m128i odd = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'))),
+      _mm_cmpgt_epi8(_mm_set1_epi8(0x20), x));
+  return static_cast<unsigned>(_mm_movemask_epi8(odd));
+}
+#endif
+
 // How many bytes from text[at] on need no escape and no check: printing
-// ASCII other than « " » and « \ ». Sixteen at a time: prose is mostly that.
+// ASCII other than « " » and « \\ ». Sixteen at a time: prose is mostly that.
+// The last sixteen of a text of at least sixteen bytes are read in one go,
+// overlapping what was read before, as a sentence's tail is short.
 [[gnu::always_inline]] inline size_t PlainRun(std::string_view text, size_t at) {
   size_t i = at;
+  const size_t n = text.size();
 #if defined(__SSE2__)
-  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'),
-                below = _mm_set1_epi8(0x1F);
-  for (; i + 16 <= text.size(); i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    // Bytes 00-1F and 80-FF are at most 1F as signed bytes.
-    const __m128i odd =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)),
-                     _mm_cmpgt_epi8(_mm_add_epi8(below, _mm_set1_epi8(1)), x));
-    if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(odd)))
-      return i + static_cast<size_t>(__builtin_ctz(m)) - at;
+  const auto load = [&](size_t from) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+  };
+  for (; i + 16 <= n; i += 16)
+    if (const unsigned m = OddBytes(load(i))) return i + static_cast<size_t>(__builtin_ctz(m)) - at;
+  if (i == n) return n - at;
+  if (n >= 16) {
+    // Bits for the bytes before i, already read, are shifted out.
+    const unsigned m = OddBytes(load(n - 16)) >> (i - (n - 16));
+    return (m != 0 ? i + static_cast<size_t>(__builtin_ctz(m)) : n) - at;
   }
 #endif
-  for (; i < text.size(); ++i) {
+  for (; i < n; ++i) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
     if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
   }
   return i - at;
+}
+
+// The two digits of each number below 100.
+constexpr std::array<char, 200> DigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// value's decimal digits, ending just before end; returns where they begin.
+// Four digits a step; offsets and line numbers mostly fit 32 bits, whose
+// arithmetic is cheaper.
+template <typename T> [[gnu::always_inline]] inline char* DigitsBefore(char* end, T value) {
+  // x / 100 for every x below 10000, without a division.
+  const auto hundreds = [](uint32_t x) { return x * 5243 >> 19; };
+  while (value >= 10000) {
+    const auto four = static_cast<uint32_t>(value % 10000);
+    value /= 10000;
+    const uint32_t high = hundreds(four);
+    end -= 4;
+    std::memcpy(end, &DigitPairs[2 * high], 2);
+    std::memcpy(end + 2, &DigitPairs[2 * (four - 100 * high)], 2);
+  }
+  auto rest = static_cast<uint32_t>(value);
+  if (rest >= 100) {
+    const uint32_t high = hundreds(rest);
+    end -= 2;
+    std::memcpy(end, &DigitPairs[2 * (rest - 100 * high)], 2);
+    rest = high;
+  }
+  if (rest >= 10) {
+    end -= 2;
+    std::memcpy(end, &DigitPairs[2 * rest], 2);
+  } else {
+    *--end = static_cast<char>('0' + rest);
+  }
+  return end;
 }
 
 } // namespace
@@ -87,15 +144,15 @@ void AppendPlain(std::string& out, std::string_view sentence, bool mayHoldLineEn
       static_cast<size_t>(WritePlain(out.data() + at, sentence, mayHoldLineEnds) - out.data()));
 }
 
-char* WriteJsonText(char* out, std::string_view text) {
+char* WriteJsonText(char* out, std::string_view text, size_t plain) {
   static constexpr char Hex[] = "0123456789abcdef";
   size_t copied = 0;
   auto copy = [&](size_t to) {
     std::memcpy(out, text.data() + copied, to - copied);
     out += to - copied;
   };
-  for (size_t i = 0; i < text.size();) {
-    i += PlainRun(text, i);
+  for (size_t i = plain; i < text.size();) {
+    i = NextOddByte(text, i);
     if (i >= text.size()) break;
     const unsigned char b = static_cast<unsigned char>(text[i]);
     if (b >= 0x80) {
@@ -139,20 +196,77 @@ void AppendJsonText(std::string& out, std::string_view text) {
 }
 
 char* WriteNumber(char* out, uint64_t value) {
-  return std::to_chars(out, out + 20, value).ptr;
+  // Written at the end of a buffer without counting the digits first, then
+  // moved to the front as twenty bytes whatever their number: out has room
+  // for them, and what follows the digits is written over next.
+  char buffer[40];
+  char* const end = buffer + 20;
+  const char* begin = value <= UINT32_MAX ? DigitsBefore(end, static_cast<uint32_t>(value))
+                                          : DigitsBefore(end, value);
+  std::memcpy(out, begin, 20);
+  return out + (end - begin);
 }
 
-char* WriteJsonlTail(char* out, uint64_t start, uint64_t end, std::string_view text) {
+#if defined(__x86_64__)
+namespace {
+// The same thirty-two bytes at a time, where the processor has AVX2.
+[[gnu::target("avx2")]] inline uint32_t OddBytesAvx2(const char* at) {
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i marks = _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('"')),
+                                        _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\\')));
+  return static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(marks, _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), x))));
+}
+
+[[gnu::target("avx2")]] size_t NextOddByteAvx2(std::string_view text, size_t from) {
+  const size_t n = text.size();
+  size_t i = from;
+  for (; i + 32 <= n; i += 32)
+    if (const uint32_t m = OddBytesAvx2(text.data() + i))
+      return i + static_cast<size_t>(__builtin_ctz(m));
+  if (i == n || n < 32) return i + PlainRun(text, i);
+  const uint32_t m = OddBytesAvx2(text.data() + n - 32) >> (i - (n - 32));
+  return m != 0 ? i + static_cast<size_t>(__builtin_ctz(m)) : n;
+}
+} // namespace
+#endif
+
+size_t NextOddByte(std::string_view text, size_t from) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return NextOddByteAvx2(text, from);
+#endif
+  return from + PlainRun(text, from);
+}
+
+char* TNumberWriter::Write(char* out, uint64_t value) {
+  if (value < 10000) return WriteNumber(out, value);
+  const uint64_t high = value / 10000;
+  if (FHighSize == 0 || high != FHigh) {
+    FHigh = high;
+    FHighSize = static_cast<size_t>(WriteNumber(FHighDigits, high) - FHighDigits);
+  }
+  std::memcpy(out, FHighDigits, sizeof FHighDigits);
+  out += FHighSize;
+  const auto four = static_cast<uint32_t>(value - high * 10000);
+  const uint32_t hundreds = four * 5243 >> 19; // four / 100
+  std::memcpy(out, &DigitPairs[2 * hundreds], 2);
+  std::memcpy(out + 2, &DigitPairs[2 * (four - 100 * hundreds)], 2);
+  return out + 4;
+}
+
+char* WriteJsonlTail(char* out, TNumberWriter& numbers, uint64_t start, uint64_t end,
+                     std::string_view text, size_t plain) {
   auto literal = [&](std::string_view s) {
     std::memcpy(out, s.data(), s.size());
     out += s.size();
   };
   literal(", \"start\": ");
-  out = WriteNumber(out, start);
+  out = numbers.Write(out, start);
   literal(", \"end\": ");
-  out = WriteNumber(out, end);
+  out = numbers.Write(out, end);
   literal(", \"text\": \"");
-  out = WriteJsonText(out, text);
+  out = WriteJsonText(out, text, plain);
   literal("\"}\n");
   return out;
 }

@@ -50,11 +50,36 @@ inline constexpr size_t JsonTextRoom(size_t bytes) {
   return 6 * bytes;
 }
 inline constexpr size_t JsonlTailRoom(size_t textBytes) {
-  return 64 + JsonTextRoom(textBytes);
+  return 80 + JsonTextRoom(textBytes);
 }
 char* WritePlain(char* out, std::string_view sentence, bool mayHoldLineEnds);
-char* WriteJsonText(char* out, std::string_view text);
-char* WriteJsonlTail(char* out, uint64_t start, uint64_t end, std::string_view text);
-char* WriteNumber(char* out, uint64_t value); // at most 20 bytes
+// The first `plain` bytes of text are known to need no escape (see
+// NextOddByte): they are copied without a look.
+char* WriteJsonText(char* out, std::string_view text, size_t plain = 0);
+// Writes at most 20 digits, but needs room for 20 bytes whatever it writes.
+char* WriteNumber(char* out, uint64_t value);
+
+// Where the first byte from `from` on lies that a JSON string cannot hold
+// as it is, or that needs a look: « " », « \\ », controls and every byte
+// beyond ASCII; text.size() if there is none. One look over a block finds
+// which of its sentences can be copied as they are.
+size_t NextOddByte(std::string_view text, size_t from);
+
+// Writes numbers as WriteNumber does, faster when they come in ascending
+// order, as offsets and line numbers do: the digits above the last four
+// change seldom, and are kept from the number before.
+class TNumberWriter {
+ public:
+  char* Write(char* out, uint64_t value);
+
+ private:
+  uint64_t FHigh = 0;
+  size_t FHighSize = 0; // no digits kept yet
+  char FHighDigits[20] = {};
+};
+
+// The part of a jsonl object behind the line number.
+char* WriteJsonlTail(char* out, TNumberWriter& numbers, uint64_t start, uint64_t end,
+                     std::string_view text, size_t plain = 0);
 
 } // namespace SentenceFormats

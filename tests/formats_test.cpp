@@ -201,11 +201,16 @@ TEST(Formats, JsonTextIsValidForAnyBytes) {
       {"gbk \xD6\xD0 cut \xE2\x80", "gbk \\u00d6\\u00d0 cut \\u00e2\\u0080"},
       {"surrogate \xED\xA0\x80", "surrogate \\u00ed\\u00a0\\u0080"},
   };
-  for (const auto& c : cases) {
-    std::string out;
-    SentenceFormats::AppendJsonText(out, c.Text);
-    EXPECT_EQ(out, c.Json);
-  }
+  // Padded on both sides, so that each odd byte falls at every place of
+  // the sixteen-byte steps and of the overlapping last step.
+  for (const auto& c : cases)
+    for (size_t before = 0; before <= 17; ++before)
+      for (size_t after : {0, 1, 5, 15, 16, 33}) {
+        const std::string pad(before, 'x'), tail(after, 'y');
+        std::string out;
+        SentenceFormats::AppendJsonText(out, pad + c.Text + tail);
+        EXPECT_EQ(out, pad + c.Json + tail) << c.Text << " after " << before;
+      }
 }
 
 TEST(Formats, PlainPrintsLineEndsAsSpaces) {
@@ -219,8 +224,9 @@ TEST(Formats, PlainPrintsLineEndsAsSpaces) {
 namespace {
 
 TEST(Formats, NumbersAreWrittenInDecimal) {
-  for (uint64_t value : {uint64_t{0}, uint64_t{7}, uint64_t{10}, uint64_t{99}, uint64_t{100},
-                         uint64_t{12345}, uint64_t{1000000007}, ~uint64_t{0}}) {
+  for (uint64_t value :
+       {uint64_t{0}, uint64_t{7}, uint64_t{10}, uint64_t{99}, uint64_t{100}, uint64_t{12345},
+        uint64_t{1000000007}, uint64_t{UINT32_MAX}, uint64_t{UINT32_MAX} + 1, ~uint64_t{0}}) {
     char out[24];
     const char* end = SentenceFormats::WriteNumber(out, value);
     EXPECT_EQ(std::string(out, static_cast<size_t>(end - out)), std::to_string(value));
