@@ -233,4 +233,17 @@ TEST(Formats, NumbersAreWrittenInDecimal) {
   }
 }
 
+// The writer that keeps upper digits must not keep them too long: across
+// ten thousands, going down, and far jumps.
+TEST(Formats, AscendingNumbersAreWrittenInDecimal) {
+  SentenceFormats::TNumberWriter numbers;
+  for (uint64_t value : {uint64_t{5}, uint64_t{9999}, uint64_t{10000}, uint64_t{10001},
+                         uint64_t{19999}, uint64_t{20000}, uint64_t{120034}, uint64_t{120007},
+                         uint64_t{10}, uint64_t{4294967296}, ~uint64_t{0}, uint64_t{70000}}) {
+    char out[24];
+    const char* end = numbers.Write(out, value);
+    EXPECT_EQ(std::string(out, static_cast<size_t>(end - out)), std::to_string(value));
+  }
+}
+
 } // namespace
