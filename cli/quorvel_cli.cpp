@@ -37,6 +37,7 @@ struct TOptions {
   std::string Rules = "specified";
   std::string Format = "seg";
   bool Paragraphs = false;
+  bool LineBuffered = false;
   unsigned Jobs = AvailableProcessors();
   bool Quiet = false;
   bool Verbose = false;
@@ -46,7 +47,10 @@ struct TOptions {
 // Threads take turns.
 class TConsole {
  public:
-  explicit TConsole(bool showProgress) : FShowProgress(showProgress) {}
+  explicit TConsole(bool showProgress)
+      : FShowProgress(showProgress), FTerminal(isatty(STDERR_FILENO) == 1) {}
+
+  bool IsTerminal() const { return FTerminal; }
 
   void Say(const std::string& message) {
     std::lock_guard lock(FMutex);
@@ -92,10 +96,19 @@ class TConsole {
 
   std::mutex FMutex;
   bool FShowProgress;
+  bool FTerminal;
   bool FShown = false;
   std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point FLastDraw;
 };
+
+// An existing device or named pipe given with -o takes the results as it
+// is: /dev/null, /dev/stdout.
+bool IsDeviceOrPipe(const std::string& name) {
+  struct stat info {};
+  return !name.empty() && name != "-" && stat(name.c_str(), &info) == 0 &&
+         (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode));
+}
 
 int Run(const TOptions& options, TConsole& console) {
   const std::uint32_t startTick = TickCount();
@@ -108,8 +121,10 @@ int Run(const TOptions& options, TConsole& console) {
              ? " (the locale's codeset is " + std::string(nl_langinfo(CODESET)) + ")"
              : " (given with -e)"));
 
-  // Results made without the list the user meant would differ from the
-  // ones expected, so a list that cannot be read ends the run unwritten.
+  // A list that cannot be read is reported, and the run goes on without it
+  // as the window's does; the exit status then says that the results are
+  // not the ones asked for.
+  bool listFailed = false;
   const TAbbrevChoice choice = ChooseAbbrevList(options.Abbrev);
   if (options.Verbose)
     say(choice.Path.empty()
@@ -121,7 +136,7 @@ int Run(const TOptions& options, TConsole& console) {
       abbreviations.Assign(ReadLineFile(choice.Path));
     } catch (const EFileError&) {
       say(LoadFailureMessage(choice.Path));
-      return ExitFailure;
+      listFailed = true;
     }
   }
 
@@ -129,6 +144,9 @@ int Run(const TOptions& options, TConsole& console) {
   batch.Inputs = options.Files.empty() ? std::vector<std::string>{"-"} : options.Files;
   batch.OneFile = !options.OneFile.empty();
   batch.OneFileName = options.OneFile;
+  batch.OneFileNameAsIs = IsDeviceOrPipe(options.OneFile);
+  batch.LineBuffered = options.LineBuffered;
+  batch.SaveReasons = true;
   batch.LineNumbers = options.LineNumbers;
   batch.Tags = options.Tags;
   batch.Jobs = options.Jobs;
@@ -139,10 +157,11 @@ int Run(const TOptions& options, TConsole& console) {
                 [&console](const TBatchProgress& p) { console.Progress(p); });
   const bool ok = run.Run();
   console.EndProgress();
-  if (!options.Quiet)
-    console.Say(CompletionMessage(static_cast<long long>(batch.Inputs.size()),
+  // A pipeline or a cron job wants no chatter on standard error.
+  if (!options.Quiet && (console.IsTerminal() || options.Verbose))
+    console.Say(CompletionMessage(static_cast<long long>(run.Counts().FilesSegmented),
                                   ElapsedSecondsText(startTick, TickCount())));
-  return ok ? EXIT_SUCCESS : ExitFailure;
+  return ok && !listFailed ? EXIT_SUCCESS : ExitFailure;
 }
 
 // A usage error when the file given with -a plainly is not there; when
@@ -165,6 +184,8 @@ int main(int argc, char** argv) {
                "beside it (a.txt gives a.seg); standard input (no FILE, or -) streams to output.",
                ProgramName};
   app.add_option("FILE", options.Files, "input text files")->type_name("");
+  // An option given again overrides the earlier one, as with other tools.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("-o,--one-file", options.OneFile,
                  "all results into NAME.seg (- : standard output)")
       ->type_name("NAME");
@@ -174,9 +195,15 @@ int main(int argc, char** argv) {
       ->type_name("FILE")
       ->check([](const std::string& path) { return ListGivenProblem(path); });
   app.add_option("-e,--encoding", options.Encoding,
-                 "auto (from the locale), cp936, utf-8, single-byte")
+                 "auto (from the locale), cp936, utf-8, single-byte; any case, and\n"
+                 "the usual names: GBK, GB18030, UTF8, latin1, ISO-8859-1, ...")
       ->type_name("MODE")
-      ->check(CLI::IsMember({"auto", "cp936", "utf-8", "single-byte"}).description(""))
+      ->check(CLI::Validator(
+          [](const std::string& name) {
+            return ParseTextMode(name) || name == "auto" ? std::string()
+                                                         : name + " is no text mode";
+          },
+          ""))
       ->capture_default_str();
   app.add_option("-r,--rules", options.Rules,
                  "specified (the two passes), extended (more accurate; see README)")
@@ -191,8 +218,17 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_flag("-p,--paragraphs", options.Paragraphs,
                "join lines into paragraphs (blank lines between): sentences may span lines");
+  app.add_flag("-b,--line-buffered", options.LineBuffered,
+               "write each input line's sentences at once (for interactive use)");
   app.add_option("-j,--jobs", options.Jobs, "segment on N threads (default: all cores)")
       ->type_name("N")
+      ->check(CLI::Validator(
+          [](const std::string& value) {
+            return !value.empty() && value.find_first_not_of("0123456789") == std::string::npos
+                       ? std::string()
+                       : value + " is not a number";
+          },
+          ""))
       ->check(CLI::Range(1u, 1024u).description(""));
   app.add_flag("-q,--quiet", options.Quiet, "no progress line and no closing summary");
   app.add_flag("-v,--verbose", options.Verbose,

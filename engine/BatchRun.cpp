@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "MappedFile.h"
 #include "OutputNames.h"
+#include "TextMode.h"
 
 #include <algorithm>
 #include <atomic>
@@ -302,6 +303,7 @@ struct TBatchRun::TState {
   bool Writing = false;
 
   // Touched only by the one writing.
+  TTextMode Mode = TTextMode::Utf8;
   TOutput Output;
   TByteBuffer Composed;
   TBatchProgress Counts;
@@ -309,6 +311,12 @@ struct TBatchRun::TState {
 
   std::atomic<bool> Aborted{false};
   std::atomic<bool> AnyFailure{false};
+
+  // The save message, with the system's reason when the options ask.
+  std::string SaveMessage(const Text& name, int error) const {
+    return Options.SaveReasons ? SaveResultsMessage(name) + ": " + SysErrorText(error)
+                               : SaveResultsMessage(name);
+  }
 
   void Say(const std::string& message) {
     AnyFailure = true;
@@ -373,6 +381,7 @@ bool TBatchRun::TState::OpenInput(TInput& input) {
   } else {
     input.Reader = std::make_unique<TBlockReader>(input.Fd, Options.BlockSize);
     input.Reader->SetParagraphs(Options.Paragraphs);
+    input.Reader->SetLineBuffered(Options.LineBuffered);
   }
   return true;
 }
@@ -475,10 +484,10 @@ bool TBatchRun::TState::OpenOutput(TOutput& output, const Text& name) {
   output.Written = output.InputStart = 0;
   output.InputStartNumber = 1;
   output.ToStandardOutput = name == "-";
-  if (!output.ToStandardOutput && output.File.Open(name, InputIds) != 0) {
+  if (const int error = output.ToStandardOutput ? 0 : output.File.Open(name, InputIds)) {
     // A results name that leads to an input of the run is refused here too.
     output.Failed = true;
-    Say(SaveResultsMessage(name));
+    Say(SaveMessage(name, error));
     return false;
   }
   output.Open = true;
@@ -492,7 +501,7 @@ bool TBatchRun::TState::WriteOutput(TOutput& output, std::string_view bytes) {
   if (error != 0) {
     output.Failed = true;
     Say(output.ToStandardOutput ? "Cannot write standard output. " + SysErrorText(error)
-                                : SaveResultsMessage(output.Name));
+                                : SaveMessage(output.Name, error));
     return false;
   }
   output.Written += static_cast<off_t>(bytes.size());
@@ -507,9 +516,9 @@ void TBatchRun::TState::FinishOutput(TOutput& output) {
     output.File.Discard();
     return;
   }
-  if (output.File.Commit() != 0) {
+  if (const int error = output.File.Commit()) {
     output.Failed = true;
-    Say(SaveResultsMessage(output.Name));
+    Say(SaveMessage(output.Name, error));
   }
 }
 
@@ -592,13 +601,14 @@ void TBatchRun::TState::FinishInput(TInput& input) {
   CloseInput(input);
   if (!input.Failed) {
     if (!Options.OneFile) FinishOutput(Output);
+    if (!Output.Failed) ++Counts.FilesSegmented;
   } else if (!Options.OneFile) {
     DiscardOutput(Output);
   } else if (Output.Open && !Output.ToStandardOutput && !Output.File.InPlace()) {
     // The input's sentences come out again, as if it had never been read.
-    if (Output.File.Truncate(Output.InputStart) != 0) {
+    if (const int error = Output.File.Truncate(Output.InputStart)) {
       Output.Failed = true;
-      Say(SaveResultsMessage(Output.Name));
+      Say(SaveMessage(Output.Name, error));
       Abort();
     }
     Output.Written = Output.InputStart;
@@ -620,6 +630,11 @@ void TBatchRun::TState::WorkerLoop() {
       if ((work.Kind == TJobKind::FileRange || work.Kind == TJobKind::PipeBlock) &&
           work.ReadError == 0) {
         job->Segmenter->ClearResults();
+        if (work.Origin == 0) {
+          const size_t mark = ByteOrderMarkLength(work.Lines, Mode);
+          work.Lines.remove_prefix(mark);
+          work.Origin += mark;
+        }
         const TMappedFile* mapped = work.Lines.empty() ? nullptr : work.Mapped;
         const size_t at =
             mapped == nullptr ? 0 : static_cast<size_t>(work.Lines.data() - mapped->View().data());
@@ -654,6 +669,7 @@ TBatchRun::TBatchRun(const TAbbrevList& abbreviations, TTextMode mode, TBatchOpt
     : FState(std::make_unique<TState>()) {
   TState& s = *FState;
   s.Options = std::move(options);
+  s.Mode = mode;
   s.Options.Jobs = std::max(1u, s.Options.Jobs);
   s.Complain = std::move(complain);
   s.Progress = std::move(progress);
@@ -719,9 +735,10 @@ bool TBatchRun::Run() {
     }
   }
 
-  if (s.Options.OneFile && !s.OpenOutput(s.Output, s.Options.OneFileName == "-"
-                                                       ? std::string("-")
-                                                       : OneFileResultsName(s.Options.OneFileName)))
+  if (s.Options.OneFile &&
+      !s.OpenOutput(s.Output, s.Options.OneFileName == "-" || s.Options.OneFileNameAsIs
+                                  ? s.Options.OneFileName
+                                  : OneFileResultsName(s.Options.OneFileName)))
     return false;
 
   if (s.Options.Jobs == 1) {
@@ -741,10 +758,16 @@ bool TBatchRun::Run() {
       s.DiscardOutput(s.Output);
     else
       s.FinishOutput(s.Output);
+    // Results that never reached the disk segmented nothing.
+    if (s.Aborted || s.Output.Failed) s.Counts.FilesSegmented = 0;
   }
   s.DiscardOutput(s.Output); // what an aborted run left open
   for (TInput& input : s.Inputs) s.CloseInput(input);
   return !s.AnyFailure;
+}
+
+TBatchProgress TBatchRun::Counts() const {
+  return FState->Counts;
 }
 
 unsigned AvailableProcessors() {

@@ -40,6 +40,9 @@ struct TBatchOptions {
   // PerFileResultsName(input) beside it, and "-" gets standard output.
   bool OneFile = false;
   Text OneFileName;
+  // OneFileName is used as it is, without OneFileResultsName: for a device
+  // or a named pipe, which takes the results where it stands.
+  bool OneFileNameAsIs = false;
   bool LineNumbers = false;
   bool Tags = false;
   TRuleSet Rules = TRuleSet::Specified;
@@ -51,6 +54,13 @@ struct TBatchOptions {
   bool Paragraphs = false;
   unsigned Jobs = 1; // 1: everything on the calling thread
   size_t BlockSize = TBlockReader::DefaultBlock;
+  // Standard input and pipes are segmented as soon as whole lines come,
+  // not a block at a time, and their results written at once: for
+  // interactive use.
+  bool LineBuffered = false;
+  // Messages about a results file that cannot be saved end with the
+  // system's reason (the window's text stays as it is).
+  bool SaveReasons = false;
   // Regular files are mapped, which saves copying their bytes, where the
   // system lets them be; false reads every file, as one that cannot be
   // mapped is read.
@@ -59,6 +69,7 @@ struct TBatchOptions {
 
 struct TBatchProgress {
   size_t FilesDone = 0, FilesTotal = 0;
+  size_t FilesSegmented = 0; // read to their end, and their results written
   unsigned long long BytesDone = 0;
   unsigned long long BytesTotal = 0; // 0: not known (standard input, a pipe)
 };
@@ -81,6 +92,9 @@ class TBatchRun {
   // read to its end and every result written; otherwise the user has been
   // told why. Never throws for bad input or a failing disk.
   bool Run();
+
+  // The counts so far (after Run, the run's own).
+  TBatchProgress Counts() const;
 
  private:
   struct TState;

@@ -185,6 +185,7 @@ bool TBlockReader::NextBlock(TByteBuffer& block, int& error) {
         FEnded = FEndedAtNul = true;
         break;
       }
+      if (FLineBuffered) break;
     }
     if (FEnded) break;
     // Only the bytes not searched yet can hold a line end, so a very long

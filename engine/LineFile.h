@@ -131,6 +131,9 @@ class TBlockReader {
   // With paragraphs, a block ends just after a blank line (one with no
   // byte above 20), so that no paragraph spans two blocks.
   void SetParagraphs(bool on) { FParagraphs = on; }
+  // A block is given as soon as a read brings a line end, rather than
+  // when it is full.
+  void SetLineBuffered(bool on) { FLineBuffered = on; }
   // Whether a NUL ended the content (rather than the descriptor's end).
   bool EndedAtNul() const { return FEndedAtNul; }
 
@@ -145,6 +148,7 @@ class TBlockReader {
   unsigned long long FBytesRead = 0;
   unsigned long long FBlockStart = 0, FDelivered = 0;
   bool FParagraphs = false;
+  bool FLineBuffered = false;
 };
 
 // Opens a file for reading as a line file and fills info with its status.

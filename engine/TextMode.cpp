@@ -34,10 +34,18 @@ TTextMode LocaleTextMode() {
 }
 
 std::optional<TTextMode> ParseTextMode(std::string_view name) {
-  if (name == "cp936") return TTextMode::Cp936;
-  if (name == "utf-8") return TTextMode::Utf8;
-  if (name == "single-byte") return TTextMode::SingleByte;
+  const std::string key = Normalised(name);
+  for (const char* alias : {"CP936", "GBK", "GB18030", "GB2312", "EUCCN", "WINDOWS936"})
+    if (key == alias) return TTextMode::Cp936;
+  if (key == "UTF8") return TTextMode::Utf8;
+  for (const char* alias :
+       {"SINGLEBYTE", "LATIN1", "L1", "ISO88591", "ISO885915", "LATIN9", "CP1252", "WINDOWS1252"})
+    if (key == alias) return TTextMode::SingleByte;
   return std::nullopt;
+}
+
+size_t ByteOrderMarkLength(std::string_view content, TTextMode mode) {
+  return mode == TTextMode::Utf8 && content.starts_with("\xEF\xBB\xBF") ? 3 : 0;
 }
 
 std::string_view TextModeName(TTextMode mode) {

@@ -7,6 +7,7 @@
 // LocaleTextMode, so the window and the command line agree.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -31,6 +32,13 @@ TTextMode TextModeFromCodeset(std::string_view codeset);
 // program sets its locale (setlocale) before asking.
 TTextMode LocaleTextMode();
 
-// Parses "cp936", "utf-8", "single-byte"; nullopt for anything else.
+// Parses "cp936", "utf-8", "single-byte" and the usual names of what they
+// stand for, in any case, with or without dashes and underscores: "GBK",
+// "GB18030", "GB2312", "EUC-CN", "CP936"; "UTF8"; "latin1", "ISO-8859-1",
+// "ISO-8859-15", "CP1252"; nullopt for anything else.
 std::optional<TTextMode> ParseTextMode(std::string_view name);
+
+// The bytes of a byte-order mark at the start of content: in utf-8 mode
+// EF BB BF is no text, and no sentence begins with it; 0 otherwise.
+size_t ByteOrderMarkLength(std::string_view content, TTextMode mode);
 std::string_view TextModeName(TTextMode mode);

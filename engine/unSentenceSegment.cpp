@@ -421,7 +421,7 @@ void TSentenceSegment::SegmentFile(const Text& FileName) {
 void TSentenceSegment::SegmentMapped(const Text& FileName, int fd, const struct stat& info,
                                      const TMappedFile& mapped) {
   const std::string_view all = mapped.View();
-  for (size_t at = 0, end = 0; at < all.size(); at = end) {
+  for (size_t at = ByteOrderMarkLength(all, FMode), end = 0; at < all.size(); at = end) {
     end = LineEnds::BlockEnd(all, at, FileBlock);
     FTextOrigin = at;
     if (!SegmentLines(all.substr(at, end - at))) break; // a NUL ends the content
@@ -440,8 +440,9 @@ void TSentenceSegment::SegmentRead(const Text& FileName, int fd, const struct st
   int error = 0;
   bool goesOn = true;
   while (goesOn && reader.Next(FBlock, error)) {
-    FTextOrigin = reader.BlockStart();
-    goesOn = SegmentLines(FBlock.View());
+    const size_t mark = reader.BlockStart() == 0 ? ByteOrderMarkLength(FBlock.View(), FMode) : 0;
+    FTextOrigin = reader.BlockStart() + mark;
+    goesOn = SegmentLines(FBlock.View().substr(mark));
   }
   if (error != 0) throw EFOpenError(FileName, error);
   // Lines read from a file that lost its end would pass for all of it.

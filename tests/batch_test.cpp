@@ -4,8 +4,11 @@
 #include "OutputNames.h"
 #include "TestSupport.h"
 
+#include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -86,6 +89,34 @@ TEST(BlockReader, BlocksHoldExactlyTheContentsLines) {
       EXPECT_EQ(lines, Lines(c.Content)) << c.Name << ", block " << block;
     }
   }
+}
+
+// Line-buffered, a line is given as soon as it has come, while the writer
+// still holds the pipe open; without it, the reader would wait for a full
+// block or the end (here: until the writer gives up, and says so).
+TEST(BlockReader, LineBufferedGivesEachLineAsItComes) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::atomic<bool> given{false}, gaveUp{false};
+  std::thread writer([&] {
+    ASSERT_EQ(write(fds[1], "One! Two!\nThr", 13), 13);
+    for (int i = 0; i < 500 && !given; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    gaveUp = !given;
+    close(fds[1]);
+  });
+  TBlockReader reader(fds[0], 4096);
+  reader.SetLineBuffered(true);
+  TByteBuffer block;
+  int error = 0;
+  ASSERT_TRUE(reader.Next(block, error));
+  given = true;
+  EXPECT_FALSE(gaveUp);
+  EXPECT_EQ(block.View(), "One! Two!\n");
+  ASSERT_TRUE(reader.Next(block, error)); // the rest, at the end
+  EXPECT_EQ(block.View(), "Thr");
+  writer.join();
+  close(fds[0]);
 }
 
 TEST(BlockReader, WithParagraphsBlocksEndBeforeABlankLine) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,16 +38,18 @@ TEST(Cli, PerFileResultsBesideEachInput) {
   const std::string text = "It rained. We stayed home.\n";
   for (const char* name : {"a.txt", "B.TXT", "old.txt.d/c.txt", "d.txt.txt", "notes"})
     WriteFile(dir / name, text);
-  const TRun run = RunCli(dir, "a.txt B.TXT old.txt.d/c.txt d.txt.txt notes");
-  EXPECT_EQ(run.Status, 0) << run.Err;
-  // Standard error is no terminal: no progress line, only the summary.
+  // Standard error is no terminal: neither progress nor summary.
+  EXPECT_EQ(RunCli(dir, "a.txt B.TXT old.txt.d/c.txt d.txt.txt notes").Err, "");
+  // With -v the summary comes, and counts only the files segmented.
+  const TRun run = RunCli(dir, "-v a.txt missing.txt B.TXT old.txt.d/c.txt d.txt.txt notes");
+  EXPECT_EQ(run.Status, 1) << run.Err;
+  const std::string said = run.Err.substr(run.Err.rfind("quorvel-cli: I've"));
   const std::string head = "quorvel-cli: I've just segmented 5 file(s), and it costs ",
                     tail = " second(s) only!\n";
-  ASSERT_GT(run.Err.size(), head.size() + tail.size()) << run.Err;
-  EXPECT_EQ(run.Err.substr(0, head.size()), head);
-  EXPECT_EQ(run.Err.substr(run.Err.size() - tail.size()), tail);
-  const std::string seconds =
-      run.Err.substr(head.size(), run.Err.size() - head.size() - tail.size());
+  ASSERT_GT(said.size(), head.size() + tail.size()) << run.Err;
+  EXPECT_EQ(said.substr(0, head.size()), head);
+  EXPECT_EQ(said.substr(said.size() - tail.size()), tail);
+  const std::string seconds = said.substr(head.size(), said.size() - head.size() - tail.size());
   EXPECT_EQ(seconds.find_first_not_of("0123456789."), std::string::npos) << seconds;
   // No temporary file is left behind, and no abbreviation file is made.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
@@ -133,15 +136,15 @@ TEST(Cli, AbbreviationListIsFoundInOrder) {
   }
 }
 
-// Results made without the list the user meant are not the results meant:
-// nothing is written.
-TEST(Cli, AListThatCannotBeReadEndsTheRunUnwritten) {
+// As in the window, the run goes on without a list that cannot be read;
+// the status says the results are not the ones asked for.
+TEST(Cli, AListThatCannotBeReadIsReportedAndTheRunGoesOnWithout) {
   TScratchDir dir;
-  WriteFile(dir / "a.txt", "It rained. We stayed home.");
+  WriteFile(dir / "a.txt", "Mr. Smith came. He left!");
   const TRun run = RunCli(dir, "-q -a /proc/self/mem a.txt");
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "quorvel-cli: Can't load \"/proc/self/mem\"!\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "a.seg"));
+  EXPECT_EQ(ReadFile(dir / "a.seg"), RunCli(dir, "-q -a /dev/null -o - a.txt").Out);
 }
 
 TEST(Cli, EncodingFollowsTheLocaleOrTheOption) {
@@ -153,6 +156,66 @@ TEST(Cli, EncodingFollowsTheLocaleOrTheOption) {
   EXPECT_EQ(RunCli(dir, "-e single-byte", Bytes("B0 A3 BB AF")).Out, Bytes("B0 3B AF") + "\r\n");
   EXPECT_EQ(RunCli(dir, "-e cp936", Bytes("B0 A3 BB AF")).Out, Bytes("B0 A3 BB AF") + "\r\n");
   EXPECT_EQ(RunCli(dir, "-e utf-8", Bytes("EF BC A1 EF BD 82")).Out, "Ab\r\n");
+}
+
+TEST(Cli, EncodingNamesTakeAnyCaseAndTheUsualAliases) {
+  TScratchDir dir;
+  const struct {
+    const char* Names;
+    std::string In, Out;
+  } cases[] = {
+      {"UTF-8 utf8 Utf_8", Bytes("EF BC A1 EF BD 82"), "Ab\r\n"},
+      {"GBK gb18030 CP936 gb2312 EUC-CN", Bytes("B0 A3 BB AF"), Bytes("B0 A3 BB AF") + "\r\n"},
+      {"latin1 ISO-8859-1 cp1252 SINGLE-BYTE", Bytes("B0 A3 BB AF"), Bytes("B0 3B AF") + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream names(c.Names);
+    for (std::string name; names >> name;)
+      EXPECT_EQ(RunCli(dir, "-e " + name, c.In).Out, c.Out) << name;
+  }
+}
+
+// A byte-order mark opens many files saved on other systems; it is no
+// text, in files and pipes alike.
+TEST(Cli, AByteOrderMarkIsNoText) {
+  TScratchDir dir;
+  const std::string text = Bytes("EF BB BF") + "Hello! World!\n";
+  WriteFile(dir / "a.txt", text);
+  EXPECT_EQ(RunCli(dir, "-q a.txt").Status, 0);
+  EXPECT_EQ(ReadFile(dir / "a.seg"), "Hello!\r\nWorld!\r\n");
+  EXPECT_EQ(RunCli(dir, "-q", text).Out, "Hello!\r\nWorld!\r\n");
+  EXPECT_EQ(RunCli(dir, "-q -f jsonl -o - a.txt").Out.substr(0, 45),
+            "{\"file\": \"a.txt\", \"line\": 1, \"start\": 3, \"end");
+  // The window reads it the same way.
+  TSentenceSegment segmenter(TAbbrevList{}, TTextMode::Utf8);
+  segmenter.SegmentFile(dir / "a.txt");
+  EXPECT_EQ(segmenter.SentenceList().ToVector(), (std::vector<std::string>{"Hello!", "World!"}));
+  // Only at the start of the input, and only in utf-8 mode.
+  EXPECT_EQ(RunCli(dir, "-q -e single-byte", text).Out, Bytes("EF BB BF") + "Hello!\r\nWorld!\r\n");
+}
+
+TEST(Cli, AnOptionGivenAgainOverridesTheEarlier) {
+  TScratchDir dir;
+  EXPECT_EQ(RunCli(dir, "-q -e cp936 -e utf-8 -n -n -f jsonl -f seg -j 3 -j 1",
+                   Bytes("EF BC A1") + "! B!")
+                .Out,
+            "1.\tA!\r\n2.\tB!\r\n");
+}
+
+// -o names a device or a named pipe as it is, rather than NAME.seg beside it.
+TEST(Cli, ResultsGoIntoAnExistingNamedPipe) {
+  TScratchDir dir;
+  WriteFile(dir / "a.txt", "One! Two!");
+  ASSERT_EQ(mkfifo((dir / "out").c_str(), 0600), 0);
+  // The reader is there first, so the run never finds the pipe without one.
+  const int reader = open((dir / "out").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(RunCli(dir, "-q -o out a.txt").Status, 0);
+  char got[64];
+  const ssize_t n = read(reader, got, sizeof got);
+  close(reader);
+  EXPECT_EQ(std::string(got, static_cast<size_t>(std::max<ssize_t>(n, 0))), "One!\r\nTwo!\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.seg"));
 }
 
 TEST(Cli, UnreadableInputIsReportedAndTheRestProcessed) {
@@ -174,7 +237,7 @@ TEST(Cli, UnwritableResultIsReportedAndTheRestProcessed) {
   const TRun run = RunCli(dir, "-q a.txt b.txt");
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "quorvel-cli: Can't save results to \"a.seg\", please check whether the "
-                     "folder is writable!\n");
+                     "folder is writable!: Is a directory\n");
   EXPECT_EQ(ReadFile(dir / "b.seg"), "B.\r\n");
 }
 
@@ -285,8 +348,8 @@ TEST(Cli, ProgressOnlyOnATerminal) {
 
 TEST(Cli, UsageErrorsExitWithTwo) {
   TScratchDir dir;
-  for (const char* args : {"-a missing.ini", "-e latin1", "--no-such-option", "-o", "-j 0",
-                           "-f xml", "-r loose", "-n -f jsonl", "-t -f plain"}) {
+  for (const char* args : {"-a missing.ini", "-e klingon", "--no-such-option", "-o", "-j 0",
+                           "-j abc", "-f xml", "-r loose", "-n -f jsonl", "-t -f plain"}) {
     const TRun run = RunCli(dir, args);
     EXPECT_EQ(run.Status, 2) << args;
     EXPECT_EQ(run.Err.rfind("quorvel-cli: ", 0), 0u) << run.Err;
@@ -356,7 +419,7 @@ TEST(Cli, AFileSizeLimitIsAWriteError) {
   const TRun run =
       RunCli(dir, "-q -a /dev/null big.txt", "", "LC_ALL=C.UTF-8 prlimit --fsize=65536");
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err, "quorvel-cli: " + SaveResultsMessage("big.seg") + "\n");
+  EXPECT_EQ(run.Err, "quorvel-cli: " + SaveResultsMessage("big.seg") + ": File too large\n");
   EXPECT_EQ(ReadFile(dir / "big.seg"), "EARLIER.\r\n");
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_NE(entry.path().filename().string().rfind(".big.seg.", 0), 0u) << entry.path();

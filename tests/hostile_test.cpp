@@ -250,7 +250,8 @@ TEST(Hostile, NamedPipesNeverMakeARunWait) {
   EXPECT_EQ(messages, std::vector<std::string>{SaveResultsMessage(dir / "text.seg")});
 
   EXPECT_EQ(Shell(dir, Cli() + " -q pipe.txt text.txt 2> err").Status, 1);
-  EXPECT_EQ(ReadFile(dir / "err"), "quorvel-cli: " + SaveResultsMessage("text.seg") + "\n");
+  EXPECT_EQ(ReadFile(dir / "err"),
+            "quorvel-cli: " + SaveResultsMessage("text.seg") + ": No such device or address\n");
   EXPECT_EQ(ReadFile(dir / "pipe.seg"), "");
 }
 
