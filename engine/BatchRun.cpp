@@ -85,6 +85,7 @@ struct TJob {
   // the writer, which knows how many lines came before.
   TByteBuffer Out;
   std::vector<std::pair<size_t, uint64_t>> LineSlots;
+  SentenceFormats::TOddBytes Odd; // of the block, for the jsonl form
 };
 
 // Room for more bytes behind the buffer's content, growing it by halves
@@ -110,9 +111,7 @@ void Render(TJob& job, const std::string& path, TOutputFormat format, bool parag
   size_t numberSize = 0;
   uint64_t numberLine = 0;
   SentenceFormats::TNumberWriter offsets;
-  // The first byte at or after the last sentence's start that a JSON
-  // string cannot hold as it is: the sentences before it are copied.
-  size_t odd = 0;
+  if (format == TOutputFormat::Jsonl) job.Odd.Mark(lines);
   for (size_t i = 0; i < spans.size(); ++i) {
     const TSentenceSegment::TSpan& span = spans[i];
     const std::string_view text = lines.substr(span.Start, span.End - span.Start);
@@ -138,10 +137,8 @@ void Render(TJob& job, const std::string& path, TOutputFormat format, bool parag
         std::memcpy(out, number, numberSize);
         out += numberSize;
       }
-      if (i == 0 || odd < span.Start) odd = SentenceFormats::NextOddByte(lines, span.Start);
       out = SentenceFormats::WriteJsonlTail(out, offsets, job.Work.Origin + span.Start,
-                                            job.Work.Origin + span.End, text,
-                                            std::min(odd, span.End) - span.Start);
+                                            job.Work.Origin + span.End, text, job.Odd, span.Start);
       job.Out.SetSizeReserved(static_cast<size_t>(out - job.Out.Data()));
     }
   }

@@ -47,42 +47,53 @@ size_t Utf8Length(std::string_view text, size_t at) {
   return length;
 }
 
+// The bytes of 64 that need a look in JSON, as a bit each: « " », « \\ »,
+// 00-1F and 80-FF (which are at most 1F as signed bytes).
 #if defined(__SSE2__)
-// The bytes of x that need an escape or a check, as a bit each: « " »,
-// « \\ », 00-1F and 80-FF (which are at most 1F as signed bytes).
-[[gnu::always_inline]] inline unsigned OddBytes(__m128i x) {
+[[gnu::always_inline]] inline uint64_t OddBits(__m128i x) {
   const __m128i odd = _mm_or_si128(
       _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'))),
       _mm_cmpgt_epi8(_mm_set1_epi8(0x20), x));
-  return static_cast<unsigned>(_mm_movemask_epi8(odd));
+  return static_cast<uint32_t>(_mm_movemask_epi8(odd));
+}
+
+uint64_t OddBits64(const char* p) {
+  const auto load = [p](int i) {
+    return OddBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)));
+  };
+  return load(0) | load(1) << 16 | load(2) << 32 | load(3) << 48;
 }
 #endif
 
-// How many bytes from text[at] on need no escape and no check: printing
-// ASCII other than « " » and « \\ ». Sixteen at a time: prose is mostly that.
-// The last sixteen of a text of at least sixteen bytes are read in one go,
-// overlapping what was read before, as a sentence's tail is short.
-[[gnu::always_inline]] inline size_t PlainRun(std::string_view text, size_t at) {
-  size_t i = at;
-  const size_t n = text.size();
-#if defined(__SSE2__)
-  const auto load = [&](size_t from) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
-  };
-  for (; i + 16 <= n; i += 16)
-    if (const unsigned m = OddBytes(load(i))) return i + static_cast<size_t>(__builtin_ctz(m)) - at;
-  if (i == n) return n - at;
-  if (n >= 16) {
-    // Bits for the bytes before i, already read, are shifted out.
-    const unsigned m = OddBytes(load(n - 16)) >> (i - (n - 16));
-    return (m != 0 ? i + static_cast<size_t>(__builtin_ctz(m)) : n) - at;
-  }
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] inline uint64_t OddBitsAvx2(const char* p) {
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i marks = _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('"')),
+                                        _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\\')));
+  return static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_or_si256(marks, _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), x))));
+}
+
+[[gnu::target("avx2")]] size_t MarkAvx2(std::string_view block, uint64_t* bits) {
+  size_t i = 0;
+  for (; i + 64 <= block.size(); i += 64)
+    bits[i / 64] = OddBitsAvx2(block.data() + i) | OddBitsAvx2(block.data() + i + 32) << 32;
+  return i;
+}
 #endif
-  for (; i < n; ++i) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
-  }
-  return i - at;
+
+// Marks block's odd bytes in bits, 64 at a time as far as it can; returns
+// how far it got.
+size_t MarkWide(std::string_view block, uint64_t* bits) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return MarkAvx2(block, bits);
+#endif
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 64 <= block.size(); i += 64) bits[i / 64] = OddBits64(block.data() + i);
+#endif
+  return i;
 }
 
 // The two digits of each number below 100.
@@ -144,16 +155,18 @@ void AppendPlain(std::string& out, std::string_view sentence, bool mayHoldLineEn
       static_cast<size_t>(WritePlain(out.data() + at, sentence, mayHoldLineEnds) - out.data()));
 }
 
-char* WriteJsonText(char* out, std::string_view text, size_t plain) {
+namespace {
+
+// text as the inside of a JSON string; next(i) gives the first byte from
+// text[i] on that needs a look, or text.size().
+template <typename TNext> char* EscapeJson(char* out, std::string_view text, TNext next) {
   static constexpr char Hex[] = "0123456789abcdef";
   size_t copied = 0;
   auto copy = [&](size_t to) {
     std::memcpy(out, text.data() + copied, to - copied);
     out += to - copied;
   };
-  for (size_t i = plain; i < text.size();) {
-    i = NextOddByte(text, i);
-    if (i >= text.size()) break;
+  for (size_t i = next(0); i < text.size(); i = next(i)) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
     if (b >= 0x80) {
       if (const size_t length = Utf8Length(text, i)) {
@@ -189,6 +202,18 @@ char* WriteJsonText(char* out, std::string_view text, size_t plain) {
   return out;
 }
 
+} // namespace
+
+char* WriteJsonText(char* out, std::string_view text, const TOddBytes& odd, size_t at) {
+  return EscapeJson(out, text, [&](size_t i) { return odd.Next(at + i, at + text.size()) - at; });
+}
+
+char* WriteJsonText(char* out, std::string_view text) {
+  TOddBytes odd;
+  odd.Mark(text);
+  return WriteJsonText(out, text, odd, 0);
+}
+
 void AppendJsonText(std::string& out, std::string_view text) {
   const size_t at = out.size();
   out.resize(at + JsonTextRoom(text.size()));
@@ -207,36 +232,23 @@ char* WriteNumber(char* out, uint64_t value) {
   return out + (end - begin);
 }
 
-#if defined(__x86_64__)
-namespace {
-// The same thirty-two bytes at a time, where the processor has AVX2.
-[[gnu::target("avx2")]] inline uint32_t OddBytesAvx2(const char* at) {
-  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  const __m256i marks = _mm256_or_si256(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('"')),
-                                        _mm256_cmpeq_epi8(x, _mm256_set1_epi8('\\')));
-  return static_cast<uint32_t>(
-      _mm256_movemask_epi8(_mm256_or_si256(marks, _mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), x))));
+void TOddBytes::Mark(std::string_view block) {
+  FBits.assign(block.size() / 64 + 1, 0);
+  for (size_t i = MarkWide(block, FBits.data()); i < block.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(block[i]);
+    if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') FBits[i / 64] |= uint64_t{1} << (i % 64);
+  }
 }
 
-[[gnu::target("avx2")]] size_t NextOddByteAvx2(std::string_view text, size_t from) {
-  const size_t n = text.size();
-  size_t i = from;
-  for (; i + 32 <= n; i += 32)
-    if (const uint32_t m = OddBytesAvx2(text.data() + i))
-      return i + static_cast<size_t>(__builtin_ctz(m));
-  if (i == n || n < 32) return i + PlainRun(text, i);
-  const uint32_t m = OddBytesAvx2(text.data() + n - 32) >> (i - (n - 32));
-  return m != 0 ? i + static_cast<size_t>(__builtin_ctz(m)) : n;
-}
-} // namespace
-#endif
-
-size_t NextOddByte(std::string_view text, size_t from) {
-#if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return NextOddByteAvx2(text, from);
-#endif
-  return from + PlainRun(text, from);
+size_t TOddBytes::Next(size_t from, size_t to) const {
+  if (from >= to) return to;
+  size_t word = from / 64;
+  uint64_t bits = FBits[word] & (~uint64_t{0} << (from % 64));
+  for (const size_t last = (to - 1) / 64; bits == 0;) {
+    if (word == last) return to;
+    bits = FBits[++word];
+  }
+  return std::min(word * 64 + static_cast<size_t>(__builtin_ctzll(bits)), to);
 }
 
 char* TNumberWriter::Write(char* out, uint64_t value) {
@@ -256,7 +268,7 @@ char* TNumberWriter::Write(char* out, uint64_t value) {
 }
 
 char* WriteJsonlTail(char* out, TNumberWriter& numbers, uint64_t start, uint64_t end,
-                     std::string_view text, size_t plain) {
+                     std::string_view text, const TOddBytes& odd, size_t at) {
   auto literal = [&](std::string_view s) {
     std::memcpy(out, s.data(), s.size());
     out += s.size();
@@ -266,7 +278,7 @@ char* WriteJsonlTail(char* out, TNumberWriter& numbers, uint64_t start, uint64_t
   literal(", \"end\": ");
   out = numbers.Write(out, end);
   literal(", \"text\": \"");
-  out = WriteJsonText(out, text, plain);
+  out = WriteJsonText(out, text, odd, at);
   literal("\"}\n");
   return out;
 }

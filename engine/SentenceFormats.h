@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class TOutputFormat { Seg, Plain, Jsonl };
 
@@ -53,17 +54,26 @@ inline constexpr size_t JsonlTailRoom(size_t textBytes) {
   return 80 + JsonTextRoom(textBytes);
 }
 char* WritePlain(char* out, std::string_view sentence, bool mayHoldLineEnds);
-// The first `plain` bytes of text are known to need no escape (see
-// NextOddByte): they are copied without a look.
-char* WriteJsonText(char* out, std::string_view text, size_t plain = 0);
+char* WriteJsonText(char* out, std::string_view text);
 // Writes at most 20 digits, but needs room for 20 bytes whatever it writes.
 char* WriteNumber(char* out, uint64_t value);
 
-// Where the first byte from `from` on lies that a JSON string cannot hold
-// as it is, or that needs a look: « " », « \\ », controls and every byte
-// beyond ASCII; text.size() if there is none. One look over a block finds
-// which of its sentences can be copied as they are.
-size_t NextOddByte(std::string_view text, size_t from);
+// The bytes of a block that a JSON string cannot hold as they are, or that
+// need a look: « " », « \\ », controls and every byte beyond ASCII. Found in
+// one pass over a whole block, they tell at once which of its sentences can
+// be copied as they stand, and where the others need escapes.
+class TOddBytes {
+ public:
+  void Mark(std::string_view block);
+  // The first such byte of block[from, to), or to.
+  size_t Next(size_t from, size_t to) const;
+
+ private:
+  std::vector<uint64_t> FBits; // bit i % 64 of word i / 64 for byte i
+};
+
+// WriteJsonText for text that begins at `at` in the block odd was marked in.
+char* WriteJsonText(char* out, std::string_view text, const TOddBytes& odd, size_t at);
 
 // Writes numbers as WriteNumber does, faster when they come in ascending
 // order, as offsets and line numbers do: the digits above the last four
@@ -78,8 +88,9 @@ class TNumberWriter {
   char FHighDigits[20] = {};
 };
 
-// The part of a jsonl object behind the line number.
+// The part of a jsonl object behind the line number; text begins at `at`
+// in the block odd was marked in.
 char* WriteJsonlTail(char* out, TNumberWriter& numbers, uint64_t start, uint64_t end,
-                     std::string_view text, size_t plain = 0);
+                     std::string_view text, const TOddBytes& odd, size_t at);
 
 } // namespace SentenceFormats

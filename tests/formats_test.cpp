@@ -201,10 +201,10 @@ TEST(Formats, JsonTextIsValidForAnyBytes) {
       {"gbk \xD6\xD0 cut \xE2\x80", "gbk \\u00d6\\u00d0 cut \\u00e2\\u0080"},
       {"surrogate \xED\xA0\x80", "surrogate \\u00ed\\u00a0\\u0080"},
   };
-  // Padded on both sides, so that each odd byte falls at every place of
-  // the sixteen-byte steps and of the overlapping last step.
+  // Padded on both sides, so that each odd byte falls at every place of a
+  // 64-byte word of the marks, and across words.
   for (const auto& c : cases)
-    for (size_t before = 0; before <= 17; ++before)
+    for (size_t before = 0; before <= 130; before += before < 70 ? 1 : 29)
       for (size_t after : {0, 1, 5, 15, 16, 33}) {
         const std::string pad(before, 'x'), tail(after, 'y');
         std::string out;
