@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config libpcre2-dev libcli11-dev libgtest-dev
   qt6-base-dev fonts-liberation2 xdg-utils xvfb xauth
-  parallel locales xdotool strace)
+  parallel locales xdotool strace libxcb1-dev fonts-wqy-microhei)
 for arg in "$@"; do
   case "$arg" in
     --bench) packages+=(libbenchmark-dev libicu-dev time valgrind python3-nltk) ;;

@@ -363,7 +363,7 @@ TEST(Cli, HelpAndVersion) {
   EXPECT_NE(help.Out.find("Usage: quorvel-cli"), std::string::npos);
   const TRun version = RunCli(dir, "--version");
   EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Out, "quorvel-cli 1.0.0\n");
+  EXPECT_EQ(version.Out, "quorvel-cli 1.0.11\n");
 }
 
 // Two inputs whose results would be one file: the second would have

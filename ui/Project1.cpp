@@ -1,12 +1,20 @@
 // Program entry: the application with its title, the one window, the loop.
 #include "Dialogs.h"
 #include "ErrorReport.h"
+#include "StartUp.h"
 #include "TextMode.h"
 #include "Unit1.h"
 
 #include <clocale>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> status = StartUp::AnswerOptions(argc, argv)) return *status;
+  if (const std::optional<std::string> problem = StartUp::DisplayProblem(argc, argv)) {
+    std::fprintf(stderr, "quorvel: cannot open a display (%s); on a server use quorvel-cli\n",
+                 problem->c_str());
+    return 1;
+  }
   TApplication application(argc, argv);
   // Texts are byte strings in the locale's codeset, for the engine too.
   std::setlocale(LC_ALL, "");

@@ -49,11 +49,14 @@ const QColor Slate(51, 51, 153);
 constexpr int RoleFullPath = Qt::UserRole;
 
 // A font given by its character height in design pixels. Tahoma where the
-// system has it; otherwise a sans-serif of similar width.
+// system has it; otherwise a sans-serif of similar width. Full-width and
+// Chinese characters (the About page's colon, file names) come from a CJK
+// font, as the Latin ones have none.
 QFont DesignFont(const char* family, int pixels, bool bold = false) {
   QFont font;
   font.setFamilies({QString::fromLatin1(family), QStringLiteral("Liberation Sans"),
-                    QStringLiteral("DejaVu Sans")});
+                    QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei"),
+                    QStringLiteral("Noto Sans CJK SC")});
   font.setPointSizeF(pixels * 72.0 / 96.0);
   font.setBold(bold);
   return font;

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -218,6 +220,19 @@ class TWindowTest : public QObject {
     QVERIFY(!f.windowIcon().isNull());
     for (int size : {16, 24, 32, 48})
       QVERIFY(f.windowIcon().availableSizes().contains(QSize(size, size)));
+  }
+
+  // The Latin fonts have no full-width colon: one of the label's fallback
+  // families must, or the page shows a box for it.
+  void theFullWidthColonHasAFont() {
+    const QFont font = Form().RzLabel4->font();
+    bool drawn = false;
+    for (const QString& family : font.families()) {
+      QFont one(family);
+      one.setPointSizeF(font.pointSizeF());
+      drawn |= QFontInfo(one).family() == family && QFontMetrics(one).inFontUcs4(0xFF1A);
+    }
+    QVERIFY2(drawn, qPrintable(font.families().join(QStringLiteral(", "))));
   }
 
   void tabOrder() {
