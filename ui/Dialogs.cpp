@@ -1,12 +1,15 @@
 #include "Dialogs.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 
 namespace {
 
@@ -18,6 +21,7 @@ QString& Title() {
 // Boxes stand in the middle of the screen the owner is on, not of the owner.
 int RunCentred(QMessageBox& box, QWidget* owner) {
   QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+  FitCaption(box);
   box.adjustSize();
   if (screen) {
     const QRect area = screen->availableGeometry();
@@ -27,6 +31,22 @@ int RunCentred(QMessageBox& box, QWidget* owner) {
 }
 
 } // namespace
+
+void FitCaption(QMessageBox& box) {
+  // The title bar's font is the window manager's: the application's, a
+  // little larger and bold, is a fair guess. The room beside the caption
+  // holds the title bar's icon and three buttons.
+  QFont font = QApplication::font();
+  font.setBold(true);
+  font.setPointSizeF(font.pointSizeF() * 1.2);
+  const int room = 4 * QFontMetrics(font).height() + 48;
+  const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + room;
+  // A message box sizes itself to its text; a spacer across its grid is
+  // the one width it keeps.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 const QString& ApplicationTitle() {
   return Title();

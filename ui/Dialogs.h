@@ -54,6 +54,12 @@ class TQtDialogs : public TDialogs {
   QString FLastSaveName; // the save dialog offers the name accepted last
 };
 
+// Widens a message box to show its whole caption in the title bar, beside
+// the title bar's buttons: a short text would make a box whose caption a
+// window manager cuts to "Qu… .0".
+class QMessageBox;
+void FitCaption(QMessageBox& box);
+
 // The application's title: the caption of the window, of the plain message
 // box and of the error box.
 const QString& ApplicationTitle();

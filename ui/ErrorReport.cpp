@@ -4,6 +4,7 @@
 #include "Errors.h"
 #include "TextCodec.h"
 
+#include <QGuiApplication>
 #include <cstdio>
 #include <exception>
 
@@ -22,7 +23,20 @@ void ReportCurrentException(TDialogs& dialogs, QWidget* owner) noexcept {
   }
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+// Qt draws in whole device pixels only when the scale is whole: at 1.5 (144
+// dpi, say) frames lose their right and bottom lines. The fraction goes into
+// the logical DPI instead, which the window's layout and fonts scale by.
+int& WithWholePixels(int& argc) {
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+      Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+  return argc;
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(WithWholePixels(argc), argv) {}
 
 void TApplication::SetReporter(TDialogs* dialogs, QWidget* owner) {
   FDialogs = dialogs;

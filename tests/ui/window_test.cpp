@@ -1,5 +1,6 @@
 // The window and its file list, driven through scripted dialogs under a real
 // X server.
+#include "Dialogs.h"
 #include "ErrorReport.h"
 #include "FolderListing.h"
 #include "ScriptedDialogs.h"
@@ -16,6 +17,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <clocale>
+#include <cmath>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,6 +236,47 @@ class TWindowTest : public QObject {
       drawn |= QFontInfo(one).family() == family && QFontMetrics(one).inFontUcs4(0xFF1A);
     }
     QVERIFY2(drawn, qPrintable(font.families().join(QStringLiteral(", "))));
+  }
+
+  // «Can't load "abbrev.ini"!» alone made a box narrower than its caption.
+  void aShortMessageLeavesRoomForTheCaption() {
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), QStringLiteral("Can't load \"a\"!"),
+                    QMessageBox::Ok);
+    FitCaption(box);
+    box.adjustSize();
+    QFont caption = QApplication::font();
+    caption.setBold(true);
+    QVERIFY(box.width() > QFontMetrics(caption).horizontalAdvance(ApplicationTitle()) + 100);
+  }
+
+  // Run at 96 and at 144 dpi (QT_FONT_DPI): the list's frame shows on all
+  // four sides, as drawn in its page (at a scale of 1.5 the page dropped
+  // the right and bottom lines).
+  void theFileListIsFramedOnEverySide() {
+    TForm1& f = Form();
+    for (int i = 0; i < 80; ++i)
+      f.clbFileList->addItem(QStringLiteral("/tmp/chapter%1.txt").arg(i));
+    // Odd and even sizes: at a fractional scale the list's far edges fall
+    // between device pixels in some of them.
+    f.showNormal();
+    for (const QSize size : {QSize(900, 600), QSize(901, 601), QSize(960, 600), QSize(961, 603)}) {
+      f.resize(size);
+      QCoreApplication::processEvents();
+      const QImage shot = f.grab().toImage();
+      const double scale = shot.devicePixelRatio();
+      const QRectF list(QPointF(f.clbFileList->mapTo(&f, QPoint(0, 0))) * scale,
+                        QSizeF(f.clbFileList->size()) * scale);
+      // The outermost device pixels of the list, half way along each side.
+      const int left = static_cast<int>(std::ceil(list.left())),
+                top = static_cast<int>(std::ceil(list.top())),
+                right = static_cast<int>(std::floor(list.right())) - 1,
+                bottom = static_cast<int>(std::floor(list.bottom())) - 1;
+      const int midX = (left + right) / 2, midY = (top + bottom) / 2;
+      const QColor frame = shot.pixelColor(midX, top);
+      QCOMPARE(shot.pixelColor(left, midY), frame);
+      QCOMPARE(shot.pixelColor(midX, bottom), frame);
+      QCOMPARE(shot.pixelColor(right, midY), frame);
+    }
   }
 
   void tabOrder() {
