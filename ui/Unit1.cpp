@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 
 TForm1* Form1 = nullptr;
 std::int32_t SelectedCount = 0;
@@ -342,6 +343,11 @@ void TForm1::ConnectHandlers() {
   edtFileFilter->installEventFilter(this); // edtFileFilterKeyPress
   Bind(btnSelAll, &QPushButton::clicked, &TForm1::btnSelAllClick);
   Bind(btnSeg, &QPushButton::clicked, &TForm1::btnSegClick);
+  connect(clbFileList, &TCheckListBox::PathsDropped, this, [this](const QStringList& dropped) {
+    std::vector<std::string> paths;
+    for (const QString& path : dropped) paths.push_back(QFile::encodeName(path).toStdString());
+    Dispatch([this, &paths] { clbFileListDragDrop(paths); });
+  });
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -416,23 +422,61 @@ void TForm1::btnChoseTextClick(QObject*) {
   const bool hadEntries = clbFileList->count() > 0;
   if (const auto folder = FDialogs->SelectFolder(this, ProgramFolder())) {
     const auto names = ListTextFiles(*folder);
-    // The question comes once the listing has started, whatever it found.
-    if (clbFileList->count() > 0 && FDialogs->Confirm(this, QStringLiteral("Clear the file list?")))
-      ClearEntries();
-    for (const std::string& name : names.value_or(std::vector<std::string>{})) {
-      const std::string path = *folder + "/" + name;
-      const int existing = IndexOfEntry(path);
-      if (existing < 0) {
-        AppendEntry(path);
-        if (FDirText != *folder) SetFolderLabel(*folder);
-      } else {
-        FDialogs->ShowMessage(
-            this, FromText("The file \"" + ShownName(path) + "\" has already in the list!"));
-        clbFileList->setCurrentRow(existing);
-        clbFileList->scrollToItem(clbFileList->item(existing));
-      }
+    AddFiles(*folder, names.value_or(std::vector<std::string>{}));
+  }
+  EndAdding(hadEntries);
+}
+
+void TForm1::clbFileListDragDrop(const std::vector<std::string>& paths) {
+  const bool hadEntries = clbFileList->count() > 0;
+  // A dropped folder stands for its text files, as if chosen; a dropped
+  // text file for itself. Anything else is passed over.
+  std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+  for (const std::string& path : paths) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      groups.emplace_back(path, ListTextFiles(path).value_or(std::vector<std::string>{}));
+    } else {
+      const size_t slash = path.rfind('/');
+      const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+      if (MatchesTextMask(name)) groups.push_back({FolderPart(path), {name}});
     }
   }
+  if (groups.empty()) return;
+  // One question for the whole drop, before its first file.
+  AskToClear();
+  for (const auto& [folder, names] : groups) AddEntries(folder, names);
+  EndAdding(hadEntries);
+}
+
+void TForm1::AddFiles(const std::string& folder, const std::vector<std::string>& names) {
+  // The question comes once the listing has started, whatever it found.
+  AskToClear();
+  AddEntries(folder, names);
+}
+
+void TForm1::AskToClear() {
+  if (clbFileList->count() > 0 && FDialogs->Confirm(this, QStringLiteral("Clear the file list?")))
+    ClearEntries();
+}
+
+void TForm1::AddEntries(const std::string& folder, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const std::string path = folder + "/" + name;
+    const int existing = IndexOfEntry(path);
+    if (existing < 0) {
+      AppendEntry(path);
+      if (FDirText != folder) SetFolderLabel(folder);
+    } else {
+      FDialogs->ShowMessage(
+          this, FromText("The file \"" + ShownName(path) + "\" has already in the list!"));
+      clbFileList->setCurrentRow(existing);
+      clbFileList->scrollToItem(clbFileList->item(existing));
+    }
+  }
+}
+
+void TForm1::EndAdding(bool hadEntries) {
   if (clbFileList->count() == 0) {
     // A choice that emptied the list leaves no stale count behind.
     if (hadEntries) Recount();

@@ -111,6 +111,12 @@ class TForm1 : public QWidget {
   // earlier ones.
   void btnSegClick(QObject* source);
 
+  // Files and folders dropped onto the file list: a folder is taken as if
+  // chosen with Choose Text(s), a text file (a name ending in .txt) as one
+  // of a chosen folder's files; the question whether to clear the list
+  // comes once per drop, and a file listed already is reported as there.
+  void clbFileListDragDrop(const std::vector<std::string>& paths);
+
   // Where a run reads its millisecond ticks (the steady clock by default).
   void SetTickSource(std::function<std::uint32_t()> tickCount);
 
@@ -130,6 +136,14 @@ class TForm1 : public QWidget {
   // Connects a control's signal to a handler, through Dispatch.
   template <class Sender, class Signal>
   void Bind(Sender* sender, Signal signal, void (TForm1::*handler)(QObject*));
+
+  // Adds the text files names of folder as Choose Text(s) does: the
+  // question first when the list holds entries, then each file, or a report
+  // when it is listed already. EndAdding then brings the controls in line.
+  void AddFiles(const std::string& folder, const std::vector<std::string>& names);
+  void AskToClear();
+  void AddEntries(const std::string& folder, const std::vector<std::string>& names);
+  void EndAdding(bool hadEntries);
 
   void SetFolderLabel(std::string_view folder);
   void SetStatusLine(int checked, int entries);

@@ -1,7 +1,10 @@
 #include "Widgets.h"
 
 #include <QEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -44,7 +47,38 @@ TCheckListBox::TCheckListBox(QWidget* parent)
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   setSortingEnabled(false);
+  // Files and folders dropped from a file manager: the list takes them in
+  // itself, never as moved entries.
+  setAcceptDrops(true);
+  setDragDropMode(QAbstractItemView::DropOnly);
   connect(this, &QAbstractItemView::clicked, this, [this] { emit UserClicked(); });
+}
+
+namespace {
+
+QStringList LocalPaths(const QMimeData* data) {
+  QStringList paths;
+  if (data == nullptr) return paths;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths << url.toLocalFile();
+  return paths;
+}
+
+} // namespace
+
+void TCheckListBox::dragEnterEvent(QDragEnterEvent* event) {
+  if (!LocalPaths(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TCheckListBox::dragMoveEvent(QDragMoveEvent* event) {
+  if (!LocalPaths(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TCheckListBox::dropEvent(QDropEvent* event) {
+  const QStringList paths = LocalPaths(event->mimeData());
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  emit PathsDropped(paths);
 }
 
 void TCheckListBox::SetItemHeight(int height) {

@@ -30,10 +30,16 @@ class TCheckListBox : public QListWidget {
  signals:
   void CheckToggled(QListWidgetItem* item);
   void UserClicked();
+  // Local files and folders dropped onto the list, as paths in the order
+  // they came; drops of anything else are refused.
+  void PathsDropped(const QStringList& paths);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   class TDelegate;

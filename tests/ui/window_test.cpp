@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -100,6 +101,23 @@ class TWindowTest : public QObject {
         Touch(folder + QLatin1Char('/') + entry);
     }
     return folder;
+  }
+
+  // A real drag over the list and a drop of the paths, as a file manager
+  // sends them. True when the list took the drop.
+  bool Drop(const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls << QUrl::fromLocalFile(path);
+    data.setUrls(urls);
+    QWidget* target = Form().clbFileList->viewport();
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
   }
 
   void Choose(const QString& folder) {
@@ -386,6 +404,42 @@ class TWindowTest : public QObject {
     QCOMPARE(Entries(f), (QStringList{folder + "/a.txt [ ]", folder + "/b.txt"}));
     QCOMPARE(f.lblFileInfo->text(), Status(1, 2));
     QCOMPARE(SelectedCount, 1);
+  }
+
+  void aDroppedFolderIsListedAsIfChosen() {
+    const QString folder = MakeFolder("dropped", {"b.txt", "A.TXT", "notes.doc", "sub/"});
+    QVERIFY(Drop({folder}));
+    TForm1& f = Form();
+    QCOMPARE(Entries(f), (QStringList{folder + "/A.TXT", folder + "/b.txt"}));
+    QCOMPARE(f.lblDir->text(), folder);
+    QVERIFY(f.plSettings->isEnabled());
+    QCOMPARE(f.lblFileInfo->text(), Status(2, 2));
+    QCOMPARE(SelectedCount, 2);
+    QVERIFY(Dialogs().Questions.isEmpty());
+  }
+
+  // One question per drop, then the same reports as Choose Text(s) gives;
+  // dropped text files join the list, other files are passed over.
+  void aDropOntoAListAsksOnceAndReportsWhatIsListed() {
+    const QString folder = MakeFolder("first", {"a.txt"});
+    const QString other = MakeFolder("other", {"c.txt", "d.doc"});
+    Choose(folder);
+    Dialogs().Confirmations.push_back(false);
+    QVERIFY(Drop({folder, other + "/c.txt", other + "/d.doc"}));
+    QCOMPARE(Dialogs().Questions, QStringList{"Clear the file list?"});
+    QCOMPARE(Dialogs().Messages,
+             QStringList{"The file \"" + folder + "/a.txt\" has already in the list!"});
+    TForm1& f = Form();
+    QCOMPARE(Entries(f), (QStringList{folder + "/a.txt", other + "/c.txt"}));
+    QCOMPARE(f.lblFileInfo->text(), Status(2, 2));
+    // Yes clears the list first.
+    Dialogs().Confirmations.push_back(true);
+    QVERIFY(Drop({other + "/c.txt"}));
+    QCOMPARE(Entries(f), QStringList{other + "/c.txt"});
+    // Nothing to take: no question, nothing changes.
+    QVERIFY(Drop({other + "/d.doc"}));
+    QCOMPARE(Dialogs().Questions.size(), 2);
+    QCOMPARE(Entries(f), QStringList{other + "/c.txt"});
   }
 
   void chooseAgainWithYesRebuildsTheList() {
