@@ -343,6 +343,8 @@ void TForm1::ConnectHandlers() {
   edtFileFilter->installEventFilter(this); // edtFileFilterKeyPress
   Bind(btnSelAll, &QPushButton::clicked, &TForm1::btnSelAllClick);
   Bind(btnSeg, &QPushButton::clicked, &TForm1::btnSegClick);
+  connect(clbFileList, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { Dispatch([this, item] { clbFileListDblClick(item); }); });
   connect(clbFileList, &TCheckListBox::PathsDropped, this, [this](const QStringList& dropped) {
     std::vector<std::string> paths;
     for (const QString& path : dropped) paths.push_back(QFile::encodeName(path).toStdString());
@@ -491,6 +493,13 @@ void TForm1::lblDirClick(QObject*) {
   FDialogs->OpenUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(FDirText))));
 }
 
+void TForm1::clbFileListDblClick(QListWidgetItem* item) {
+  const auto found = FResults.find(EntryPath(item));
+  if (found == FResults.end()) return;
+  FDialogs->OpenUrl(
+      QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(found->second))));
+}
+
 void TForm1::clbFileListClick(QObject*) {
   const QListWidgetItem* current = clbFileList->currentItem();
   if (!current) return;
@@ -600,6 +609,7 @@ void TForm1::btnSegClick(QObject*) {
       }
     const std::vector<long> taken =
         oneFile ? std::vector<long>(rows.size(), -1) : EarlierSameResults(resultsNames);
+    FResults.clear();
     for (size_t k = 0; k < rows.size(); ++k) {
       QListWidgetItem* item = clbFileList->item(rows[k]);
       clbFileList->setCurrentRow(rows[k]);
@@ -608,18 +618,22 @@ void TForm1::btnSegClick(QObject*) {
       block.LetPaint();
       segmenter->SegmentFile(EntryPath(item));
       if (!oneFile) {
-        if (taken[k] < 0)
-          segmenter->SaveResults(resultsNames[k], cbxLineNo->isChecked(), cbxSenTag->isChecked());
-        else
+        if (taken[k] < 0) {
+          if (segmenter->SaveResults(resultsNames[k], cbxLineNo->isChecked(),
+                                     cbxSenTag->isChecked()))
+            FResults[EntryPath(item)] = resultsNames[k];
+        } else
           showMessage(SaveResultsMessage(resultsNames[k]));
         segmenter->ClearResults();
       }
     }
     const std::uint32_t endTick = FTickCount();
     if (oneFile) {
-      if (const auto name = FDialogs->SaveFileName(this))
-        segmenter->SaveResults(OneFileResultsName(*name), cbxLineNo->isChecked(),
-                               cbxSenTag->isChecked());
+      if (const auto name = FDialogs->SaveFileName(this)) {
+        const std::string results = OneFileResultsName(*name);
+        if (segmenter->SaveResults(results, cbxLineNo->isChecked(), cbxSenTag->isChecked()))
+          for (const int row : rows) FResults[EntryPath(clbFileList->item(row))] = results;
+      }
     }
     segmenter.reset();
     ProgressBar1->hide();

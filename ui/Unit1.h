@@ -117,6 +117,11 @@ class TForm1 : public QWidget {
   // comes once per drop, and a file listed already is reported as there.
   void clbFileListDragDrop(const std::vector<std::string>& paths);
 
+  // A double click on an entry after a run opens the results written for
+  // it (the one results file, in one-file mode) with the desktop's
+  // default application; before, or for an entry without results, nothing.
+  void clbFileListDblClick(QListWidgetItem* item);
+
   // Where a run reads its millisecond ticks (the steady clock by default).
   void SetTickSource(std::function<std::uint32_t()> tickCount);
 
@@ -160,6 +165,8 @@ class TForm1 : public QWidget {
   std::string FDirText; // the folder label's text as a Text
   // Each entry's case-blind key, to find an entry already listed at once.
   std::unordered_map<std::string, int> FEntryIndex;
+  // The results the last run wrote, by the entry's path.
+  std::unordered_map<std::string, std::string> FResults;
 };
 
 // The one window of the program.

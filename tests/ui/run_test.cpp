@@ -220,6 +220,35 @@ class TRunTest : public QObject {
     QCOMPARE(Read(corpus + "/a.seg"), "Stop. Go on. \r\n[ See note 3. \r\n] Then we left.\r\n");
   }
 
+  // A real double click on an entry's text.
+  void DoubleClick(int row) {
+    TCheckListBox* list = Form().clbFileList;
+    const QRect place = list->visualItemRect(list->item(row));
+    // Apart from the clicks before, so it is no third click of another.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint at(place.right() - 10, place.center().y());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+
+  void aDoubleClickOpensTheResultsOfTheLastRun() {
+    const QString corpus = Corpus({{"a.txt", Rained}, {"b.txt", Rained}});
+    Write(corpus + "/c.txt", Rained);
+    List(corpus, {1});
+    DoubleClick(0); // no run yet: nothing to open
+    QVERIFY(Dialogs().OpenedUrls.empty());
+    ClickSegmentNow();
+    DoubleClick(0);
+    DoubleClick(1); // not in the run
+    QCOMPARE(Dialogs().OpenedUrls, std::vector<QUrl>{QUrl::fromLocalFile(corpus + "/a.seg")});
+    // In one-file mode every entry of the run opens the one file.
+    Form().ckbOneFile->setChecked(true);
+    Dialogs().SaveNames.push_back(Bytes(Path("all")));
+    ClickSegmentNow();
+    DoubleClick(2);
+    QCOMPARE(Dialogs().OpenedUrls.back(), QUrl::fromLocalFile(Path("all.seg")));
+  }
+
   void anInputWithoutSentencesStillGetsItsResultsFile() {
     const QString corpus = Corpus({{"blank.txt", "   \r\n\t\n\n"}, {"blank.seg", "stale\r\n"}});
     List(corpus);

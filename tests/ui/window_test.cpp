@@ -17,8 +17,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
