@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "AbbrevEditor.h"
 #include "AboutInfo.h"
 #include "ComFunc.h"
 #include "ErrorReport.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
@@ -138,7 +140,9 @@ TForm1::TForm1(TTextMode textMode, std::unique_ptr<TDialogs> dialogs, QWidget* p
   PageControl1 = new QTabWidget(this);
   tabSettings = new QWidget;
   tabAbout = new QWidget;
+  tabAbbrev = new TAbbrevEditor(*FDialogs, FTextMode);
   PageControl1->addTab(tabSettings, QStringLiteral("Sentence Segmenter"));
+  PageControl1->addTab(tabAbbrev, QStringLiteral("Abbreviations"));
   PageControl1->addTab(tabAbout, QStringLiteral("About"));
   PageControl1->setGeometry(rect());
   auto* pageFill = new TAnchors(this, size(), 1.0);
@@ -343,6 +347,17 @@ void TForm1::ConnectHandlers() {
   edtFileFilter->installEventFilter(this); // edtFileFilterKeyPress
   Bind(btnSelAll, &QPushButton::clicked, &TForm1::btnSelAllClick);
   Bind(btnSeg, &QPushButton::clicked, &TForm1::btnSegClick);
+  // The editor's preview follows the rule set; leaving its tab settles its
+  // changes, and coming back reads the file again (a run may have made it).
+  connect(cbxExtended, &QCheckBox::toggled, tabAbbrev, &TAbbrevEditor::SetExtendedRules);
+  FLastTab = PageControl1->currentWidget();
+  connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+    Dispatch([this, index] {
+      if (FLastTab == tabAbbrev) tabAbbrev->SettleChanges();
+      FLastTab = PageControl1->widget(index);
+      if (FLastTab == tabAbbrev && !tabAbbrev->IsModified()) tabAbbrev->Load();
+    });
+  });
   connect(clbFileList, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { Dispatch([this, item] { clbFileListDblClick(item); }); });
   connect(clbFileList, &TCheckListBox::PathsDropped, this, [this](const QStringList& dropped) {
@@ -350,6 +365,11 @@ void TForm1::ConnectHandlers() {
     for (const QString& path : dropped) paths.push_back(QFile::encodeName(path).toStdString());
     Dispatch([this, &paths] { clbFileListDragDrop(paths); });
   });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  Dispatch([this] { tabAbbrev->SettleChanges(); });
+  QWidget::closeEvent(event);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 class QCheckBox;
+class QCloseEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -31,6 +32,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class TAbbrevEditor;
 class TAnchors;
 class TCheckListBox;
 class TClickLabel;
@@ -80,6 +82,8 @@ class TForm1 : public QWidget {
   QCheckBox* cbxExtended;
   QPushButton* btnSeg;
   TClickLabel* lblFileInfo;
+  // Beyond the controls above: the Abbreviations tab, between the two.
+  TAbbrevEditor* tabAbbrev;
 
   // The event handlers, in their order of declaration. Each takes the
   // control that raised the event; edtFileFilterKeyPress also the typed
@@ -130,6 +134,8 @@ class TForm1 : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Unsaved changes to the abbreviation list are settled first.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildSettingsPage();
@@ -165,6 +171,7 @@ class TForm1 : public QWidget {
   std::string FDirText; // the folder label's text as a Text
   // Each entry's case-blind key, to find an entry already listed at once.
   std::unordered_map<std::string, int> FEntryIndex;
+  QWidget* FLastTab = nullptr; // the tab shown before the current one
   // The results the last run wrote, by the entry's path.
   std::unordered_map<std::string, std::string> FResults;
 };

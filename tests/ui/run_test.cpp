@@ -1,5 +1,6 @@
 // Segment Now! end to end: real files in a temporary folder, the window
 // driven through scripted dialogs under a real X server.
+#include "AbbrevEditor.h"
 #include "Dialogs.h"
 #include "ErrorReport.h"
 #include "ScriptedDialogs.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -126,6 +128,35 @@ class TRunTest : public QObject {
     QTest::mouseClick(Form().btnSeg, Qt::LeftButton);
   }
 
+  // A real double click on an entry's text.
+  void DoubleClick(int row) {
+    TCheckListBox* list = Form().clbFileList;
+    const QRect place = list->visualItemRect(list->item(row));
+    // Apart from the clicks before, so it is no third click of another.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QPoint at(place.right() - 10, place.center().y());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+
+  // The Abbreviations tab, shown.
+  TAbbrevEditor& Editor() {
+    Form().PageControl1->setCurrentWidget(Form().tabAbbrev);
+    return *Form().tabAbbrev;
+  }
+
+  QString Preview() { return Editor().memoPreview->toPlainText(); }
+
+  // Types text into the entry being edited in place, and ends the edit.
+  void TypeEntry(const QString& text) {
+    QLineEdit* edit = nullptr;
+    for (auto* child : Form().tabAbbrev->lstAbbrev->viewport()->findChildren<QLineEdit*>())
+      if (child->isVisible()) edit = child;
+    QVERIFY(edit != nullptr);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+
   void VerifyIdleAfterRun() {
     QVERIFY(!Form().ProgressBar1->isVisible());
     QVERIFY(Form().tabSettings->isEnabled());
@@ -220,17 +251,6 @@ class TRunTest : public QObject {
     QCOMPARE(Read(corpus + "/a.seg"), "Stop. Go on. \r\n[ See note 3. \r\n] Then we left.\r\n");
   }
 
-  // A real double click on an entry's text.
-  void DoubleClick(int row) {
-    TCheckListBox* list = Form().clbFileList;
-    const QRect place = list->visualItemRect(list->item(row));
-    // Apart from the clicks before, so it is no third click of another.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    const QPoint at(place.right() - 10, place.center().y());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-  }
-
   void aDoubleClickOpensTheResultsOfTheLastRun() {
     const QString corpus = Corpus({{"a.txt", Rained}, {"b.txt", Rained}});
     Write(corpus + "/c.txt", Rained);
@@ -247,6 +267,88 @@ class TRunTest : public QObject {
     ClickSegmentNow();
     DoubleClick(2);
     QCOMPARE(Dialogs().OpenedUrls.back(), QUrl::fromLocalFile(Path("all.seg")));
+  }
+
+  void theEditorPreviewsTheListBeingEdited() {
+    TAbbrevEditor& e = Editor();
+    QCOMPARE(e.lstAbbrev->count(), 1);
+    QCOMPARE(e.lstAbbrev->item(0)->text(), QStringLiteral("Mr."));
+    QVERIFY(!e.btnAbbrevSave->isEnabled());
+    QTest::keyClicks(e.memoSample, QStringLiteral("I saw Mr. Smith at home. He waved."));
+    QCOMPARE(Preview(), QStringLiteral("I saw Mr. Smith at home. \nHe waved."));
+    // Removed, the abbreviation ends a sentence at once, before any save.
+    e.lstAbbrev->setCurrentRow(0);
+    QTest::mouseClick(e.btnAbbrevRemove, Qt::LeftButton);
+    QCOMPARE(Preview(), QStringLiteral("I saw Mr. \nSmith at home. \nHe waved."));
+    QVERIFY(e.btnAbbrevSave->isEnabled());
+    // Added again.
+    QTest::mouseClick(e.btnAbbrevAdd, Qt::LeftButton);
+    e.lstAbbrev->item(0)->setText(QStringLiteral("Mr."));
+    QCOMPARE(Preview(), QStringLiteral("I saw Mr. Smith at home. \nHe waved."));
+    // The preview cuts by the rule set the check box chooses.
+    e.memoSample->setPlainText(QStringLiteral("Stop. Go on."));
+    QCOMPARE(Preview(), QStringLiteral("Stop. Go on."));
+    Form().cbxExtended->setChecked(true);
+    QCOMPARE(Preview(), QStringLiteral("Stop.\nGo on."));
+  }
+
+  void theEditorSavesTheListTheNextRunReads() {
+    TAbbrevEditor& e = Editor();
+    QTest::mouseClick(e.btnAbbrevAdd, Qt::LeftButton);
+    TypeEntry(QStringLiteral("  rained. "));
+    QTest::mouseClick(e.btnAbbrevAdd, Qt::LeftButton);
+    TypeEntry(QString()); // left empty: not written
+    QTest::mouseClick(e.btnAbbrevSave, Qt::LeftButton);
+    QCOMPARE(Read(Path("abbrev.ini")), "Mr.\r\nrained.\r\n");
+    QVERIFY(!e.IsModified());
+    QCOMPARE(e.lstAbbrev->count(), 2);
+    const QString corpus = Corpus({{"a.txt", Rained}});
+    Form().PageControl1->setCurrentWidget(Form().tabSettings);
+    List(corpus);
+    ClickSegmentNow();
+    QCOMPARE(Read(corpus + "/a.seg"), "It rained. We stayed home.\r\n");
+    QVERIFY(Dialogs().Questions.isEmpty());
+  }
+
+  void unsavedChangesAreSettledBeforeTheyAreLeft() {
+    // Leaving the tab: No drops the changes.
+    TAbbrevEditor& e = Editor();
+    e.lstAbbrev->item(0)->setText(QStringLiteral("Dr."));
+    Dialogs().Confirmations.push_back(false);
+    Form().PageControl1->setCurrentWidget(Form().tabSettings);
+    QCOMPARE(Dialogs().Questions, QStringList{"Save the changes to the abbreviation list?"});
+    QCOMPARE(Read(Path("abbrev.ini")), "Mr.\r\n");
+    QCOMPARE(Editor().lstAbbrev->item(0)->text(), QStringLiteral("Mr."));
+    // Yes saves them.
+    e.lstAbbrev->item(0)->setText(QStringLiteral("Dr."));
+    Dialogs().Confirmations.push_back(true);
+    Form().PageControl1->setCurrentWidget(Form().tabAbout);
+    QCOMPARE(Read(Path("abbrev.ini")), "Dr.\r\n");
+    // Closing the window asks too.
+    Editor().lstAbbrev->item(0)->setText(QStringLiteral("Prof."));
+    Dialogs().Confirmations.push_back(true);
+    Form().close();
+    QCOMPARE(Dialogs().Questions.size(), 3);
+    QCOMPARE(Read(Path("abbrev.ini")), "Prof.\r\n");
+    // Nothing changed: no question.
+    Form().show();
+    Editor();
+    Form().PageControl1->setCurrentWidget(Form().tabSettings);
+    QCOMPARE(Dialogs().Questions.size(), 3);
+  }
+
+  // A list that cannot be written is reported; the edits stay.
+  void aListThatCannotBeSavedIsReported() {
+    TAbbrevEditor& e = Editor();
+    e.lstAbbrev->item(0)->setText(QStringLiteral("Dr."));
+    QVERIFY(QFile::remove(Path("abbrev.ini")));
+    QVERIFY(QDir().mkpath(Path("abbrev.ini")));
+    QTest::mouseClick(e.btnAbbrevSave, Qt::LeftButton);
+    QCOMPARE(Dialogs().Messages, QStringList{"Can't save \"abbrev.ini\", please check whether "
+                                             "the folder is writable!"});
+    QVERIFY(e.IsModified());
+    QCOMPARE(e.lstAbbrev->item(0)->text(), QStringLiteral("Dr."));
+    QVERIFY(QDir().rmdir(Path("abbrev.ini")));
   }
 
   void anInputWithoutSentencesStillGetsItsResultsFile() {

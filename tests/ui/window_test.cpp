@@ -148,7 +148,8 @@ class TWindowTest : public QObject {
     QVERIFY(f.windowState() & Qt::WindowMaximized);
     QCOMPARE(f.PageControl1->currentWidget(), f.tabSettings);
     QCOMPARE(f.PageControl1->tabText(0), QStringLiteral("Sentence Segmenter"));
-    QCOMPARE(f.PageControl1->tabText(1), QStringLiteral("About"));
+    QCOMPARE(f.PageControl1->tabText(1), QStringLiteral("Abbreviations"));
+    QCOMPARE(f.PageControl1->tabText(2), QStringLiteral("About"));
     QCOMPARE(f.lblDir->text(), QString());
     QCOMPARE(f.lblFileInfo->text(), QString());
     QCOMPARE(f.clbFileList->count(), 0);

@@ -1,0 +1,141 @@
+#include "AbbrevEditor.h"
+
+#include "ComFunc.h"
+#include "Dialogs.h"
+#include "Errors.h"
+#include "FileLayer.h"
+#include "LineFile.h"
+#include "TextCodec.h"
+#include "unSentenceSegment.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// The file the next run reads: in the folder the window runs in.
+constexpr char ListFile[] = "abbrev.ini";
+
+} // namespace
+
+TAbbrevEditor::TAbbrevEditor(TDialogs& dialogs, TTextMode mode, QWidget* parent)
+    : QWidget(parent), FDialogs(dialogs), FMode(mode) {
+  lstAbbrev = new QListWidget(this);
+  btnAbbrevAdd = new QPushButton(QStringLiteral("Add"), this);
+  btnAbbrevRemove = new QPushButton(QStringLiteral("Remove"), this);
+  btnAbbrevSave = new QPushButton(QStringLiteral("Save"), this);
+  memoSample = new QPlainTextEdit(this);
+  memoSample->setPlaceholderText(QStringLiteral("Type or paste a sample text here."));
+  memoPreview = new QPlainTextEdit(this);
+  memoPreview->setReadOnly(true);
+
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(new QLabel(QStringLiteral("Abbreviations in \"abbrev.ini\":"), this), 0, 0, 1, 3);
+  grid->addWidget(lstAbbrev, 1, 0, 3, 3);
+  grid->addWidget(btnAbbrevAdd, 4, 0);
+  grid->addWidget(btnAbbrevRemove, 4, 1);
+  grid->addWidget(btnAbbrevSave, 4, 2);
+  grid->addWidget(new QLabel(QStringLiteral("Sample text:"), this), 0, 3);
+  grid->addWidget(memoSample, 1, 3);
+  grid->addWidget(new QLabel(QStringLiteral("Its sentences, one per line:"), this), 2, 3);
+  grid->addWidget(memoPreview, 3, 3, 2, 1);
+  grid->setColumnStretch(3, 2);
+
+  connect(btnAbbrevAdd, &QPushButton::clicked, this, [this] {
+    auto* item = new QListWidgetItem(QString(), lstAbbrev);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    lstAbbrev->setCurrentItem(item);
+    lstAbbrev->editItem(item);
+    Changed();
+  });
+  connect(btnAbbrevRemove, &QPushButton::clicked, this, [this] {
+    if (QListWidgetItem* item = lstAbbrev->currentItem()) {
+      delete item;
+      Changed();
+    }
+  });
+  connect(btnAbbrevSave, &QPushButton::clicked, this, [this] { Save(); });
+  connect(lstAbbrev, &QListWidget::itemChanged, this, [this] { Changed(); });
+  connect(memoSample, &QPlainTextEdit::textChanged, this, [this] { UpdatePreview(); });
+  Load();
+}
+
+void TAbbrevEditor::Load() {
+  FLoading = true;
+  lstAbbrev->clear();
+  TLineList lines;
+  try {
+    lines = ReadLineFile(ListFile);
+  } catch (const EFileError&) {
+    // No list yet, or none to read: the editor starts empty, and Save
+    // makes one.
+  }
+  for (size_t i = 0; i < lines.Count(); ++i) {
+    auto* item = new QListWidgetItem(FromText(lines[i]), lstAbbrev);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+  }
+  FLoading = false;
+  FModified = false;
+  btnAbbrevSave->setEnabled(false);
+  UpdatePreview();
+}
+
+std::vector<std::string> TAbbrevEditor::Entries() const {
+  std::vector<std::string> entries;
+  for (int i = 0; i < lstAbbrev->count(); ++i) {
+    const std::string entry(TComFunc::Trim(ToText(lstAbbrev->item(i)->text())));
+    if (!entry.empty()) entries.push_back(entry);
+  }
+  return entries;
+}
+
+bool TAbbrevEditor::Save() {
+  TLineList lines;
+  for (const std::string& entry : Entries()) lines.Add(entry);
+  try {
+    WriteLineFile(ListFile, lines);
+  } catch (const std::exception&) {
+    FDialogs.ShowMessage(this, QStringLiteral("Can't save \"abbrev.ini\", please check whether "
+                                              "the folder is writable!"));
+    return false;
+  }
+  Load();
+  return true;
+}
+
+void TAbbrevEditor::SettleChanges() {
+  if (!FModified) return;
+  if (FDialogs.Confirm(this, QStringLiteral("Save the changes to the abbreviation list?"))) {
+    if (Save()) return;
+  }
+  Load();
+}
+
+void TAbbrevEditor::SetExtendedRules(bool on) {
+  FExtended = on;
+  UpdatePreview();
+}
+
+void TAbbrevEditor::Changed() {
+  if (FLoading) return;
+  FModified = true;
+  btnAbbrevSave->setEnabled(true);
+  UpdatePreview();
+}
+
+void TAbbrevEditor::UpdatePreview() {
+  TLineList entries;
+  for (const std::string& entry : Entries()) entries.Add(entry);
+  TAbbrevList list;
+  list.Assign(std::move(entries));
+  TSentenceSegment segmenter(list, FMode);
+  segmenter.SetRuleSet(FExtended ? TRuleSet::Extended : TRuleSet::Specified);
+  segmenter.SegmentBytes(ToText(memoSample->toPlainText()));
+  QStringList sentences;
+  for (const std::string& sentence : segmenter.SentenceList().ToVector())
+    sentences << FromText(sentence);
+  memoPreview->setPlainText(sentences.join(QLatin1Char('\n')));
+}
