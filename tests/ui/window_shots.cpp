@@ -1,6 +1,7 @@
 // Renders the window's two tabs to PNG files, with the list filled from a
 // sample folder, then the window during and after a run over it:
 //   window_shots SAMPLE_FOLDER OUTPUT_FOLDER
+#include "AbbrevEditor.h"
 #include "ErrorReport.h"
 #include "ScriptedDialogs.h"
 #include "Unit1.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -44,12 +46,16 @@ int main(int argc, char** argv) {
   form.clbFileList->item(1)->setCheckState(Qt::Unchecked);
   form.clbFileListClickCheck(form.clbFileList);
   form.edtFileFilter->setText(QStringLiteral("chapter"));
+  form.tabAbbrev->memoSample->setPlainText(
+      QStringLiteral("Mr. and Mrs. Jones went to St. Louis. They liked it! Did Dr. Watson?"));
 
   const QDir out(QString::fromLocal8Bit(argv[2]));
   const struct {
     QWidget* Tab;
     const char* Name;
-  } shots[] = {{form.tabSettings, "window-segmenter.png"}, {form.tabAbout, "window-about.png"}};
+  } shots[] = {{form.tabSettings, "window-segmenter.png"},
+               {form.tabAbbrev, "window-abbreviations.png"},
+               {form.tabAbout, "window-about.png"}};
   for (const auto& shot : shots) {
     form.PageControl1->setCurrentWidget(shot.Tab);
     QTest::qWait(50);
