@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,11 +69,15 @@ void TAbbrevEditor::Load() {
   FLoading = true;
   lstAbbrev->clear();
   TLineList lines;
+  FUnreadable = false;
   try {
     lines = ReadLineFile(ListFile);
   } catch (const EFileError&) {
-    // No list yet, or none to read: the editor starts empty, and Save
-    // makes one.
+    // No list yet: the editor starts empty, and Save makes one. A list that
+    // is there but cannot be read must not be replaced by what the editor
+    // shows.
+    struct stat info {};
+    FUnreadable = stat(ListFile, &info) == 0 || !IsMissing(errno);
   }
   for (size_t i = 0; i < lines.Count(); ++i) {
     auto* item = new QListWidgetItem(FromText(lines[i]), lstAbbrev);
@@ -93,6 +99,10 @@ std::vector<std::string> TAbbrevEditor::Entries() const {
 }
 
 bool TAbbrevEditor::Save() {
+  if (FUnreadable) {
+    FDialogs.ShowMessage(this, FromText(LoadFailureMessage(ListFile)));
+    return false;
+  }
   TLineList lines;
   for (const std::string& entry : Entries()) lines.Add(entry);
   try {

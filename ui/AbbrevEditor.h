@@ -32,7 +32,9 @@ class TAbbrevEditor : public QWidget {
   // that is not there reads as an empty list.
   void Load();
   // Writes the list (entries trimmed, empty ones left out, one per line).
-  // False when it could not be written; the user has been told why.
+  // False when it could not be written, or when the file is there but
+  // could not be read (it is never replaced then); the user has been told
+  // why.
   bool Save();
   bool IsModified() const { return FModified; }
   // Before the tab is left or the window closed: with unsaved changes,
@@ -52,4 +54,5 @@ class TAbbrevEditor : public QWidget {
   bool FExtended = false;
   bool FModified = false;
   bool FLoading = false;
+  bool FUnreadable = false; // the file is there but could not be read
 };

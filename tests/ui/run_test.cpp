@@ -348,6 +348,13 @@ class TRunTest : public QObject {
                                              "the folder is writable!"});
     QVERIFY(e.IsModified());
     QCOMPARE(e.lstAbbrev->item(0)->text(), QStringLiteral("Dr."));
+    // Read while it cannot be (here: a folder), the list is never replaced
+    // by what the editor shows.
+    e.Load();
+    QTest::mouseClick(e.btnAbbrevAdd, Qt::LeftButton);
+    e.lstAbbrev->item(0)->setText(QStringLiteral("Dr."));
+    QTest::mouseClick(e.btnAbbrevSave, Qt::LeftButton);
+    QCOMPARE(Dialogs().Messages.back(), QStringLiteral("Can't load \"abbrev.ini\"!"));
     QVERIFY(QDir().rmdir(Path("abbrev.ini")));
   }
 
