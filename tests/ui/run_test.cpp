@@ -128,12 +128,11 @@ class TRunTest : public QObject {
     QTest::mouseClick(Form().btnSeg, Qt::LeftButton);
   }
 
-  // A real double click on an entry's text.
+  // A real double click on an entry's text: a click, then the second one
+  // (QTest's double click alone sets no pressed entry in the view).
   void DoubleClick(int row) {
     TCheckListBox* list = Form().clbFileList;
     const QRect place = list->visualItemRect(list->item(row));
-    // Apart from the clicks before, so it is no third click of another.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
     const QPoint at(place.right() - 10, place.center().y());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
