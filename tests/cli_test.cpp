@@ -147,12 +147,14 @@ TEST(Cli, AListThatCannotBeReadIsReportedAndTheRunGoesOnWithout) {
   const std::string withoutList = RunCli(dir, "-q -a /dev/null -o - a.txt").Out;
   EXPECT_EQ(ReadFile(dir / "a.seg"), withoutList);
   // A list that cannot even be looked at (stat fails with EIO) is the same
-  // load failure, not a usage error saying that it is missing.
+  // load failure, not a usage error saying that it is missing. (The leak
+  // checker cannot work under strace.)
   WriteFile(dir / "list.ini", "Mr.\n");
   const std::string command = "cd '" + dir.Path().string() +
                               "' && strace -f -qq -o /dev/null -P '" + (dir / "list.ini") +
-                              "' -e inject=newfstatat:error=EIO '" + QUORVEL_CLI +
-                              "' -q -a list.ini -o - a.txt > out 2> err";
+                              "' -e inject=newfstatat:error=EIO "
+                              "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" '" +
+                              QUORVEL_CLI + "' -q -a list.ini -o - a.txt > out 2> err";
   EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
   EXPECT_EQ(ReadFile(dir / "err"), "quorvel-cli: Can't load \"list.ini\"!\n");
   EXPECT_EQ(ReadFile(dir / "out"), withoutList);
