@@ -88,14 +88,6 @@ struct TJob {
   SentenceFormats::TOddBytes Odd; // of the block, for the jsonl form
 };
 
-// Room for more bytes behind the buffer's content, growing it by halves
-// at least, so that writing many small pieces stays cheap.
-char* Room(TByteBuffer& buffer, size_t more) {
-  if (buffer.Capacity() - buffer.Size() < more)
-    buffer.Reserve(std::max(buffer.Size() + more, buffer.Capacity() + buffer.Capacity() / 2));
-  return buffer.Data() + buffer.Size();
-}
-
 // The job's sentences in the plain or jsonl form, from the input's own
 // bytes. The jsonl line numbers are written here when the lines before the
 // block are known (linesBefore), or else left to the writer at LineSlots.
@@ -117,13 +109,13 @@ void Render(TJob& job, const std::string& path, TOutputFormat format, bool parag
     const std::string_view text = lines.substr(span.Start, span.End - span.Start);
     if (format == TOutputFormat::Plain) {
       // Only a sentence of a paragraph holds line ends.
-      char* out = Room(job.Out, SentenceFormats::PlainRoom(text.size()) + 1);
+      char* out = job.Out.Room(SentenceFormats::PlainRoom(text.size()) + 1);
       out = SentenceFormats::WritePlain(out, text, paragraphs);
       if (paragraphs && (i + 1 == spans.size() || spans[i + 1].Line != span.Line)) *out++ = '\n';
       job.Out.SetSizeReserved(static_cast<size_t>(out - job.Out.Data()));
     } else {
       char* out =
-          Room(job.Out, head.size() + sizeof number + SentenceFormats::JsonlTailRoom(text.size()));
+          job.Out.Room(head.size() + sizeof number + SentenceFormats::JsonlTailRoom(text.size()));
       std::memcpy(out, head.data(), head.size());
       out += head.size();
       if (!linesBefore) {
@@ -566,7 +558,7 @@ void TBatchRun::TState::WriteSentences(TJob& job, TInput& input) {
       // The line numbers, now that the lines before the block are counted.
       const std::string_view out = job.Out.View();
       Composed.Clear();
-      char* p = Room(Composed, out.size() + 20 * job.LineSlots.size());
+      char* p = Composed.Room(out.size() + 20 * job.LineSlots.size());
       size_t copied = 0;
       for (const auto& [at, line] : job.LineSlots) {
         std::memcpy(p, out.data() + copied, at - copied);

@@ -148,8 +148,13 @@ void TByteBuffer::Reserve(size_t capacity) {
   FMapped = true;
 }
 
+char* TByteBuffer::Room(size_t more) {
+  if (FCapacity - FSize < more) Reserve(std::max(FSize + more, FCapacity + FCapacity / 2));
+  return FData + FSize;
+}
+
 void TByteBuffer::Append(const char* bytes, size_t count) {
-  if (FCapacity - FSize < count) Reserve(std::max(FSize + count, FCapacity + FCapacity / 2));
-  if (count > 0) std::memcpy(FData + FSize, bytes, count);
+  char* at = Room(count);
+  if (count > 0) std::memcpy(at, bytes, count);
   FSize += count;
 }

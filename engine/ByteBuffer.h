@@ -60,6 +60,10 @@ class TByteBuffer {
   }
   // Resize within the capacity.
   void SetSizeReserved(size_t size) { FSize = size; }
+  // Where more bytes go behind the content, with room for them: the buffer
+  // grows by half at least, so that many small pieces stay cheap. Write
+  // there, then SetSizeReserved.
+  char* Room(size_t more);
   void Append(const char* bytes, size_t count);
   void Clear() { FSize = 0; }
   // Clear and give the memory back. A large buffer goes to a small

@@ -106,23 +106,30 @@ constexpr std::array<char, 200> DigitPairs = [] {
   return pairs;
 }();
 
+// x / 100 for every x below 10000, without a division.
+[[gnu::always_inline]] inline uint32_t Hundreds(uint32_t x) {
+  return x * 5243 >> 19;
+}
+
+// The four digits of four (below 10000), leading zeros included, at out.
+[[gnu::always_inline]] inline void WriteFour(char* out, uint32_t four) {
+  const uint32_t high = Hundreds(four);
+  std::memcpy(out, &DigitPairs[2 * high], 2);
+  std::memcpy(out + 2, &DigitPairs[2 * (four - 100 * high)], 2);
+}
+
 // value's decimal digits, ending just before end; returns where they begin.
 // Four digits a step; offsets and line numbers mostly fit 32 bits, whose
 // arithmetic is cheaper.
 template <typename T> [[gnu::always_inline]] inline char* DigitsBefore(char* end, T value) {
-  // x / 100 for every x below 10000, without a division.
-  const auto hundreds = [](uint32_t x) { return x * 5243 >> 19; };
   while (value >= 10000) {
-    const auto four = static_cast<uint32_t>(value % 10000);
-    value /= 10000;
-    const uint32_t high = hundreds(four);
     end -= 4;
-    std::memcpy(end, &DigitPairs[2 * high], 2);
-    std::memcpy(end + 2, &DigitPairs[2 * (four - 100 * high)], 2);
+    WriteFour(end, static_cast<uint32_t>(value % 10000));
+    value /= 10000;
   }
   auto rest = static_cast<uint32_t>(value);
   if (rest >= 100) {
-    const uint32_t high = hundreds(rest);
+    const uint32_t high = Hundreds(rest);
     end -= 2;
     std::memcpy(end, &DigitPairs[2 * (rest - 100 * high)], 2);
     rest = high;
@@ -260,10 +267,7 @@ char* TNumberWriter::Write(char* out, uint64_t value) {
   }
   std::memcpy(out, FHighDigits, sizeof FHighDigits);
   out += FHighSize;
-  const auto four = static_cast<uint32_t>(value - high * 10000);
-  const uint32_t hundreds = four * 5243 >> 19; // four / 100
-  std::memcpy(out, &DigitPairs[2 * hundreds], 2);
-  std::memcpy(out + 2, &DigitPairs[2 * (four - 100 * hundreds)], 2);
+  WriteFour(out, static_cast<uint32_t>(value - high * 10000));
   return out + 4;
 }
 

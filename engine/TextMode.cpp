@@ -16,12 +16,19 @@ Text Normalised(std::string_view name) {
   return out;
 }
 
+// The names of code page 936 and its kin, as Normalised gives them: the
+// codesets a locale reports, and what a user may call them.
+bool IsGbName(std::string_view name) {
+  for (const char* gb : {"GBK", "GB2312", "GB18030", "CP936", "EUCCN", "WINDOWS936"})
+    if (name == gb) return true;
+  return false;
+}
+
 } // namespace
 
 TTextMode TextModeFromCodeset(std::string_view codeset) {
   const std::string name = Normalised(codeset);
-  if (name == "GBK" || name == "GB2312" || name == "GB18030" || name == "CP936" || name == "EUCCN")
-    return TTextMode::Cp936;
+  if (IsGbName(name)) return TTextMode::Cp936;
   if (name == "UTF8" || name.empty() || name == "ANSIX3.41968" || name == "ASCII" ||
       name == "USASCII" || name == "646")
     return TTextMode::Utf8;
@@ -35,8 +42,7 @@ TTextMode LocaleTextMode() {
 
 std::optional<TTextMode> ParseTextMode(std::string_view name) {
   const std::string key = Normalised(name);
-  for (const char* alias : {"CP936", "GBK", "GB18030", "GB2312", "EUCCN", "WINDOWS936"})
-    if (key == alias) return TTextMode::Cp936;
+  if (IsGbName(key)) return TTextMode::Cp936;
   if (key == "UTF8") return TTextMode::Utf8;
   for (const char* alias :
        {"SINGLEBYTE", "LATIN1", "L1", "ISO88591", "ISO885915", "LATIN9", "CP1252", "WINDOWS1252"})

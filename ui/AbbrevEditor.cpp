@@ -98,15 +98,19 @@ std::vector<std::string> TAbbrevEditor::Entries() const {
   return entries;
 }
 
+TLineList TAbbrevEditor::EntryList() const {
+  TLineList lines;
+  for (const std::string& entry : Entries()) lines.Add(entry);
+  return lines;
+}
+
 bool TAbbrevEditor::Save() {
   if (FUnreadable) {
     FDialogs.ShowMessage(this, FromText(LoadFailureMessage(ListFile)));
     return false;
   }
-  TLineList lines;
-  for (const std::string& entry : Entries()) lines.Add(entry);
   try {
-    WriteLineFile(ListFile, lines);
+    WriteLineFile(ListFile, EntryList());
   } catch (const std::exception&) {
     FDialogs.ShowMessage(this, QStringLiteral("Can't save \"abbrev.ini\", please check whether "
                                               "the folder is writable!"));
@@ -137,10 +141,8 @@ void TAbbrevEditor::Changed() {
 }
 
 void TAbbrevEditor::UpdatePreview() {
-  TLineList entries;
-  for (const std::string& entry : Entries()) entries.Add(entry);
   TAbbrevList list;
-  list.Assign(std::move(entries));
+  list.Assign(EntryList());
   TSentenceSegment segmenter(list, FMode);
   segmenter.SetRuleSet(FExtended ? TRuleSet::Extended : TRuleSet::Specified);
   segmenter.SegmentBytes(ToText(memoSample->toPlainText()));

@@ -5,6 +5,7 @@
 // writer as the results; the window asks before unsaved changes are left.
 #pragma once
 
+#include "LineFile.h"
 #include "TextMode.h"
 
 #include <QWidget>
@@ -42,10 +43,11 @@ class TAbbrevEditor : public QWidget {
   void SettleChanges();
   // The rule set the preview cuts by: the Use Extended Rules check box's.
   void SetExtendedRules(bool on);
-  // The entries as they stand in the editor.
+  // The entries as they stand in the editor, trimmed, without empty ones.
   std::vector<std::string> Entries() const;
 
  private:
+  TLineList EntryList() const;
   void UpdatePreview();
   void Changed();
 
