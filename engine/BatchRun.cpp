@@ -98,11 +98,13 @@ void Render(TJob& job, const std::string& path, TOutputFormat format, bool parag
   job.Out.Clear();
   job.LineSlots.clear();
   const std::string head = format == TOutputFormat::Jsonl ? SentenceFormats::JsonlHead(path) : "";
+  char shortHead[64] = {};
+  std::memcpy(shortHead, head.data(), std::min(head.size(), sizeof shortHead));
   // Sentences of one line share its number: it is written once.
   char number[20];
   size_t numberSize = 0;
   uint64_t numberLine = 0;
-  SentenceFormats::TNumberWriter offsets;
+  SentenceFormats::TNumberWriter offsets, lineNumbers;
   if (format == TOutputFormat::Jsonl) job.Odd.Mark(lines);
   for (size_t i = 0; i < spans.size(); ++i) {
     const TSentenceSegment::TSpan& span = spans[i];
@@ -114,19 +116,24 @@ void Render(TJob& job, const std::string& path, TOutputFormat format, bool parag
       if (paragraphs && (i + 1 == spans.size() || spans[i + 1].Line != span.Line)) *out++ = '\n';
       job.Out.SetSizeReserved(static_cast<size_t>(out - job.Out.Data()));
     } else {
-      char* out =
-          job.Out.Room(head.size() + sizeof number + SentenceFormats::JsonlTailRoom(text.size()));
-      std::memcpy(out, head.data(), head.size());
+      char* out = job.Out.Room(std::max(head.size(), sizeof shortHead) + sizeof number +
+                               SentenceFormats::JsonlTailRoom(text.size()));
+      // The head of a short file name is copied as 64 bytes, which takes
+      // no call.
+      if (head.size() <= sizeof shortHead)
+        std::memcpy(out, shortHead, sizeof shortHead);
+      else
+        std::memcpy(out, head.data(), head.size());
       out += head.size();
       if (!linesBefore) {
         job.LineSlots.emplace_back(static_cast<size_t>(out - job.Out.Data()), span.Line);
       } else {
         if (numberSize == 0 || span.Line != numberLine) {
           numberLine = span.Line;
-          numberSize = static_cast<size_t>(
-              SentenceFormats::WriteNumber(number, *linesBefore + span.Line) - number);
+          numberSize =
+              static_cast<size_t>(lineNumbers.Write(number, *linesBefore + span.Line) - number);
         }
-        std::memcpy(out, number, numberSize);
+        std::memcpy(out, number, sizeof number); // the room is there, and it takes no call
         out += numberSize;
       }
       out = SentenceFormats::WriteJsonlTail(out, offsets, job.Work.Origin + span.Start,

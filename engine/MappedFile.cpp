@@ -144,13 +144,17 @@ void TMappedFile::Bring(size_t from, size_t to) const {
 }
 
 void TMappedFile::Done(size_t from, size_t to) const {
-  const uintptr_t begin = reinterpret_cast<uintptr_t>(FData);
-  const uintptr_t first = (begin + from + PageSize - 1) & ~(PageSize - 1);
-  const uintptr_t last = (begin + std::min(to, FSize)) & ~(PageSize - 1);
-  // Pages that were never written to are the file's: dropped, they read
-  // as the file again (a cut one's zeros stay zeros).
+  // Pages leave in whole windows of the view, once a job's range reaches
+  // past a window's end: a call per job would cost more than the pages
+  // (each call may stop the other cores to flush their address caches).
+  // Another job may still read the window: a page dropped is the file's
+  // and reads as the file again, so that costs a fault, never a wrong byte
+  // (a cut one's zeros stay zeros).
+  constexpr size_t Window = size_t{4} << 20;
+  to = std::min(to, FSize);
+  const size_t first = from / Window * Window, last = to / Window * Window;
   if (FData != nullptr && first < last)
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    madvise(const_cast<char*>(FData) + first, last - first, MADV_DONTNEED);
 }
 
 bool TMappedFile::Cut() const {

@@ -162,26 +162,38 @@ void AppendPlain(std::string& out, std::string_view sentence, bool mayHoldLineEn
       static_cast<size_t>(WritePlain(out.data() + at, sentence, mayHoldLineEnds) - out.data()));
 }
 
-namespace {
-
-// text as the inside of a JSON string; next(i) gives the first byte from
-// text[i] on that needs a look, or text.size().
-template <typename TNext> char* EscapeJson(char* out, std::string_view text, TNext next) {
+char* WriteJsonText(char* out, std::string_view text, const TOddBytes& odd, size_t at) {
   static constexpr char Hex[] = "0123456789abcdef";
-  size_t copied = 0;
-  auto copy = [&](size_t to) {
-    std::memcpy(out, text.data() + copied, to - copied);
-    out += to - copied;
-  };
-  for (size_t i = next(0); i < text.size(); i = next(i)) {
+  // Each stride copies 64 bytes at once, then goes on from the first odd
+  // byte among them: most sentences hold none, and most odd bytes are a
+  // quote or a well-formed character, so a sentence is a few strides.
+  for (size_t i = 0; i < text.size();) {
+    const size_t left = text.size() - i;
+    uint64_t bits = odd.Window(at + i);
+    if (at + i + 64 <= odd.Size()) {
+      std::memcpy(out, text.data() + i, 64);
+    } else {
+      std::memcpy(out, text.data() + i, std::min<size_t>(left, 64));
+    }
+    if (left < 64) bits &= (uint64_t{1} << left) - 1;
+    if (bits == 0) {
+      const size_t stride = std::min<size_t>(left, 64);
+      out += stride;
+      i += stride;
+      continue;
+    }
+    const auto clean = static_cast<size_t>(__builtin_ctzll(bits));
+    out += clean;
+    i += clean;
     const unsigned char b = static_cast<unsigned char>(text[i]);
     if (b >= 0x80) {
       if (const size_t length = Utf8Length(text, i)) {
+        std::memcpy(out, text.data() + i, length);
+        out += length;
         i += length;
         continue;
       }
     }
-    copy(i);
     *out++ = '\\';
     switch (b) {
     case '"':
@@ -203,16 +215,9 @@ template <typename TNext> char* EscapeJson(char* out, std::string_view text, TNe
       out[4] = Hex[b & 15];
       out += 5;
     }
-    copied = ++i;
+    ++i;
   }
-  copy(text.size());
   return out;
-}
-
-} // namespace
-
-char* WriteJsonText(char* out, std::string_view text, const TOddBytes& odd, size_t at) {
-  return EscapeJson(out, text, [&](size_t i) { return odd.Next(at + i, at + text.size()) - at; });
 }
 
 char* WriteJsonText(char* out, std::string_view text) {
@@ -240,22 +245,13 @@ char* WriteNumber(char* out, uint64_t value) {
 }
 
 void TOddBytes::Mark(std::string_view block) {
-  FBits.assign(block.size() / 64 + 1, 0);
+  // A word beyond the last one that is marked, for Window's sake.
+  FSize = block.size();
+  FBits.assign(block.size() / 64 + 2, 0);
   for (size_t i = MarkWide(block, FBits.data()); i < block.size(); ++i) {
     const unsigned char b = static_cast<unsigned char>(block[i]);
     if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') FBits[i / 64] |= uint64_t{1} << (i % 64);
   }
-}
-
-size_t TOddBytes::Next(size_t from, size_t to) const {
-  if (from >= to) return to;
-  size_t word = from / 64;
-  uint64_t bits = FBits[word] & (~uint64_t{0} << (from % 64));
-  for (const size_t last = (to - 1) / 64; bits == 0;) {
-    if (word == last) return to;
-    bits = FBits[++word];
-  }
-  return std::min(word * 64 + static_cast<size_t>(__builtin_ctzll(bits)), to);
 }
 
 char* TNumberWriter::Write(char* out, uint64_t value) {

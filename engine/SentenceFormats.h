@@ -47,8 +47,9 @@ std::string JsonlHead(std::string_view fileName);
 inline constexpr size_t PlainRoom(size_t bytes) {
   return bytes + 1;
 }
+// Text is copied 64 bytes a stride: the last stride may write beyond it.
 inline constexpr size_t JsonTextRoom(size_t bytes) {
-  return 6 * bytes;
+  return 6 * bytes + 64;
 }
 inline constexpr size_t JsonlTailRoom(size_t textBytes) {
   return 80 + JsonTextRoom(textBytes);
@@ -65,14 +66,23 @@ char* WriteNumber(char* out, uint64_t value);
 class TOddBytes {
  public:
   void Mark(std::string_view block);
-  // The first such byte of block[from, to), or to.
-  size_t Next(size_t from, size_t to) const;
+  // The marks of the 64 bytes from block[at] on (at most the block's size);
+  // bytes beyond the block are not marked.
+  uint64_t Window(size_t at) const {
+    const size_t word = at / 64, shift = at % 64;
+    return FBits[word] >> shift | (FBits[word + 1] << 1) << (63 - shift);
+  }
+  // The size of the block last marked.
+  size_t Size() const { return FSize; }
 
  private:
   std::vector<uint64_t> FBits; // bit i % 64 of word i / 64 for byte i
+  size_t FSize = 0;
 };
 
 // WriteJsonText for text that begins at `at` in the block odd was marked in.
+// Where the block goes on 64 bytes beyond the text, it is copied 64 bytes a
+// stride and read that far beyond.
 char* WriteJsonText(char* out, std::string_view text, const TOddBytes& odd, size_t at);
 
 // Writes numbers as WriteNumber does, faster when they come in ascending

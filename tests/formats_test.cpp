@@ -210,6 +210,17 @@ TEST(Formats, JsonTextIsValidForAnyBytes) {
         std::string out;
         SentenceFormats::AppendJsonText(out, pad + c.Text + tail);
         EXPECT_EQ(out, pad + c.Json + tail) << c.Text << " after " << before;
+        // The same text inside a longer block, where it is copied in whole
+        // strides that reach beyond it, into odd bytes too.
+        const std::string block = "\"\xE2" + pad + c.Text + tail + std::string(70, '"');
+        SentenceFormats::TOddBytes odd;
+        odd.Mark(block);
+        std::string wide(SentenceFormats::JsonTextRoom(block.size()), '\0');
+        const std::string_view piece =
+            std::string_view(block).substr(2, pad.size() + c.Text.size() + tail.size());
+        wide.resize(static_cast<size_t>(SentenceFormats::WriteJsonText(wide.data(), piece, odd, 2) -
+                                        wide.data()));
+        EXPECT_EQ(wide, pad + c.Json + tail) << c.Text << " inside a block, after " << before;
       }
 }
 
