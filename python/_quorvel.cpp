@@ -1,0 +1,97 @@
+// The Python module's native part: the facade's calls, with the GIL let go
+// while they work. Arguments are checked by the package's Python side.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <quorvel/quorvel.h>
+#include <system_error>
+
+namespace py = pybind11;
+
+namespace {
+
+// Byte offsets of UTF-8 text as indices of its characters: offsets ascend,
+// so one walk counts the characters before each.
+std::vector<std::pair<size_t, size_t>> CharacterSpans(std::string_view text,
+                                                      const std::vector<quorvel::Span>& spans) {
+  std::vector<std::pair<size_t, size_t>> out;
+  out.reserve(spans.size());
+  size_t byte = 0, character = 0;
+  auto advance = [&](size_t to) {
+    for (; byte < to; ++byte) character += (static_cast<unsigned char>(text[byte]) & 0xC0) != 0x80;
+    return character;
+  };
+  for (const quorvel::Span& span : spans) {
+    const size_t begin = advance(span.begin);
+    out.emplace_back(begin, advance(span.end));
+  }
+  return out;
+}
+
+std::string_view Utf8Of(const py::str& text) {
+  Py_ssize_t size = 0;
+  const char* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
+  if (data == nullptr) throw py::error_already_set();
+  return {data, static_cast<size_t>(size)};
+}
+
+} // namespace
+
+PYBIND11_MODULE(_quorvel, m) {
+  m.doc() = "The native part of quorvel; use the quorvel package.";
+  py::enum_<quorvel::Rules>(m, "Rules")
+      .value("Specified", quorvel::Rules::Specified)
+      .value("Extended", quorvel::Rules::Extended);
+  py::enum_<quorvel::Encoding>(m, "Encoding")
+      .value("Utf8", quorvel::Encoding::Utf8)
+      .value("Cp936", quorvel::Encoding::Cp936)
+      .value("SingleByte", quorvel::Encoding::SingleByte);
+
+  py::class_<quorvel::Segmenter>(m, "Segmenter")
+      .def(py::init([](quorvel::Rules rules, quorvel::Encoding encoding,
+                       std::vector<std::string> abbreviations) {
+             return quorvel::Segmenter({rules, encoding, std::move(abbreviations)});
+           }),
+           py::arg("rules"), py::arg("encoding"), py::arg("abbreviations"))
+      // Character spans of a str, for UTF-8.
+      .def("char_spans",
+           [](const quorvel::Segmenter& s, const py::str& text) {
+             const std::string_view bytes = Utf8Of(text);
+             py::gil_scoped_release free;
+             return CharacterSpans(bytes, s.Spans(bytes));
+           })
+      // Byte spans of bytes in the segmenter's encoding.
+      .def("byte_spans", [](const quorvel::Segmenter& s, const py::bytes& data) {
+        char* buffer = nullptr;
+        Py_ssize_t size = 0;
+        if (PyBytes_AsStringAndSize(data.ptr(), &buffer, &size) != 0) throw py::error_already_set();
+        const std::string_view bytes(buffer, static_cast<size_t>(size));
+        py::gil_scoped_release free;
+        std::vector<std::pair<size_t, size_t>> out;
+        for (const quorvel::Span& span : s.Spans(bytes)) out.emplace_back(span.begin, span.end);
+        return out;
+      });
+
+  m.def("read_abbreviations", [](const std::string& path) {
+    try {
+      return quorvel::Segmenter::ReadAbbreviations(path);
+    } catch (const std::system_error& e) {
+      // OSError(errno, text, name) becomes FileNotFoundError and its kin.
+      PyErr_SetObject(PyExc_OSError,
+                      py::make_tuple(e.code().value(), e.code().message(), path).ptr());
+      throw py::error_already_set();
+    }
+  });
+
+  m.def(
+      "segment_files",
+      [](const std::vector<std::string>& paths, quorvel::Rules rules, quorvel::Encoding encoding,
+         std::vector<std::string> abbreviations, const std::string& output, bool lineNumbers,
+         bool tags, unsigned jobs) {
+        py::gil_scoped_release free;
+        return quorvel::SegmentFiles(paths, {rules, encoding, std::move(abbreviations)},
+                                     {output, lineNumbers, tags, jobs});
+      },
+      py::arg("paths"), py::arg("rules"), py::arg("encoding"), py::arg("abbreviations"),
+      py::arg("output"), py::arg("line_numbers"), py::arg("tags"), py::arg("jobs"));
+  m.attr("__version__") = quorvel::Version();
+}

@@ -1,0 +1,184 @@
+"""English text cut into sentences, in-process.
+
+    >>> import quorvel
+    >>> s = quorvel.Segmenter()
+    >>> s.split("It rained. We stayed home.")
+    ['It rained.', 'We stayed home.']
+    >>> s.spans("It rained. We stayed home.")
+    [(0, 10), (11, 26)]
+
+The cuts are those of the quorvel-cli program and the window, byte for
+byte; each sentence is the text's own characters, trimmed. A sentence never
+spans two lines of the text. Spans are indices into the str given.
+
+``tokenize`` and ``span_tokenize`` have the names and meanings of NLTK's
+sentence tokenizers, so a Segmenter drops in where PunktSentenceTokenizer
+is used. ``segment_file`` and ``segment_files`` write results files as the
+command line does; ``quorvel.dask.segment_files`` spreads them over a Dask
+cluster.
+"""
+
+from __future__ import annotations
+
+import os
+from collections.abc import Iterable, Iterator
+
+from . import _quorvel
+
+__all__ = ["Segmenter", "segment_file", "segment_files", "__version__"]
+__version__ = _quorvel.__version__
+
+_RULES = {"spec": _quorvel.Rules.Specified, "extended": _quorvel.Rules.Extended}
+# The encodings a text may be in, and the codec that turns a str into it.
+_ENCODINGS = {
+    "utf-8": (_quorvel.Encoding.Utf8, "utf-8"),
+    "utf8": (_quorvel.Encoding.Utf8, "utf-8"),
+    "cp936": (_quorvel.Encoding.Cp936, "gb18030"),
+    "gbk": (_quorvel.Encoding.Cp936, "gb18030"),
+    "gb18030": (_quorvel.Encoding.Cp936, "gb18030"),
+    "single-byte": (_quorvel.Encoding.SingleByte, "latin-1"),
+    "latin-1": (_quorvel.Encoding.SingleByte, "latin-1"),
+    "latin1": (_quorvel.Encoding.SingleByte, "latin-1"),
+}
+
+
+def _rules(rules):
+    if not isinstance(rules, str):
+        raise TypeError(f"rules must be a str, not {type(rules).__name__}")
+    if rules not in _RULES:
+        raise ValueError(f"rules must be 'spec' or 'extended', not {rules!r}")
+    return _RULES[rules]
+
+
+def _encoding(encoding):
+    if not isinstance(encoding, str):
+        raise TypeError(f"encoding must be a str, not {type(encoding).__name__}")
+    found = _ENCODINGS.get(encoding.lower())
+    if found is None:
+        raise ValueError(
+            f"encoding must be one of {', '.join(sorted(_ENCODINGS))}, not {encoding!r}")
+    return found
+
+
+def _abbreviations(abbreviations):
+    """The entries: none, those of a list file, or those given."""
+    if abbreviations is None:
+        return []
+    if isinstance(abbreviations, (str, os.PathLike)):
+        return _quorvel.read_abbreviations(os.fspath(abbreviations))
+    if isinstance(abbreviations, bytes):
+        raise TypeError("abbreviations must be a path or an iterable of str, not bytes")
+    try:
+        entries = list(abbreviations)
+    except TypeError:
+        raise TypeError("abbreviations must be None, a path or an iterable of str, not "
+                        f"{type(abbreviations).__name__}") from None
+    for entry in entries:
+        if not isinstance(entry, str):
+            raise TypeError(f"each abbreviation must be a str, not {type(entry).__name__}")
+    return entries
+
+
+class Segmenter:
+    """Cuts text into sentences.
+
+    rules: "spec" (the default rules) or "extended" (the more accurate set).
+    abbreviations: None (no list), the path of a list in the abbrev.ini
+        format (one entry a line), or an iterable of entries such as "Mr.".
+        Nothing is written anywhere.
+    encoding: what the text is in: "utf-8"; "cp936" (also "gbk",
+        "gb18030"); "single-byte" (also "latin-1"). A str is encoded so
+        before it is cut, and offsets are still indices into the str.
+
+    One Segmenter may serve many threads at once; the GIL is let go while
+    it cuts.
+    """
+
+    def __init__(self, rules: str = "spec", abbreviations=None, encoding: str = "utf-8"):
+        self._codec = _encoding(encoding)[1]
+        self._native = _quorvel.Segmenter(_rules(rules), _encoding(encoding)[0],
+                                          _abbreviations(abbreviations))
+        self.rules, self.encoding = rules, encoding
+
+    def spans(self, text: str) -> list[tuple[int, int]]:
+        """The (start, end) indices of each sentence in text, in order."""
+        if not isinstance(text, str):
+            raise TypeError(f"text must be a str, not {type(text).__name__}")
+        if self._codec == "utf-8":
+            return self._native.char_spans(text)
+        data = text.encode(self._codec)
+        spans, at, index = [], 0, 0
+        for start, end in self._native.byte_spans(data):
+            index += len(data[at:start].decode(self._codec))
+            begin = index
+            index += len(data[start:end].decode(self._codec))
+            at = end
+            spans.append((begin, index))
+        return spans
+
+    def split(self, text: str) -> list[str]:
+        """The sentences of text, in order: exactly the text at spans(text)."""
+        return [text[start:end] for start, end in self.spans(text)]
+
+    # NLTK's names, for a drop-in where PunktSentenceTokenizer is used.
+    def tokenize(self, text: str) -> list[str]:
+        """The sentences of text, as NLTK's tokenizers give them."""
+        return self.split(text)
+
+    def span_tokenize(self, text: str) -> Iterator[tuple[int, int]]:
+        """The (start, end) of each sentence, as NLTK's span_tokenize."""
+        return iter(self.spans(text))
+
+    def tokenize_sents(self, texts: Iterable[str]) -> list[list[str]]:
+        return [self.split(text) for text in texts]
+
+    def span_tokenize_sents(self, texts: Iterable[str]) -> Iterator[list[tuple[int, int]]]:
+        for text in texts:
+            yield self.spans(text)
+
+    def __repr__(self) -> str:
+        return f"Segmenter(rules={self.rules!r}, encoding={self.encoding!r})"
+
+
+def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
+                  line_numbers: bool = False, tags: bool = False, rules: str = "spec",
+                  abbreviations=None, encoding: str = "utf-8") -> list[str]:
+    """Writes the results file of each path as quorvel-cli does, and returns
+    the results names in the order of paths (one name when output is given:
+    all results go to output, with ".seg" added unless it ends so).
+
+    jobs: threads (None: one per processor). Raises FileNotFoundError for
+    a missing input, and OSError with the program's messages when an input
+    cannot be read or a results file cannot be written; an input that fails
+    gets no results, and no input is ever overwritten.
+    """
+    if isinstance(paths, (str, bytes, os.PathLike)):
+        raise TypeError("paths must be an iterable of paths; for one, use segment_file")
+    paths = [os.fspath(p) for p in paths]
+    for path in paths:
+        if not isinstance(path, str):
+            raise TypeError("each path must be a str or os.PathLike of str")
+        if not os.path.exists(path):
+            raise FileNotFoundError(2, "No such file or directory", path)
+    if jobs is None:
+        jobs = len(os.sched_getaffinity(0))
+    if not isinstance(jobs, int) or isinstance(jobs, bool) or jobs < 1:
+        raise ValueError(f"jobs must be a whole number of at least 1, not {jobs!r}")
+    if output is not None:
+        output = os.fspath(output)
+    native_rules, native_encoding = _rules(rules), _encoding(encoding)[0]
+    entries = _abbreviations(abbreviations)
+    try:
+        return _quorvel.segment_files(paths, native_rules, native_encoding, entries,
+                                      output or "", bool(line_numbers), bool(tags), jobs)
+    except RuntimeError as failure:
+        raise OSError(str(failure)) from None
+
+
+def segment_file(path, *, output: str | None = None, line_numbers: bool = False,
+                 tags: bool = False, rules: str = "spec", abbreviations=None,
+                 encoding: str = "utf-8") -> str:
+    """Writes path's results file as quorvel-cli does (NAME.seg beside it,
+    or output) and returns its name. See segment_files."""
+    return segment_files([path], jobs=1, output=output, line_numbers=line_numbers, tags=tags,
+                         rules=rules, abbreviations=abbreviations, encoding=encoding)[0]

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The C++ library as someone else's program finds it: installed into a
+# temporary prefix, then an outside program built against it with CMake's
+# find_package and with pkg-config, and run.
+#   library_test.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1
+version=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+expected=$(printf 'It rained.\nWe stayed home.\ni left.\n%s' "$version")
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" > /dev/null
+[ -f "$prefix/include/quorvel/quorvel.h" ] || fail "no header"
+[ ! -e "$prefix/include/quorvel/unSentenceSegment.h" ] || fail "an engine header is installed"
+
+cmake -S "$here/library" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" > /dev/null ||
+  fail "find_package(Quorvel) fails"
+cmake --build "$work/cmake" > /dev/null || fail "the CMake build fails"
+[ "$("$work/cmake/outside")" = "$expected" ] || fail "the CMake-built program says $("$work/cmake/outside")"
+
+pc=$(find "$prefix" -name quorvel.pc)
+[ -n "$pc" ] || fail "no quorvel.pc"
+export PKG_CONFIG_PATH=$(dirname "$pc")
+[ "$(pkg-config --modversion quorvel)" = "$version" ] || fail "pkg-config gives another version"
+libdir=$(pkg-config --variable=libdir quorvel)
+# shellcheck disable=SC2046
+c++ -o "$work/outside-pc" "$here/library/outside.cpp" $(pkg-config --cflags --libs quorvel) \
+  -Wl,-rpath,"$libdir" || fail "the pkg-config build fails"
+[ "$("$work/outside-pc")" = "$expected" ] || fail "the pkg-config-built program differs"
+
+# Only the facade's names leave the library.
+if nm -D --defined-only "$libdir/libquorvel.so" | grep -q TSentenceSegment; then
+  fail "the engine's own names are exported"
+fi
+echo "library: CMake and pkg-config builds run"

@@ -1,0 +1,156 @@
+"""The Python package: offsets, errors, the NLTK drop-in, results files."""
+
+import os
+import subprocess
+import threading
+
+import pytest
+
+import quorvel
+
+CLI = os.environ["QUORVEL_CLI"]
+
+SPLIT_CASES = {
+    "two sentences": ("It rained. We stayed home.", ["It rained.", "We stayed home."]),
+    "offsets count characters": ("Café “au lait”. Größe zählt.", ["Café “au lait”.", "Größe zählt."]),
+    "kept as written": ("We waited  (he said) here. Go on!", ["We waited  (he said) here.", "Go on!"]),
+    "lines never join": ("One line\nis here. And more", ["One line", "is here.", "And more"]),
+    "empty": ("", []),
+    "blank": (" \n\t\n", []),
+}
+
+
+@pytest.mark.parametrize("text, sentences", SPLIT_CASES.values(), ids=SPLIT_CASES.keys())
+def test_split_gives_the_text_at_spans(text, sentences):
+    s = quorvel.Segmenter()
+    assert s.split(text) == sentences
+    assert [text[a:b] for a, b in s.spans(text)] == sentences
+
+
+def test_extended_rules_and_abbreviations():
+    text = "Mr. and Mrs. Jones went to St. Louis. They liked it. i said no. ok."
+    assert quorvel.Segmenter("extended").split(text) == [
+        "Mr. and Mrs. Jones went to St. Louis.", "They liked it.", "i said no.", "ok."]
+    text = "We saw St. Louis today. Then home."
+    assert quorvel.Segmenter().split(text) == ["We saw St.", "Louis today.", "Then home."]
+    spec = quorvel.Segmenter(abbreviations=["St."])
+    assert spec.split(text) == ["We saw St. Louis today.", "Then home."]
+
+
+def test_abbreviations_from_a_list_file(tmp_path):
+    listed = tmp_path / "abbrev.ini"
+    listed.write_bytes(b"Dr.\r\nSt.\r\n")
+    s = quorvel.Segmenter(abbreviations=listed)
+    assert s.split("Ask Dr. Who now. Yes.") == ["Ask Dr. Who now.", "Yes."]
+    assert not (tmp_path / "x").exists() and os.listdir(tmp_path) == ["abbrev.ini"]
+
+
+def test_other_encodings_keep_str_offsets():
+    text = "中文。 Hello there. Bye now."
+    s = quorvel.Segmenter(encoding="cp936")
+    assert s.split(text) == ["中文。 Hello there.", "Bye now."]
+    assert quorvel.Segmenter(encoding="latin-1").split("We said olé. Oui.") == ["We said olé.", "Oui."]
+
+
+BAD_ARGUMENTS = {
+    "unknown rules": (dict(rules="fancy"), ValueError, "rules must be 'spec' or 'extended'"),
+    "rules not a str": (dict(rules=1), TypeError, "rules must be a str"),
+    "unknown encoding": (dict(encoding="ebcdic"), ValueError, "encoding must be one of"),
+    "bytes as the list": (dict(abbreviations=b"Mr."), TypeError, "not bytes"),
+    "a number as the list": (dict(abbreviations=3), TypeError, "iterable of str"),
+    "an entry not a str": (dict(abbreviations=["Mr.", 3]), TypeError, "must be a str"),
+    "missing list": (dict(abbreviations="/no/such/abbrev.ini"), FileNotFoundError, "abbrev.ini"),
+}
+
+
+@pytest.mark.parametrize("kwargs, error, text", BAD_ARGUMENTS.values(), ids=BAD_ARGUMENTS.keys())
+def test_bad_arguments_say_what_is_wrong(kwargs, error, text):
+    with pytest.raises(error, match=text):
+        quorvel.Segmenter(**kwargs)
+
+
+def test_text_must_be_a_str():
+    with pytest.raises(TypeError, match="text must be a str"):
+        quorvel.Segmenter().split(b"bytes.")
+
+
+def test_drops_in_where_punkt_is_used():
+    from nltk.tokenize.punkt import PunktSentenceTokenizer
+
+    text = "It rained. We stayed home.\nThe end came. Nobody minded."
+    for tokenizer in (PunktSentenceTokenizer(), quorvel.Segmenter()):
+        sentences = tokenizer.tokenize(text)
+        spans = list(tokenizer.span_tokenize(text))
+        assert [text[a:b] for a, b in spans] == sentences
+        assert all(isinstance(a, int) and isinstance(b, int) for a, b in spans)
+    assert quorvel.Segmenter().tokenize(text) == PunktSentenceTokenizer().tokenize(text)
+
+
+def test_one_segmenter_serves_many_threads():
+    s = quorvel.Segmenter("extended")
+    text = "It rained. We stayed home. " * 2000
+    expected = s.split(text)
+    results = []
+    threads = [threading.Thread(target=lambda: results.append(s.split(text))) for _ in range(4)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert results == [expected] * 4
+
+
+def cli_results(tmp_path, text, *options):
+    source = tmp_path / "cli.txt"
+    source.write_bytes(text)
+    subprocess.run([CLI, "-q", "-a", os.devnull, *options, str(source)], check=True)
+    return (tmp_path / "cli.seg").read_bytes()
+
+
+@pytest.mark.parametrize("options", [{}, {"line_numbers": True, "tags": True, "rules": "extended"}])
+def test_segment_file_writes_what_the_command_line_writes(tmp_path, options):
+    text = "It rained. We stayed home.\r\nCafé (au lait) . Yes!\n".encode()
+    source = tmp_path / "a.txt"
+    source.write_bytes(text)
+    name = quorvel.segment_file(source, **options)
+    assert name == str(tmp_path / "a.seg")
+    flags = (["-n"] if options.get("line_numbers") else []) + (
+        ["-t"] if options.get("tags") else []) + (["-r", "extended"] if "rules" in options else [])
+    assert (tmp_path / "a.seg").read_bytes() == cli_results(tmp_path, text, *flags)
+
+
+def test_segment_files_in_order_and_into_one_file(tmp_path):
+    paths = []
+    for i in range(5):
+        paths.append(tmp_path / f"{i}.txt")
+        paths[-1].write_text(f"File {i}. Ends here.\n")
+    assert quorvel.segment_files(paths, jobs=2) == [str(tmp_path / f"{i}.seg") for i in range(5)]
+    out = quorvel.segment_files(paths, output=tmp_path / "all")
+    assert out == [str(tmp_path / "all.seg")]
+    assert (tmp_path / "all.seg").read_text().count("Ends here.") == 5
+
+
+def test_file_failures_are_errors_and_lose_nothing(tmp_path):
+    with pytest.raises(FileNotFoundError):
+        quorvel.segment_file(tmp_path / "missing.txt")
+    source = tmp_path / "a.txt"
+    source.write_text("One. Two.\n")
+    (tmp_path / "a.seg").write_text("earlier results")
+    os.chmod(tmp_path, 0o500)
+    try:
+        if os.access(tmp_path, os.W_OK):
+            pytest.skip("running as a user whom permissions do not stop")
+        with pytest.raises(OSError, match="a.seg"):
+            quorvel.segment_file(source)
+    finally:
+        os.chmod(tmp_path, 0o700)
+    assert (tmp_path / "a.seg").read_text() == "earlier results"
+    with pytest.raises(ValueError, match="jobs"):
+        quorvel.segment_files([source], jobs=0)
+
+
+def test_help_reads_well():
+    import pydoc
+
+    text = pydoc.render_doc(quorvel, renderer=pydoc.plaintext)
+    for name in ("class Segmenter", "span_tokenize(self, text", "segment_files(paths"):
+        assert name in text
