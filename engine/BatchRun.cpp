@@ -85,7 +85,6 @@ struct TJob {
   // the writer, which knows how many lines came before.
   TByteBuffer Out;
   std::vector<std::pair<size_t, uint64_t>> LineSlots;
-  SentenceFormats::TOddBytes Odd; // of the block, for the jsonl form
 };
 
 // The job's sentences in the plain or jsonl form, from the input's own
@@ -105,7 +104,7 @@ void Render(TJob& job, const std::string& path, TOutputFormat format, bool parag
   size_t numberSize = 0;
   uint64_t numberLine = 0;
   SentenceFormats::TNumberWriter offsets, lineNumbers;
-  if (format == TOutputFormat::Jsonl) job.Odd.Mark(lines);
+  const SentenceFormats::TJsonTextWriter writeText = SentenceFormats::JsonTextWriter();
   for (size_t i = 0; i < spans.size(); ++i) {
     const TSentenceSegment::TSpan& span = spans[i];
     const std::string_view text = lines.substr(span.Start, span.End - span.Start);
@@ -137,7 +136,8 @@ void Render(TJob& job, const std::string& path, TOutputFormat format, bool parag
         out += numberSize;
       }
       out = SentenceFormats::WriteJsonlTail(out, offsets, job.Work.Origin + span.Start,
-                                            job.Work.Origin + span.End, text, job.Odd, span.Start);
+                                            job.Work.Origin + span.End, text,
+                                            lines.size() - span.Start, writeText);
       job.Out.SetSizeReserved(static_cast<size_t>(out - job.Out.Data()));
     }
   }

@@ -19,7 +19,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 enum class TOutputFormat { Seg, Plain, Jsonl };
 
@@ -59,31 +58,14 @@ char* WriteJsonText(char* out, std::string_view text);
 // Writes at most 20 digits, but needs room for 20 bytes whatever it writes.
 char* WriteNumber(char* out, uint64_t value);
 
-// The bytes of a block that a JSON string cannot hold as they are, or that
-// need a look: « " », « \\ », controls and every byte beyond ASCII. Found in
-// one pass over a whole block, they tell at once which of its sentences can
-// be copied as they stand, and where the others need escapes.
-class TOddBytes {
- public:
-  void Mark(std::string_view block);
-  // The marks of the 64 bytes from block[at] on (at most the block's size);
-  // bytes beyond the block are not marked.
-  uint64_t Window(size_t at) const {
-    const size_t word = at / 64, shift = at % 64;
-    return FBits[word] >> shift | (FBits[word + 1] << 1) << (63 - shift);
-  }
-  // The size of the block last marked.
-  size_t Size() const { return FSize; }
-
- private:
-  std::vector<uint64_t> FBits; // bit i % 64 of word i / 64 for byte i
-  size_t FSize = 0;
-};
-
-// WriteJsonText for text that begins at `at` in the block odd was marked in.
-// Where the block goes on 64 bytes beyond the text, it is copied 64 bytes a
-// stride and read that far beyond.
-char* WriteJsonText(char* out, std::string_view text, const TOddBytes& odd, size_t at);
+// WriteJsonText for text whose bytes may be read on up to
+// text.data()[readable) (readable >= text.size()): where that reaches 64
+// bytes beyond the text, it is copied in whole strides of 64.
+char* WriteJsonText(char* out, std::string_view text, size_t readable);
+// The same as a function of this processor's widest vectors, for a caller
+// that writes many texts.
+using TJsonTextWriter = char* (*)(char* out, const char* text, size_t size, size_t readable);
+TJsonTextWriter JsonTextWriter();
 
 // Writes numbers as WriteNumber does, faster when they come in ascending
 // order, as offsets and line numbers do: the digits above the last four
@@ -98,9 +80,9 @@ class TNumberWriter {
   char FHighDigits[20] = {};
 };
 
-// The part of a jsonl object behind the line number; text begins at `at`
-// in the block odd was marked in.
+// The part of a jsonl object behind the line number; text's bytes may be
+// read on up to text.data()[readable).
 char* WriteJsonlTail(char* out, TNumberWriter& numbers, uint64_t start, uint64_t end,
-                     std::string_view text, const TOddBytes& odd, size_t at);
+                     std::string_view text, size_t readable, TJsonTextWriter write);
 
 } // namespace SentenceFormats

@@ -1,5 +1,6 @@
 // Sentences as written: the spans the segmenter keeps, the paragraphs it
 // joins, and the plain and jsonl forms.
+#include "JsonText.h"
 #include "SentenceFormats.h"
 #include "TestSupport.h"
 #include "unSentenceSegment.h"
@@ -211,16 +212,18 @@ TEST(Formats, JsonTextIsValidForAnyBytes) {
         SentenceFormats::AppendJsonText(out, pad + c.Text + tail);
         EXPECT_EQ(out, pad + c.Json + tail) << c.Text << " after " << before;
         // The same text inside a longer block, where it is copied in whole
-        // strides that reach beyond it, into odd bytes too.
+        // strides that reach beyond it, into odd bytes too, by each vector
+        // width this processor has.
         const std::string block = "\"\xE2" + pad + c.Text + tail + std::string(70, '"');
-        SentenceFormats::TOddBytes odd;
-        odd.Mark(block);
         std::string wide(SentenceFormats::JsonTextRoom(block.size()), '\0');
         const std::string_view piece =
             std::string_view(block).substr(2, pad.size() + c.Text.size() + tail.size());
-        wide.resize(static_cast<size_t>(SentenceFormats::WriteJsonText(wide.data(), piece, odd, 2) -
-                                        wide.data()));
-        EXPECT_EQ(wide, pad + c.Json + tail) << c.Text << " inside a block, after " << before;
+        for (const auto write : SentenceFormats::JsonTextWriters()) {
+          const char* end = write(wide.data(), piece.data(), piece.size(), block.size() - 2);
+          EXPECT_EQ(std::string_view(wide.data(), static_cast<size_t>(end - wide.data())),
+                    pad + c.Json + tail)
+              << c.Text << " inside a block, after " << before;
+        }
       }
 }
 
