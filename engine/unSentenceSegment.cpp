@@ -454,7 +454,14 @@ void TSentenceSegment::SegmentRead(const Text& FileName, int fd, const struct st
 bool TSentenceSegment::SegmentBytes(std::string_view content) {
   FPieceList.Clear();
   BeginInput();
-  const bool goesOn = SegmentLines(content);
+  bool goesOn = true;
+  // In blocks of whole lines, as a file is read: a block and its scan stay
+  // in the cache, which one pass over many megabytes would not.
+  for (size_t at = 0, end = 0; goesOn && at < content.size(); at = end) {
+    end = LineEnds::BlockEnd(content, at, FileBlock);
+    FTextOrigin = at;
+    goesOn = SegmentLines(content.substr(at, end - at));
+  }
   FlushParagraph();
   return goesOn;
 }

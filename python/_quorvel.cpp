@@ -59,6 +59,26 @@ PYBIND11_MODULE(_quorvel, m) {
              py::gil_scoped_release free;
              return CharacterSpans(bytes, s.Spans(bytes));
            })
+      // The sentences of a str, for UTF-8: each made from its bytes at once,
+      // which takes no walk to count characters.
+      .def("split_utf8",
+           [](const quorvel::Segmenter& s, const py::str& text) {
+             const std::string_view bytes = Utf8Of(text);
+             std::vector<quorvel::Span> spans;
+             {
+               py::gil_scoped_release free;
+               spans = s.Spans(bytes);
+             }
+             py::list sentences(spans.size());
+             for (size_t i = 0; i < spans.size(); ++i) {
+               PyObject* sentence = PyUnicode_DecodeUTF8(
+                   bytes.data() + spans[i].begin,
+                   static_cast<Py_ssize_t>(spans[i].end - spans[i].begin), "strict");
+               if (sentence == nullptr) throw py::error_already_set();
+               PyList_SET_ITEM(sentences.ptr(), static_cast<Py_ssize_t>(i), sentence);
+             }
+             return sentences;
+           })
       // Byte spans of bytes in the segmenter's encoding.
       .def("byte_spans", [](const quorvel::Segmenter& s, const py::bytes& data) {
         char* buffer = nullptr;

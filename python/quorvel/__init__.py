@@ -28,7 +28,9 @@ from . import _quorvel
 __all__ = ["Segmenter", "segment_file", "segment_files", "__version__"]
 __version__ = _quorvel.__version__
 
-_RULES = {"spec": _quorvel.Rules.Specified, "extended": _quorvel.Rules.Extended}
+# "specified" as the command line spells it.
+_RULES = {"spec": _quorvel.Rules.Specified, "specified": _quorvel.Rules.Specified,
+          "extended": _quorvel.Rules.Extended}
 # The encodings a text may be in, and the codec that turns a str into it.
 _ENCODINGS = {
     "utf-8": (_quorvel.Encoding.Utf8, "utf-8"),
@@ -118,6 +120,10 @@ class Segmenter:
 
     def split(self, text: str) -> list[str]:
         """The sentences of text, in order: exactly the text at spans(text)."""
+        if self._codec == "utf-8":
+            if not isinstance(text, str):
+                raise TypeError(f"text must be a str, not {type(text).__name__}")
+            return self._native.split_utf8(text)
         return [text[start:end] for start, end in self.spans(text)]
 
     # NLTK's names, for a drop-in where PunktSentenceTokenizer is used.

@@ -27,6 +27,18 @@ def test_split_gives_the_text_at_spans(text, sentences):
     assert [text[a:b] for a, b in s.spans(text)] == sentences
 
 
+@pytest.mark.parametrize("rules", ["spec", "extended"])
+def test_split_is_what_format_plain_prints(tmp_path, rules):
+    text = ("\ufeffHe said “Stop!” and left. (See note 3.) Then we ate.\r\n"
+            "Mr. Smith  came — late... It was 3.5 p.m. on a Monday.\n\n"
+            "No end mark here\nLast one? Yes.")
+    source = tmp_path / "t.txt"
+    source.write_text(text, encoding="utf-8", newline="")
+    plain = subprocess.run([CLI, "-q", "-a", os.devnull, "-r", {"spec": "specified"}.get(rules, rules), "-f", "plain", "-o", "-",
+                            str(source)], check=True, capture_output=True).stdout
+    assert quorvel.Segmenter(rules).split(text) == plain.decode().splitlines()
+
+
 def test_extended_rules_and_abbreviations():
     text = "Mr. and Mrs. Jones went to St. Louis. They liked it. i said no. ok."
     assert quorvel.Segmenter("extended").split(text) == [
