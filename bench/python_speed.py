@@ -52,6 +52,10 @@ rows = [("quorvel Segmenter.split", best(segmenter.split)),
         ("quorvel, extended rules", best(extended.split)),
         ("PyICU BreakIterator", best(icu_split)),
         ("NLTK Punkt tokenize", best(punkt.tokenize))]
+# What any splitter pays in CPython to hand back a list of str: the same
+# number of slices of the text, with the offsets known beforehand.
+spans = segmenter.spans(text)
+rows.append(("CPython: the slices alone", best(lambda t: [t[a:b] for a, b in spans])))
 icu_time = rows[2][1][0]
 print(f"{megabytes:.1f} MB of prose, best of {runs}; {os.cpu_count()} cores")
 for name, (seconds, count) in rows:
