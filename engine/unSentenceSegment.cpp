@@ -278,7 +278,9 @@ void TSentenceSegment::AddSpans(const char* text, size_t start, std::string_view
   FRawSpans.resize(firstRaw);
 }
 
-void TSentenceSegment::AddSpan(const char* text, size_t from, size_t to) {
+// Once per sentence, on the cutting passes' hot paths.
+[[gnu::always_inline]] inline void TSentenceSegment::AddSpan(const char* text, size_t from,
+                                                             size_t to) {
   if (FSpansDirect)
     KeepSpan(text, from, to);
   else

@@ -2,10 +2,13 @@
 # The C++ library as someone else's program finds it: installed into a
 # temporary prefix, then an outside program built against it with CMake's
 # find_package and with pkg-config, and run.
-#   library_test.sh BUILD_DIR VERSION
+# With "python", the Python package is checked too: installed into the
+# prefix's site-packages and importable from there.
+#   library_test.sh BUILD_DIR VERSION [python]
 set -euo pipefail
 build=$1
 version=$2
+python=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -35,5 +38,13 @@ c++ -o "$work/outside-pc" "$here/library/outside.cpp" $(pkg-config --cflags --li
 # Only the facade's names leave the library.
 if nm -D --defined-only "$libdir/libquorvel.so" | grep -q TSentenceSegment; then
   fail "the engine's own names are exported"
+fi
+if [ "$python" = python ]; then
+  init=$(find "$prefix" -path '*-packages/quorvel/__init__.py')
+  [ -n "$init" ] || fail "the Python package is not installed"
+  [ -n "$(find "$prefix" -path '*-packages/quorvel/_quorvel*.so')" ] || fail "no native module"
+  got=$(cd "$work" && PYTHONPATH=$(dirname "$(dirname "$init")") /usr/bin/python3 -c \
+    'import quorvel; print(quorvel.__file__.startswith("'"$prefix"'"), quorvel.Segmenter().split("A b. C d."))')
+  [ "$got" = "True ['A b.', 'C d.']" ] || fail "the installed package says $got"
 fi
 echo "library: CMake and pkg-config builds run"
