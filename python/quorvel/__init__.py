@@ -28,9 +28,8 @@ from . import _quorvel
 __all__ = ["Segmenter", "segment_file", "segment_files", "__version__"]
 __version__ = _quorvel.__version__
 
-# "specified" as the command line spells it.
-_RULES = {"spec": _quorvel.Rules.Specified, "specified": _quorvel.Rules.Specified,
-          "extended": _quorvel.Rules.Extended}
+# The rule sets by the command line's names for them.
+_RULES = {"specified": _quorvel.Rules.Specified, "extended": _quorvel.Rules.Extended}
 # The encodings a text may be in, and the codec that turns a str into it.
 _ENCODINGS = {
     "utf-8": (_quorvel.Encoding.Utf8, "utf-8"),
@@ -48,7 +47,7 @@ def _rules(rules):
     if not isinstance(rules, str):
         raise TypeError(f"rules must be a str, not {type(rules).__name__}")
     if rules not in _RULES:
-        raise ValueError(f"rules must be 'spec' or 'extended', not {rules!r}")
+        raise ValueError(f"rules must be 'specified' or 'extended', not {rules!r}")
     return _RULES[rules]
 
 
@@ -84,7 +83,7 @@ def _abbreviations(abbreviations):
 class Segmenter:
     """Cuts text into sentences.
 
-    rules: "spec" (the default rules) or "extended" (the more accurate set).
+    rules: "specified" (the default rules) or "extended" (the more accurate set).
     abbreviations: None (no list), the path of a list in the abbrev.ini
         format (one entry a line), or an iterable of entries such as "Mr.".
         Nothing is written anywhere.
@@ -96,7 +95,7 @@ class Segmenter:
     it cuts.
     """
 
-    def __init__(self, rules: str = "spec", abbreviations=None, encoding: str = "utf-8"):
+    def __init__(self, rules: str = "specified", abbreviations=None, encoding: str = "utf-8"):
         self._codec = _encoding(encoding)[1]
         self._native = _quorvel.Segmenter(_rules(rules), _encoding(encoding)[0],
                                           _abbreviations(abbreviations))
@@ -147,7 +146,7 @@ class Segmenter:
 
 
 def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
-                  line_numbers: bool = False, tags: bool = False, rules: str = "spec",
+                  line_numbers: bool = False, tags: bool = False, rules: str = "specified",
                   abbreviations=None, encoding: str = "utf-8") -> list[str]:
     """Writes the results file of each path as quorvel-cli does, and returns
     the results names in the order of paths (one name when output is given:
@@ -182,7 +181,7 @@ def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
 
 
 def segment_file(path, *, output: str | None = None, line_numbers: bool = False,
-                 tags: bool = False, rules: str = "spec", abbreviations=None,
+                 tags: bool = False, rules: str = "specified", abbreviations=None,
                  encoding: str = "utf-8") -> str:
     """Writes path's results file as quorvel-cli does (NAME.seg beside it,
     or output) and returns its name. See segment_files."""

@@ -10,7 +10,7 @@ __version__: str
 class Segmenter:
     rules: str
     encoding: str
-    def __init__(self, rules: Literal["spec", "extended"] = "spec",
+    def __init__(self, rules: Literal["specified", "extended"] = "specified",
                  abbreviations: _Abbreviations = None, encoding: str = "utf-8") -> None: ...
     def spans(self, text: str) -> list[tuple[int, int]]: ...
     def split(self, text: str) -> list[str]: ...
@@ -20,9 +20,9 @@ class Segmenter:
     def span_tokenize_sents(self, texts: Iterable[str]) -> Iterator[list[tuple[int, int]]]: ...
 
 def segment_file(path: _Path, *, output: _Path | None = None, line_numbers: bool = False,
-                 tags: bool = False, rules: Literal["spec", "extended"] = "spec",
+                 tags: bool = False, rules: Literal["specified", "extended"] = "specified",
                  abbreviations: _Abbreviations = None, encoding: str = "utf-8") -> str: ...
 def segment_files(paths: Iterable[_Path], *, jobs: int | None = None,
                   output: _Path | None = None, line_numbers: bool = False, tags: bool = False,
-                  rules: Literal["spec", "extended"] = "spec",
+                  rules: Literal["specified", "extended"] = "specified",
                   abbreviations: _Abbreviations = None, encoding: str = "utf-8") -> list[str]: ...

@@ -27,14 +27,14 @@ def test_split_gives_the_text_at_spans(text, sentences):
     assert [text[a:b] for a, b in s.spans(text)] == sentences
 
 
-@pytest.mark.parametrize("rules", ["spec", "extended"])
+@pytest.mark.parametrize("rules", ["specified", "extended"])
 def test_split_is_what_format_plain_prints(tmp_path, rules):
     text = ("\ufeffHe said “Stop!” and left. (See note 3.) Then we ate.\r\n"
             "Mr. Smith  came — late... It was 3.5 p.m. on a Monday.\n\n"
             "No end mark here\nLast one? Yes.")
     source = tmp_path / "t.txt"
     source.write_text(text, encoding="utf-8", newline="")
-    plain = subprocess.run([CLI, "-q", "-a", os.devnull, "-r", {"spec": "specified"}.get(rules, rules), "-f", "plain", "-o", "-",
+    plain = subprocess.run([CLI, "-q", "-a", os.devnull, "-r", rules, "-f", "plain", "-o", "-",
                             str(source)], check=True, capture_output=True).stdout
     assert quorvel.Segmenter(rules).split(text) == plain.decode().splitlines()
 
@@ -45,8 +45,8 @@ def test_extended_rules_and_abbreviations():
         "Mr. and Mrs. Jones went to St. Louis.", "They liked it.", "i said no.", "ok."]
     text = "We saw St. Louis today. Then home."
     assert quorvel.Segmenter().split(text) == ["We saw St.", "Louis today.", "Then home."]
-    spec = quorvel.Segmenter(abbreviations=["St."])
-    assert spec.split(text) == ["We saw St. Louis today.", "Then home."]
+    listed = quorvel.Segmenter(abbreviations=["St."])
+    assert listed.split(text) == ["We saw St. Louis today.", "Then home."]
 
 
 def test_abbreviations_from_a_list_file(tmp_path):
@@ -65,7 +65,7 @@ def test_other_encodings_keep_str_offsets():
 
 
 BAD_ARGUMENTS = {
-    "unknown rules": (dict(rules="fancy"), ValueError, "rules must be 'spec' or 'extended'"),
+    "unknown rules": (dict(rules="fancy"), ValueError, "rules must be 'specified' or 'extended'"),
     "rules not a str": (dict(rules=1), TypeError, "rules must be a str"),
     "unknown encoding": (dict(encoding="ebcdic"), ValueError, "encoding must be one of"),
     "bytes as the list": (dict(abbreviations=b"Mr."), TypeError, "not bytes"),
