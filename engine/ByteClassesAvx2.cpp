@@ -1,16 +1,12 @@
 // The scan with 32-byte vectors, for processors with AVX2.
 #include "ByteClasses.h"
 #include "ByteClassesRules.h"
+#include "TargetIsa.h"
 
 #include <cstdint>
 #include <immintrin.h>
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+QUORVEL_TARGET_BEGIN("avx2")
 
 namespace ByteClasses::Avx2 {
 
@@ -49,8 +45,4 @@ struct V {
 
 } // namespace ByteClasses::Avx2
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+QUORVEL_TARGET_END

@@ -2,16 +2,12 @@
 // shuffle looks the nibbles up).
 #include "ByteClasses.h"
 #include "ByteClassesRules.h"
+#include "TargetIsa.h"
 
 #include <cstdint>
 #include <tmmintrin.h>
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("ssse3")
-#endif
+QUORVEL_TARGET_BEGIN("ssse3")
 
 namespace ByteClasses::Ssse3 {
 
@@ -48,8 +44,4 @@ struct V {
 
 } // namespace ByteClasses::Ssse3
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+QUORVEL_TARGET_END

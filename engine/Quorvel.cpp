@@ -72,6 +72,13 @@ struct Segmenter::TState {
     std::lock_guard lock(PoolMutex);
     Pool.push_back(std::move(segmenter));
   }
+
+  // One segmenter for one call, back to the pool however the call ends.
+  struct TLease {
+    TState& State;
+    std::unique_ptr<TSentenceSegment> Segmenter = State.Take();
+    ~TLease() { State.Give(std::move(Segmenter)); }
+  };
 };
 
 Segmenter::Segmenter(Options options) : FState(std::make_unique<TState>()) {
@@ -100,20 +107,14 @@ std::vector<std::string> Segmenter::ReadAbbreviations(const std::string& path) {
 }
 
 std::vector<Span> Segmenter::Spans(std::string_view text) const {
-  std::unique_ptr<TSentenceSegment> segmenter = FState->Take();
+  const TState::TLease lease{*FState};
+  TSentenceSegment& segmenter = *lease.Segmenter;
+  const size_t mark = ByteOrderMarkLength(text, segmenter.TextMode());
+  segmenter.SegmentBytes(text.substr(mark));
   std::vector<Span> spans;
-  try {
-    const size_t mark = ByteOrderMarkLength(text, segmenter->TextMode());
-    segmenter->SegmentBytes(text.substr(mark));
-    spans.reserve(segmenter->Spans().size());
-    for (const TSentenceSegment::TSpan& span : segmenter->Spans())
-      spans.push_back(
-          {mark + static_cast<size_t>(span.Start), mark + static_cast<size_t>(span.End)});
-  } catch (...) {
-    FState->Give(std::move(segmenter));
-    throw;
-  }
-  FState->Give(std::move(segmenter));
+  spans.reserve(segmenter.Spans().size());
+  for (const TSentenceSegment::TSpan& span : segmenter.Spans())
+    spans.push_back({mark + static_cast<size_t>(span.Start), mark + static_cast<size_t>(span.End)});
   return spans;
 }
 

@@ -1,7 +1,6 @@
 // The jsonl text with 32-byte vectors, for processors with AVX2.
-// The system's headers come before the target switch, so that none of
-// their inline code is built for AVX2 here and taken for all by the linker.
 #include "SentenceFormats.h"
+#include "TargetIsa.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -10,12 +9,7 @@
 #include <immintrin.h>
 #include <vector>
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+QUORVEL_TARGET_BEGIN("avx2")
 
 #include "JsonText.h"
 
@@ -45,8 +39,4 @@ char* WriteJsonText(char* out, const char* text, size_t size, size_t readable) {
 
 } // namespace SentenceFormats::Avx2
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+QUORVEL_TARGET_END

@@ -96,8 +96,8 @@ class Segmenter:
     """
 
     def __init__(self, rules: str = "specified", abbreviations=None, encoding: str = "utf-8"):
-        self._codec = _encoding(encoding)[1]
-        self._native = _quorvel.Segmenter(_rules(rules), _encoding(encoding)[0],
+        native_encoding, self._codec = _encoding(encoding)
+        self._native = _quorvel.Segmenter(_rules(rules), native_encoding,
                                           _abbreviations(abbreviations))
         self.rules, self.encoding = rules, encoding
 
