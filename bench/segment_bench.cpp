@@ -7,9 +7,9 @@
 // /dev/shm (or to QUORVEL_BENCH_OUT, a folder, when set). Each benchmark
 // runs 5 times and reports the median: on a shared virtual machine single
 // runs vary by a fifth.
-#include "LineFile.h"
-#include "TextMode.h"
-#include "unSentenceSegment.h"
+#include "files/LineFile.h"
+#include "base/TextMode.h"
+#include "rules/unSentenceSegment.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

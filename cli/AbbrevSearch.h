@@ -6,10 +6,9 @@
 //  3. the user's list, $XDG_DATA_HOME/quorvel/abbrev.ini (by default
 //     ~/.local/share/quorvel/abbrev.ini, the copy the desktop launcher
 //     makes);
-//  4. the shipped list: installed beside the program (share/quorvel under
-//     the installation prefix), or the repository's own when the program
-//     runs from its build folder;
-//  5. no list at all.
+//  4. the built-in list: the shipped abbrev.ini, which the engine carries,
+//     so no file is needed to find it (the library and Python use it too).
+// To run with no abbreviations at all, give an empty list: -a /dev/null.
 // A candidate that exists, or whose existence cannot be told (stat failing
 // with EIO, say), is taken: reading it then succeeds or fails, rather than
 // a run quietly falling through to another list. A folder is no list.
@@ -18,7 +17,7 @@
 #include <string>
 
 struct TAbbrevChoice {
-  std::string Path;   // empty: no list
+  std::string Path;   // empty: the built-in list
   std::string Origin; // for the user: "given with -a", "the user's list", ...
 };
 

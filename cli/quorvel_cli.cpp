@@ -3,13 +3,16 @@
 // are byte for byte the same; inputs are cut into blocks of whole lines and
 // segmented on every core.
 #include "AbbrevSearch.h"
-#include "BatchRun.h"
-#include "Errors.h"
-#include "ExitSignals.h"
-#include "FileLayer.h"
-#include "RunTiming.h"
-#include "TextMode.h"
-#include "unSentenceSegment.h"
+#include "run/BatchRun.h"
+#include "base/Errors.h"
+#include "files/ExitSignals.h"
+#include "files/FileLayer.h"
+#include "base/RunTiming.h"
+#include "base/TextMode.h"
+#include "rules/BuiltInLists.h"
+#include "rules/unSentenceSegment.h"
+#include "run/RunSettings.h"
+#include "quorvel/version.h"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -102,14 +105,6 @@ class TConsole {
   std::chrono::steady_clock::time_point FLastDraw;
 };
 
-// An existing device or named pipe given with -o takes the results as it
-// is: /dev/null, /dev/stdout.
-bool IsDeviceOrPipe(const std::string& name) {
-  struct stat info {};
-  return !name.empty() && name != "-" && stat(name.c_str(), &info) == 0 &&
-         (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode));
-}
-
 int Run(const TOptions& options, TConsole& console) {
   const std::uint32_t startTick = TickCount();
   const TTextMode mode =
@@ -128,29 +123,29 @@ int Run(const TOptions& options, TConsole& console) {
   const TAbbrevChoice choice = ChooseAbbrevList(options.Abbrev);
   if (options.Verbose)
     say(choice.Path.empty()
-            ? "no abbreviation list (" + choice.Origin + ")"
+            ? "abbreviations from " + std::string(ShippedListName) + " (" + choice.Origin + ")"
             : "abbreviations from " + ShownName(choice.Path) + " (" + choice.Origin + ")");
-  TAbbrevList abbreviations;
+  TAbbrevList fromFile;
   if (!choice.Path.empty()) {
     try {
-      abbreviations.Assign(ReadLineFile(choice.Path));
+      fromFile.Assign(ReadLineFile(choice.Path));
     } catch (const EFileError&) {
       say(LoadFailureMessage(choice.Path));
       listFailed = true;
     }
   }
+  const TAbbrevList& abbreviations = choice.Path.empty() ? ShippedAbbrevList() : fromFile;
 
   TBatchOptions batch;
   batch.Inputs = options.Files.empty() ? std::vector<std::string>{"-"} : options.Files;
   batch.OneFile = !options.OneFile.empty();
   batch.OneFileName = options.OneFile;
-  batch.OneFileNameAsIs = IsDeviceOrPipe(options.OneFile);
   batch.LineBuffered = options.LineBuffered;
   batch.SaveReasons = true;
   batch.LineNumbers = options.LineNumbers;
   batch.Tags = options.Tags;
   batch.Jobs = options.Jobs;
-  batch.Rules = options.Rules == "extended" ? TRuleSet::Extended : TRuleSet::Specified;
+  batch.Rules = *ParseRuleSet(options.Rules);
   batch.Format = *ParseOutputFormat(options.Format);
   batch.Paragraphs = options.Paragraphs;
   TBatchRun run(abbreviations, mode, batch, say,
@@ -162,6 +157,16 @@ int Run(const TOptions& options, TConsole& console) {
     console.Say(CompletionMessage(static_cast<long long>(run.Counts().FilesSegmented),
                                   ElapsedSecondsText(startTick, TickCount())));
   return ok && !listFailed ? EXIT_SUCCESS : ExitFailure;
+}
+
+// A check of a name the engine reads (RunSettings.h), in any letter case.
+template <class Known>
+CLI::Validator NameCheck(std::string option, std::vector<std::string_view> names, Known known) {
+  return CLI::Validator(
+      [option, names, known](const std::string& name) {
+        return known(name) ? std::string() : UnknownNameMessage(option, name, names);
+      },
+      "");
 }
 
 // A usage error when the file given with -a plainly is not there; when
@@ -178,6 +183,7 @@ std::string ListGivenProblem(const std::string& path) {
 int main(int argc, char** argv) {
   // First, before any thread: an interrupted run removes its temporaries.
   HandleExitSignals();
+  TakeOverProcessHelpers();
   std::setlocale(LC_CTYPE, "");
   TOptions options;
   CLI::App app{"Cuts English plain text into one sentence per line: each FILE gets its results\n"
@@ -208,13 +214,16 @@ int main(int argc, char** argv) {
   app.add_option("-r,--rules", options.Rules,
                  "specified (the two passes), extended (more accurate; see README)")
       ->type_name("SET")
-      ->check(CLI::IsMember({"specified", "extended"}).description(""))
+      ->check(NameCheck("--rules", RuleSetNames(),
+                        [](const std::string& name) { return ParseRuleSet(name).has_value(); }))
       ->capture_default_str();
   app.add_option("-f,--format", options.Format,
                  "seg (the results file form), plain (the sentences as written, LF),\n"
                  "jsonl (one object per sentence, with byte offsets)")
       ->type_name("FORM")
-      ->check(CLI::IsMember({"seg", "plain", "jsonl"}).description(""))
+      ->check(NameCheck("--format", OutputFormatNames(), [](const std::string& name) {
+        return ParseOutputFormat(name).has_value();
+      }))
       ->capture_default_str();
   app.add_flag("-p,--paragraphs", options.Paragraphs,
                "join lines into paragraphs (blank lines between): sentences may span lines");
@@ -249,7 +258,7 @@ int main(int argc, char** argv) {
               << "Run with --help for more information." << std::endl;
     return ExitUsage;
   }
-  if (options.Format != "seg" && (options.LineNumbers || options.Tags)) {
+  if (*ParseOutputFormat(options.Format) != TOutputFormat::Seg && (options.LineNumbers || options.Tags)) {
     std::cerr << ProgramName << ": --line-numbers and --tags apply to --format seg only\n"
               << "Run with --help for more information." << std::endl;
     return ExitUsage;

@@ -2,7 +2,7 @@
 // 00 ends the content, and the cursor, the block-wise file reader and the
 // block cutter all give the same lines as a plain split does.
 #include "FuzzSupport.h"
-#include "LineFile.h"
+#include "files/LineFile.h"
 
 #include <string>
 #include <sys/mman.h>

@@ -1,8 +1,8 @@
 // RegReplace on any template (and subject), against the template rules
 // applied here byte by byte to the engine's matches.
-#include "ComFunc.h"
+#include "rules/ComFunc.h"
 #include "FuzzSupport.h"
-#include "RegExpr.h"
+#include "rules/RegExpr.h"
 
 #include <algorithm>
 #include <string>

@@ -3,6 +3,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <quorvel/quorvel.h>
+#include <optional>
 #include <system_error>
 
 namespace py = pybind11;
@@ -47,9 +48,12 @@ PYBIND11_MODULE(_quorvel, m) {
       .value("SingleByte", quorvel::Encoding::SingleByte);
 
   py::class_<quorvel::Segmenter>(m, "Segmenter")
+      // No abbreviations given: the shipped list, as every door uses.
       .def(py::init([](quorvel::Rules rules, quorvel::Encoding encoding,
-                       std::vector<std::string> abbreviations) {
-             return quorvel::Segmenter({rules, encoding, std::move(abbreviations)});
+                       std::optional<std::vector<std::string>> abbreviations) {
+             quorvel::Options options{.rules = rules, .encoding = encoding};
+             if (abbreviations) options.abbreviations = std::move(*abbreviations);
+             return quorvel::Segmenter(std::move(options));
            }),
            py::arg("rules"), py::arg("encoding"), py::arg("abbreviations"))
       // Character spans of a str, for UTF-8.
@@ -105,13 +109,38 @@ PYBIND11_MODULE(_quorvel, m) {
   m.def(
       "segment_files",
       [](const std::vector<std::string>& paths, quorvel::Rules rules, quorvel::Encoding encoding,
-         std::vector<std::string> abbreviations, const std::string& output, bool lineNumbers,
-         bool tags, unsigned jobs) {
+         std::optional<std::vector<std::string>> abbreviations, const std::string& output,
+         bool lineNumbers, bool tags, unsigned jobs) {
+        quorvel::Options options{.rules = rules, .encoding = encoding};
+        if (abbreviations) options.abbreviations = std::move(*abbreviations);
         py::gil_scoped_release free;
-        return quorvel::SegmentFiles(paths, {rules, encoding, std::move(abbreviations)},
-                                     {output, lineNumbers, tags, jobs});
+        return quorvel::SegmentFiles(paths, options, {output, lineNumbers, tags, jobs});
       },
       py::arg("paths"), py::arg("rules"), py::arg("encoding"), py::arg("abbreviations"),
       py::arg("output"), py::arg("line_numbers"), py::arg("tags"), py::arg("jobs"));
+  // The engine's names, so that the package keeps no table of its own.
+  m.def("parse_rules", [](std::string_view name) { return quorvel::ParseRules(name); });
+  m.def("parse_encoding", [](std::string_view name) { return quorvel::ParseEncoding(name); });
+  m.def("rules_names", &quorvel::RulesNames);
+  m.def("encoding_names", &quorvel::EncodingNames);
+
+  // A run spread over many processes: its names settled first, its parts
+  // joined last.
+  m.def(
+      "plan_results",
+      [](const std::vector<std::string>& paths, const std::string& output) {
+        quorvel::ResultsPlan plan = quorvel::PlanResults(paths, {.output = output});
+        return py::make_tuple(std::move(plan.names), std::move(plan.refused));
+      },
+      py::arg("paths"), py::arg("output"));
+  m.def(
+      "join_results",
+      [](const std::vector<std::string>& parts, const std::string& output, bool lineNumbers,
+         const std::vector<std::string>& protect) {
+        py::gil_scoped_release free;
+        return quorvel::JoinResults(parts, {.output = output, .lineNumbers = lineNumbers},
+                                    protect);
+      },
+      py::arg("parts"), py::arg("output"), py::arg("line_numbers"), py::arg("protect"));
   m.attr("__version__") = quorvel::Version();
 }

@@ -4,11 +4,11 @@
 // the fuzz targets.
 #pragma once
 
-#include "AbbrevList.h"
-#include "CleanUp.h"
-#include "ComFunc.h"
-#include "Matchers.h"
-#include "RegExpr.h"
+#include "rules/AbbrevList.h"
+#include "cleanup/CleanUp.h"
+#include "rules/ComFunc.h"
+#include "rules/Matchers.h"
+#include "rules/RegExpr.h"
 
 #include <string>
 #include <vector>

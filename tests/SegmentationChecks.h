@@ -3,9 +3,9 @@
 // fuzz targets check them too.
 #pragma once
 
-#include "ComFunc.h"
-#include "Matchers.h"
-#include "unSentenceSegment.h"
+#include "rules/ComFunc.h"
+#include "rules/Matchers.h"
+#include "rules/unSentenceSegment.h"
 
 #include <string>
 #include <string_view>

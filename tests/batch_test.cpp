@@ -1,7 +1,7 @@
 // Whole runs cut into blocks and spread over threads: the bytes written must
 // be those that SegmentFile and SaveResults write for the same inputs.
-#include "BatchRun.h"
-#include "OutputNames.h"
+#include "run/BatchRun.h"
+#include "files/OutputNames.h"
 #include "TestSupport.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 // The one-pass byte scan at every vector width against the classes written
 // out byte by byte.
-#include "ByteClasses.h"
+#include "scan/ByteClasses.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,11 @@
 
 namespace {
 
-using ByteClasses::TWord;
+using ByteClasses::TBitBlock;
 
 // What each class holds, byte by byte, as the scan's header says.
-TWord Expected(std::string_view text, TTextMode mode, size_t word) {
-  TWord expected;
+TBitBlock Expected(std::string_view text, TTextMode mode, size_t word) {
+  TBitBlock expected;
   auto at = [&](size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : -1; };
   for (size_t i = word * 64; i < std::min(text.size(), word * 64 + 64); ++i) {
     const int b = at(i);
@@ -45,12 +45,12 @@ TEST(ByteClasses, EveryWidthSortsEveryByteAsTheRulesSay) {
         text += random() % 8 == 0 ? static_cast<char>(random() % 256)
                                   : alphabet[random() % alphabet.size()];
       for (const TTextMode mode : {TTextMode::Utf8, TTextMode::Cp936, TTextMode::SingleByte}) {
-        std::vector<TWord> words(ByteClasses::WordsFor(text.size()));
+        std::vector<TBitBlock> words(ByteClasses::BlocksFor(text.size()));
         std::vector<uint64_t> marks(words.size());
         ByteClasses::Classify(text.data(), text.size(), mode, 0, words.size(), words.data());
         ByteClasses::ClassifyMarks(text.data(), text.size(), 0, marks.size(), marks.data());
         for (size_t w = 0; w < words.size(); ++w) {
-          const TWord expected = Expected(text, mode, w);
+          const TBitBlock expected = Expected(text, mode, w);
           ASSERT_EQ(words[w].LineEnds, expected.LineEnds) << "width " << width << ", word " << w;
           ASSERT_EQ(words[w].Changes, expected.Changes) << "width " << width << ", word " << w;
           ASSERT_EQ(words[w].Marks, expected.Marks) << "width " << width << ", word " << w;

@@ -1,6 +1,7 @@
 // The command line, run as a user runs it, in scratch folders.
 #include "TestSupport.h"
-#include "unSentenceSegment.h"
+#include "quorvel/version.h"
+#include "rules/unSentenceSegment.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -92,21 +93,18 @@ TEST(Cli, StandardInputGivesTheResultsFileBytes) {
 // list is ever created.
 TEST(Cli, AbbreviationListIsFoundInOrder) {
   TScratchDir dir;
-  // Each list keeps one of these together; the repository's holds Mr.
+  // Each list keeps one of these together; the built-in list holds Mr.
   const std::string text =
-      "I met Dr. Who there, and Xy. Zed too, and Qq. Ann too, and Vv. Bo too, and Mr. Lee too.";
+      "I met Dr. Who there, and Xy. Zed too, and Vv. Bo too, and Mr. Lee too.";
   WriteFile(dir / "given.ini", "Dr.\n");
   std::filesystem::create_directories(dir / ".data/quorvel");
   WriteFile(dir / ".data/quorvel/abbrev.ini", "Xy.\n");
   std::filesystem::create_directories(dir / "home/.local/share/quorvel");
   WriteFile(dir / "home/.local/share/quorvel/abbrev.ini", "Xy.\n");
-  std::filesystem::create_directories(dir / "prefix/bin");
-  std::filesystem::create_directories(dir / "prefix/share/quorvel");
-  std::filesystem::copy_file(QUORVEL_CLI, dir / "prefix/bin/quorvel-cli");
-  WriteFile(dir / "prefix/share/quorvel/abbrev.ini", "Qq.\n");
+  // A program copied anywhere needs no file for the built-in list.
   std::filesystem::copy_file(QUORVEL_CLI, dir / "bare-cli");
-  const std::string build = QUORVEL_CLI, installed = dir / "prefix/bin/quorvel-cli",
-                    bare = dir / "bare-cli", nowhere = "XDG_DATA_HOME=" + (dir / "none");
+  const std::string build = QUORVEL_CLI, bare = dir / "bare-cli",
+                    nowhere = "XDG_DATA_HOME=" + (dir / "none");
   struct TCase {
     const char* Name;
     std::string Args, Env, Program;
@@ -119,11 +117,12 @@ TEST(Cli, AbbreviationListIsFoundInOrder) {
        "Xy. Zed"},
       {"user's, by HOME", "", "XDG_DATA_HOME= HOME=" + (dir / "home"), build, false,
        dir / "home/.local/share/quorvel/abbrev.ini (the user's list)", "Xy. Zed"},
-      {"repository's", "", nowhere, build, false,
-       "(the repository's list, for the program in its build folder)", "Mr. Lee"},
-      {"installed", "", nowhere, installed, false,
-       dir / "prefix/bin/../share/quorvel/abbrev.ini (the shipped list)", "Qq. Ann"},
-      {"none", "", nowhere, bare, false, "no abbreviation list (none found)", "and Mr. \r\nLee"},
+      {"built-in", "", nowhere, build, false,
+       "abbreviations from the built-in list (no list file found)", "Mr. Lee"},
+      {"built-in, anywhere", "", nowhere, bare, false,
+       "abbreviations from the built-in list (no list file found)", "Mr. Lee"},
+      {"none, said with an empty list", "-a /dev/null", nowhere, build, false, "/dev/null",
+       "and Mr. \r\nLee"},
   };
   for (const TCase& c : cases) {
     std::filesystem::remove(dir / "abbrev.ini");
@@ -376,7 +375,7 @@ TEST(Cli, HelpAndVersion) {
   EXPECT_NE(help.Out.find("Usage: quorvel-cli"), std::string::npos);
   const TRun version = RunCli(dir, "--version");
   EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Out, "quorvel-cli 1.0.11\n");
+  EXPECT_EQ(version.Out, "quorvel-cli " QUORVEL_VERSION "\n");
 }
 
 // Two inputs whose results would be one file: the second would have

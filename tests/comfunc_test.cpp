@@ -1,5 +1,5 @@
-#include "ComFunc.h"
-#include "RegExpr.h"
+#include "rules/ComFunc.h"
+#include "rules/RegExpr.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "ExtendedRules.h"
+#include "rules/ExtendedRules.h"
 #include "TestSupport.h"
-#include "unSentenceSegment.h"
+#include "rules/unSentenceSegment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // How results and the abbreviation file reach the disk, and what survives a
 // failure: the results writer, the list's creation, reads that come up
 // short.
-#include "Errors.h"
-#include "FileLayer.h"
-#include "LineFile.h"
-#include "MappedFile.h"
+#include "base/Errors.h"
+#include "files/FileLayer.h"
+#include "files/LineFile.h"
+#include "files/MappedFile.h"
 #include "TestSupport.h"
-#include "unSentenceSegment.h"
+#include "rules/unSentenceSegment.h"
 
 #include <algorithm>
 #include <csignal>

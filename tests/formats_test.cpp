@@ -1,9 +1,10 @@
 // Sentences as written: the spans the segmenter keeps, the paragraphs it
 // joins, and the plain and jsonl forms.
-#include "JsonText.h"
-#include "SentenceFormats.h"
+#include "formats/JsonText.h"
+#include "scan/Isa.h"
+#include "formats/SentenceFormats.h"
 #include "TestSupport.h"
-#include "unSentenceSegment.h"
+#include "rules/unSentenceSegment.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -218,8 +219,8 @@ TEST(Formats, JsonTextIsValidForAnyBytes) {
         std::string wide(SentenceFormats::JsonTextRoom(block.size()), '\0');
         const std::string_view piece =
             std::string_view(block).substr(2, pad.size() + c.Text.size() + tail.size());
-        for (const auto write : SentenceFormats::JsonTextWriters()) {
-          const char* end = write(wide.data(), piece.data(), piece.size(), block.size() - 2);
+        for (const Isa::TKernels* kernels : Isa::Supported()) {
+          const char* end = kernels->WriteJsonText(wide.data(), piece.data(), piece.size(), block.size() - 2);
           EXPECT_EQ(std::string_view(wide.data(), static_cast<size_t>(end - wide.data())),
                     pad + c.Json + tail)
               << c.Text << " inside a block, after " << before;

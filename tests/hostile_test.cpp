@@ -4,10 +4,10 @@
 // the memory the engine promises: a line is held whole, with its cleaned
 // form, its pieces and its results, so at most five times the longest line
 // beyond a fixed amount.
-#include "ByteClasses.h"
-#include "CleanUp.h"
+#include "scan/ByteClasses.h"
+#include "cleanup/CleanUp.h"
 #include "TestSupport.h"
-#include "unSentenceSegment.h"
+#include "rules/unSentenceSegment.h"
 
 #include <algorithm>
 #include <cstring>
@@ -152,7 +152,7 @@ TEST(Hostile, StaleBitsKeepTheCleanUpInsideTheLine) {
   for (const TCase& c : cases) {
     ASSERT_GE(c.Scanned.size(), c.Cleaned.size()) << c.Name;
     for (const TTextMode mode : {TTextMode::Utf8, TTextMode::Cp936}) {
-      std::vector<ByteClasses::TWord> words(ByteClasses::WordsFor(c.Scanned.size()));
+      std::vector<ByteClasses::TBitBlock> words(ByteClasses::BlocksFor(c.Scanned.size()));
       ByteClasses::Classify(c.Scanned.data(), c.Scanned.size(), mode, 0, words.size(),
                             words.data());
       CleanUp::TScratch scratch;

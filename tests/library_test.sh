@@ -35,6 +35,19 @@ c++ -o "$work/outside-pc" "$here/library/outside.cpp" $(pkg-config --cflags --li
   -Wl,-rpath,"$libdir" || fail "the pkg-config build fails"
 [ "$("$work/outside-pc")" = "$expected" ] || fail "the pkg-config-built program differs"
 
+# The default segmenter cuts as quorvel-cli does where it finds no list
+# file (both use the built-in list), and segmenting files leaves the
+# program's own signal handlers alone.
+printf 'I met Mr. Smith today. Dr. Who came at 5 P.M. with Mrs. Lee.\nThey left e.g. by the St. James gate. It ended!\n' > "$work/doors.txt"
+mkdir -p "$work/home"
+cli=$(cd "$work/home" && HOME="$work/home" XDG_DATA_HOME="$work/home/data" \
+  "$build/cli/quorvel-cli" -q -f plain -o - "$work/doors.txt")
+[ "$("$work/cmake/outside" "$work/doors.txt")" = "$(printf '%s\nSIGBUS kept' "$cli")" ] ||
+  fail "the library's default segmenter says $("$work/cmake/outside" "$work/doors.txt")"
+cmp -s "$work/doors.seg" <(cd "$work/home" && HOME="$work/home" XDG_DATA_HOME="$work/home/data" \
+  "$build/cli/quorvel-cli" -q -o - "$work/doors.txt") ||
+  fail "SegmentFiles writes other bytes than quorvel-cli"
+
 # Only the facade's names leave the library.
 if nm -D --defined-only "$libdir/libquorvel.so" | grep -q TSentenceSegment; then
   fail "the engine's own names are exported"

@@ -1,5 +1,5 @@
-#include "Errors.h"
-#include "LineFile.h"
+#include "base/Errors.h"
+#include "files/LineFile.h"
 #include "TestSupport.h"
 
 #include <fcntl.h>

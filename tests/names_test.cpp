@@ -1,7 +1,7 @@
-#include "Errors.h"
-#include "OutputNames.h"
+#include "base/Errors.h"
+#include "files/OutputNames.h"
 #include "TestSupport.h"
-#include "TextMode.h"
+#include "base/TextMode.h"
 
 #include <gtest/gtest.h>
 

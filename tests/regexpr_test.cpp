@@ -1,4 +1,4 @@
-#include "RegExpr.h"
+#include "rules/RegExpr.h"
 
 #include <gtest/gtest.h>
 

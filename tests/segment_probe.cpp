@@ -5,8 +5,8 @@
 // segments INPUT and saves the results to RESULTS. The messages the
 // segmenter shows, and any error that would reach the error box, go to
 // standard output, one per line. Exit status 0 when the results were saved.
-#include "Errors.h"
-#include "unSentenceSegment.h"
+#include "base/Errors.h"
+#include "rules/unSentenceSegment.h"
 
 #include <cstdio>
 

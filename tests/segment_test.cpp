@@ -1,7 +1,8 @@
-#include "Errors.h"
+#include "base/Errors.h"
 #include "SegmentationChecks.h"
 #include "TestSupport.h"
-#include "unSentenceSegment.h"
+#include "rules/BuiltInLists.h"
+#include "rules/unSentenceSegment.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -163,16 +164,19 @@ TEST(SegmentFile, UnreadableFileLeavesTheResultsAsTheyWere) {
   EXPECT_EQ(f.Segmenter->PieceList().Count(), 0u);
 }
 
-TEST(Create, MissingAbbreviationFileIsCreatedEmptySilently) {
+// An empty list made behind the user's back would cut «Mr. Smith» apart
+// from the first run on, and the command line would read it too.
+TEST(Create, MissingAbbreviationFileIsCreatedWithTheShippedListSilently) {
   TScratchDir dir;
   TInDirectory in(dir.Path());
   Lines messages;
   TSentenceSegment segmenter("abbrev.ini", TTextMode::Utf8,
                              [&](const std::string& m) { messages.push_back(m); });
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "abbrev.ini"));
-  EXPECT_EQ(std::filesystem::file_size(dir / "abbrev.ini"), 0u);
+  EXPECT_EQ(ReadFile(dir / "abbrev.ini"), std::string(ShippedAbbreviations));
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(segmenter.AbbrevList().Count(), 0u);
+  EXPECT_EQ(segmenter.AbbrevList().Count(), ShippedAbbrevList().Count());
+  EXPECT_GE(segmenter.AbbrevList().IndexOf("Mr."), 0);
 }
 
 TEST(Create, UncreatableAbbreviationFileFailsConstruction) {

@@ -1,5 +1,5 @@
 // How a run states the time it took.
-#include "RunTiming.h"
+#include "base/RunTiming.h"
 #include "TestSupport.h"
 
 #include <cstdlib>

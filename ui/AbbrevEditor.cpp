@@ -1,12 +1,12 @@
 #include "AbbrevEditor.h"
 
-#include "ComFunc.h"
+#include "rules/ComFunc.h"
 #include "Dialogs.h"
-#include "Errors.h"
-#include "FileLayer.h"
-#include "LineFile.h"
+#include "base/Errors.h"
+#include "files/FileLayer.h"
+#include "files/LineFile.h"
 #include "TextCodec.h"
-#include "unSentenceSegment.h"
+#include "rules/unSentenceSegment.h"
 
 #include <QGridLayout>
 #include <QLabel>

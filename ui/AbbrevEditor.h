@@ -5,8 +5,8 @@
 // writer as the results; the window asks before unsaved changes are left.
 #pragma once
 
-#include "LineFile.h"
-#include "TextMode.h"
+#include "files/LineFile.h"
+#include "base/TextMode.h"
 
 #include <QWidget>
 #include <string>

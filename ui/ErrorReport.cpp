@@ -1,7 +1,7 @@
 #include "ErrorReport.h"
 
 #include "Dialogs.h"
-#include "Errors.h"
+#include "base/Errors.h"
 #include "TextCodec.h"
 
 #include <QGuiApplication>

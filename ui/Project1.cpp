@@ -2,7 +2,8 @@
 #include "Dialogs.h"
 #include "ErrorReport.h"
 #include "StartUp.h"
-#include "TextMode.h"
+#include "base/TextMode.h"
+#include "files/ExitSignals.h"
 #include "Unit1.h"
 
 #include <clocale>
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
                  problem->c_str());
     return 1;
   }
+  TakeOverProcessHelpers();
   TApplication application(argc, argv);
   // Texts are byte strings in the locale's codeset, for the engine too.
   std::setlocale(LC_ALL, "");

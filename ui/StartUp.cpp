@@ -6,6 +6,8 @@
 #include <string_view>
 #include <xcb/xcb.h>
 
+#include "quorvel/version.h"
+
 namespace StartUp {
 namespace {
 

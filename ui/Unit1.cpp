@@ -2,17 +2,18 @@
 
 #include "AbbrevEditor.h"
 #include "AboutInfo.h"
-#include "ComFunc.h"
+#include "rules/ComFunc.h"
 #include "ErrorReport.h"
-#include "Errors.h"
+#include "base/Errors.h"
 #include "FolderListing.h"
 #include "InputBlock.h"
-#include "OutputNames.h"
-#include "RegExpr.h"
-#include "RunTiming.h"
+#include "run/RunPlan.h"
+#include "rules/RegExpr.h"
+#include "base/RunTiming.h"
 #include "TextCodec.h"
 #include "Widgets.h"
-#include "unSentenceSegment.h"
+#include "quorvel/version.h"
+#include "rules/unSentenceSegment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -287,7 +288,7 @@ void TForm1::BuildAboutPage() {
   page->Place(RzLabel2, {443, 283, 214, 18}, akLeft | akTop);
 
   RzLabel4 = styled(13, true, Red, TTextStyle::Raised);
-  RzLabel4->setText(QStringLiteral("Version\uFF1A1.0.11 "));
+  RzLabel4->setText(QStringLiteral("Version\uFF1A") + QStringLiteral(QUORVEL_VERSION " "));
   page->Place(RzLabel4, {15, 410, 109, 16}, akLeft | akBottom);
 
   RzLabel3 = styled(13, true, Blue, TTextStyle::Raised);
@@ -614,21 +615,19 @@ void TForm1::btnSegClick(QObject*) {
     tabSettings->setEnabled(true);
   };
   try {
-    const bool oneFile = ckbOneFile->isChecked();
-    const int count = clbFileList->count();
-    // No results file may replace any input of the run, through a link to
-    // it included, nor the results of an earlier input.
+    // The run's plan: no results file may replace any input of the run,
+    // through a link to it included, nor the results of an earlier input.
+    TRunSettings settings;
+    settings.OneFile = ckbOneFile->isChecked();
     std::vector<int> rows;
-    std::vector<std::string> resultsNames;
-    for (int i = 0; i < count; ++i)
+    std::vector<std::string> inputs;
+    for (int i = 0; i < clbFileList->count(); ++i)
       if (clbFileList->item(i)->checkState() == Qt::Checked) {
-        const std::string path = EntryPath(clbFileList->item(i));
-        segmenter->ProtectFile(path);
         rows.push_back(i);
-        resultsNames.push_back(PerFileResultsName(path));
+        inputs.push_back(EntryPath(clbFileList->item(i)));
       }
-    const std::vector<long> taken =
-        oneFile ? std::vector<long>(rows.size(), -1) : EarlierSameResults(resultsNames);
+    const TRunPlan plan = PlanRun(inputs, settings);
+    segmenter->ProtectFiles(plan.Protected);
     FResults.clear();
     for (size_t k = 0; k < rows.size(); ++k) {
       QListWidgetItem* item = clbFileList->item(rows[k]);
@@ -636,26 +635,28 @@ void TForm1::btnSegClick(QObject*) {
       clbFileList->scrollToItem(item);
       ProgressBar1->setValue(ProgressBar1->value() + 1);
       block.LetPaint();
-      segmenter->SegmentFile(EntryPath(item));
-      if (!oneFile) {
-        if (taken[k] < 0) {
-          if (segmenter->SaveResults(resultsNames[k], cbxLineNo->isChecked(),
+      segmenter->SegmentFile(inputs[k]);
+      if (!settings.OneFile) {
+        const TPlannedInput& planned = plan.Inputs[k];
+        if (planned.SameResultsAs < 0) {
+          if (segmenter->SaveResults(planned.Results, cbxLineNo->isChecked(),
                                      cbxSenTag->isChecked()))
-            FResults[EntryPath(item)] = resultsNames[k];
+            FResults[inputs[k]] = planned.Results;
         } else
-          showMessage(SaveResultsMessage(resultsNames[k]));
+          showMessage(SaveResultsMessage(planned.Results));
         segmenter->ClearResults();
       }
     }
     const std::uint32_t endTick = FTickCount();
-    if (oneFile) {
+    if (settings.OneFile) {
       if (const auto name = FDialogs->SaveFileName(this)) {
-        const std::string results = OneFileResultsName(*name);
+        const std::string results = OneFileTarget(*name);
         if (segmenter->SaveResults(results, cbxLineNo->isChecked(), cbxSenTag->isChecked()))
-          for (const int row : rows) FResults[EntryPath(clbFileList->item(row))] = results;
+          for (const std::string& input : inputs) FResults[input] = results;
       }
     }
     segmenter.reset();
+    TByteBuffer::DrainPool(); // the run's large buffers go back to the system
     ProgressBar1->hide();
     FDialogs->ShowMessage(
         this, FromText(CompletionMessage(SelectedCount, ElapsedSecondsText(startTick, endTick))));

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "Dialogs.h"
-#include "TextMode.h"
+#include "base/TextMode.h"
 
 #include <QFont>
 #include <QWidget>

@@ -28,43 +28,38 @@ from . import _quorvel
 __all__ = ["Segmenter", "segment_file", "segment_files", "__version__"]
 __version__ = _quorvel.__version__
 
-# The rule sets by the command line's names for them.
-_RULES = {"specified": _quorvel.Rules.Specified, "extended": _quorvel.Rules.Extended}
-# The encodings a text may be in, and the codec that turns a str into it.
-_ENCODINGS = {
-    "utf-8": (_quorvel.Encoding.Utf8, "utf-8"),
-    "utf8": (_quorvel.Encoding.Utf8, "utf-8"),
-    "cp936": (_quorvel.Encoding.Cp936, "gb18030"),
-    "gbk": (_quorvel.Encoding.Cp936, "gb18030"),
-    "gb18030": (_quorvel.Encoding.Cp936, "gb18030"),
-    "single-byte": (_quorvel.Encoding.SingleByte, "latin-1"),
-    "latin-1": (_quorvel.Encoding.SingleByte, "latin-1"),
-    "latin1": (_quorvel.Encoding.SingleByte, "latin-1"),
+# The codec that turns a str into the bytes of each text mode.
+_CODECS = {
+    _quorvel.Encoding.Utf8: "utf-8",
+    _quorvel.Encoding.Cp936: "gb18030",
+    _quorvel.Encoding.SingleByte: "latin-1",
 }
 
 
-def _rules(rules):
-    if not isinstance(rules, str):
-        raise TypeError(f"rules must be a str, not {type(rules).__name__}")
-    if rules not in _RULES:
-        raise ValueError(f"rules must be 'specified' or 'extended', not {rules!r}")
-    return _RULES[rules]
-
-
-def _encoding(encoding):
-    if not isinstance(encoding, str):
-        raise TypeError(f"encoding must be a str, not {type(encoding).__name__}")
-    found = _ENCODINGS.get(encoding.lower())
+def _name(what, name, parse, names):
+    """A name read by the engine, as every door reads it."""
+    if not isinstance(name, str):
+        raise TypeError(f"{what} must be a str, not {type(name).__name__}")
+    found = parse(name)
     if found is None:
-        raise ValueError(
-            f"encoding must be one of {', '.join(sorted(_ENCODINGS))}, not {encoding!r}")
+        raise ValueError(f"{what} must be one of {', '.join(names())}, not {name!r}")
     return found
 
 
+def _rules(rules):
+    return _name("rules", rules, _quorvel.parse_rules, _quorvel.rules_names)
+
+
+def _encoding(encoding):
+    native = _name("encoding", encoding, _quorvel.parse_encoding, _quorvel.encoding_names)
+    return native, _CODECS[native]
+
+
 def _abbreviations(abbreviations):
-    """The entries: none, those of a list file, or those given."""
+    """The entries: the shipped list (None), those of a list file, or those
+    given."""
     if abbreviations is None:
-        return []
+        return None
     if isinstance(abbreviations, (str, os.PathLike)):
         return _quorvel.read_abbreviations(os.fspath(abbreviations))
     if isinstance(abbreviations, bytes):
@@ -83,13 +78,18 @@ def _abbreviations(abbreviations):
 class Segmenter:
     """Cuts text into sentences.
 
-    rules: "specified" (the default rules) or "extended" (the more accurate set).
-    abbreviations: None (no list), the path of a list in the abbrev.ini
-        format (one entry a line), or an iterable of entries such as "Mr.".
-        Nothing is written anywhere.
+    rules: "specified" (the default rules) or "extended" (the more accurate
+        set), in any letter case.
+    abbreviations: None (the shipped list, as quorvel-cli uses where it
+        finds no list file), the path of a list in the abbrev.ini format
+        (one entry a line), or an iterable of entries such as "Mr."; an
+        empty one ([]) means no abbreviations at all. Nothing is written
+        anywhere.
     encoding: what the text is in: "utf-8"; "cp936" (also "gbk",
-        "gb18030"); "single-byte" (also "latin-1"). A str is encoded so
-        before it is cut, and offsets are still indices into the str.
+        "gb18030", "gb2312", "euc-cn"); "single-byte" (also "latin-1",
+        "iso-8859-1", "cp1252"); in any letter case, as quorvel-cli -e
+        takes them. A str is encoded so before it is cut, and offsets are
+        still indices into the str.
 
     One Segmenter may serve many threads at once; the GIL is let go while
     it cuts.

@@ -1,4 +1,6 @@
-"""Results files written by a local Dask cluster of two worker processes."""
+"""Results files written by a local Dask cluster of two worker processes:
+the same bytes as quorvel-cli, names settled before anything is submitted,
+and every task run to its end before a failure is raised."""
 
 import os
 import subprocess
@@ -9,25 +11,85 @@ distributed = pytest.importorskip("distributed")
 
 import quorvel.dask  # noqa: E402
 
+CLI = os.environ["QUORVEL_CLI"]
 
-def test_a_local_cluster_writes_what_the_command_line_writes(tmp_path):
-    texts = {f"part{i}.txt": f"Part {i} begins. It ends here! Dr. Who? Yes.\n" * (i + 1)
-             for i in range(6)}
-    listed = tmp_path / "abbrev.ini"
-    listed.write_text("Dr.\n")
-    for name, text in texts.items():
-        (tmp_path / name).write_text(text)
-    paths = [str(tmp_path / name) for name in texts]
+
+@pytest.fixture(scope="module")
+def client():
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
                                   dashboard_address=None) as cluster, \
-            distributed.Client(cluster) as client:
-        names = quorvel.dask.segment_files(paths, client=client, abbreviations=str(listed),
-                                           line_numbers=True)
-        assert names == [p[:-4] + ".seg" for p in paths]
-        ours = {n: open(n, "rb").read() for n in names}
-        with pytest.raises(FileNotFoundError):
-            quorvel.dask.segment_files([str(tmp_path / "missing.txt")], client=client)
+            distributed.Client(cluster) as connected:
+        yield connected
+
+
+def cli(folder, *arguments):
+    """quorvel-cli as a new user runs it, without a list file anywhere."""
+    home = folder / "home"
+    home.mkdir(exist_ok=True)
+    env = dict(os.environ, HOME=str(home), XDG_DATA_HOME=str(home / "data"), LC_ALL="C.UTF-8")
+    subprocess.run([CLI, "-q", *map(str, arguments)], cwd=home, env=env, check=True)
+
+
+def corpus(folder, count):
+    paths = []
+    for i in range(count):
+        path = folder / f"part{i:03}.txt"
+        path.write_text(f"Part {i} begins. Mr. Smith ends it here! Dr. Who? Yes.\n" * (i % 3 + 1))
+        paths.append(str(path))
+    return paths
+
+
+def test_a_local_cluster_writes_what_the_command_line_writes(tmp_path, client):
+    paths = corpus(tmp_path, 6)
+    names = quorvel.dask.segment_files(paths, client=client, line_numbers=True)
+    assert names == [p[:-4] + ".seg" for p in paths]
+    ours = {n: open(n, "rb").read() for n in names}
     for n in names:
         os.remove(n)
-    subprocess.run([os.environ["QUORVEL_CLI"], "-q", "-n", "-a", str(listed), *paths], check=True)
+    cli(tmp_path, "-n", *paths)
     assert {n: open(n, "rb").read() for n in names} == ours
+
+
+@pytest.mark.parametrize("options", [{}, {"line_numbers": True, "tags": True}])
+def test_one_results_file_is_what_the_command_line_writes_with_o(tmp_path, client, options):
+    paths = corpus(tmp_path, 7)
+    (tmp_path / "all.seg").write_bytes(b"earlier results")
+    names = quorvel.dask.segment_files(paths, client=client, output=str(tmp_path / "all"),
+                                       **options)
+    assert names == [str(tmp_path / "all.seg")]
+    ours = (tmp_path / "all.seg").read_bytes()
+    flags = ["-n", "-t"] if options else []
+    cli(tmp_path, *flags, "-o", tmp_path / "cli", *paths)
+    assert ours == (tmp_path / "cli.seg").read_bytes()
+    # The parts are gone.
+    assert sorted(os.listdir(tmp_path)) == sorted(
+        [os.path.basename(p) for p in paths] + ["all.seg", "cli.seg", "home"])
+
+
+def test_inputs_that_share_a_results_name_are_refused_and_nothing_is_written(tmp_path, client):
+    (tmp_path / "notes").write_text("First one. Yes.\n")
+    (tmp_path / "notes.txt").write_text("Second one. Yes.\n")
+    (tmp_path / "notes.seg").write_bytes(b"earlier results")
+    with pytest.raises(ValueError, match="notes.seg"):
+        quorvel.dask.segment_files([tmp_path / "notes", tmp_path / "notes.txt"], client=client)
+    assert (tmp_path / "notes.seg").read_bytes() == b"earlier results"
+
+
+@pytest.mark.parametrize("output", [None, "all"])
+def test_one_failing_input_of_200_is_named_after_the_others_are_written(tmp_path, client, output):
+    paths = corpus(tmp_path, 200)
+    missing = str(tmp_path / "part123.txt")
+    os.remove(missing)
+    with pytest.raises(quorvel.dask.SegmentationError) as raised:
+        quorvel.dask.segment_files(paths, client=client,
+                                   output=None if output is None else str(tmp_path / output))
+    assert list(raised.value.failures) == [missing]
+    assert "No such file" in raised.value.failures[missing] and missing in str(raised.value)
+    written = [p for p in paths if p != missing]
+    if output is None:
+        assert raised.value.names == [p[:-4] + ".seg" for p in written]
+        assert all(os.path.exists(p[:-4] + ".seg") for p in written)
+    else:
+        ours = (tmp_path / "all.seg").read_bytes()
+        cli(tmp_path, "-o", tmp_path / "cli", *written)
+        assert ours == (tmp_path / "cli.seg").read_bytes()

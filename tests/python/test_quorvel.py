@@ -36,17 +36,44 @@ def test_split_is_what_format_plain_prints(tmp_path, rules):
     source.write_text(text, encoding="utf-8", newline="")
     plain = subprocess.run([CLI, "-q", "-a", os.devnull, "-r", rules, "-f", "plain", "-o", "-",
                             str(source)], check=True, capture_output=True).stdout
-    assert quorvel.Segmenter(rules).split(text) == plain.decode().splitlines()
+    assert quorvel.Segmenter(rules, abbreviations=[]).split(text) == plain.decode().splitlines()
+
+
+def run_cli_without_a_list(tmp_path, *arguments):
+    """quorvel-cli as a new user runs it: in a folder without abbrev.ini,
+    with no list of the user's, so the built-in list is the one used."""
+    home = tmp_path / "home"
+    home.mkdir(exist_ok=True)
+    env = dict(os.environ, HOME=str(home), XDG_DATA_HOME=str(home / "data"), LC_ALL="C.UTF-8")
+    return subprocess.run([CLI, "-q", *map(str, arguments)], cwd=home, env=env, check=True,
+                          capture_output=True).stdout
+
+
+DOORS_TEXT = ("I met Mr. Smith today. Dr. Who came at 5 P.M. with Mrs. Lee.\n"
+              "They left e.g. by the St. James gate. It ended!\n")
+
+
+@pytest.mark.parametrize("rules", ["specified", "extended"])
+def test_the_default_segmenter_cuts_as_the_command_line_without_a_list(tmp_path, rules):
+    source = tmp_path / "doors.txt"
+    source.write_text(DOORS_TEXT)
+    plain = run_cli_without_a_list(tmp_path, "-r", rules, "-f", "plain", "-o", "-", source)
+    assert quorvel.Segmenter(rules).split(DOORS_TEXT) == plain.decode().splitlines()
+    assert quorvel.Segmenter(rules).split("I met Mr. Smith today.") == ["I met Mr. Smith today."]
+    # An empty list says "none" (the extended rules know "Mr." of their own).
+    if rules == "specified":
+        assert quorvel.Segmenter(rules, abbreviations=[]).split("I met Mr. Smith today.") == [
+            "I met Mr.", "Smith today."]
 
 
 def test_extended_rules_and_abbreviations():
     text = "Mr. and Mrs. Jones went to St. Louis. They liked it. i said no. ok."
     assert quorvel.Segmenter("extended").split(text) == [
         "Mr. and Mrs. Jones went to St. Louis.", "They liked it.", "i said no.", "ok."]
-    text = "We saw St. Louis today. Then home."
-    assert quorvel.Segmenter().split(text) == ["We saw St.", "Louis today.", "Then home."]
-    listed = quorvel.Segmenter(abbreviations=["St."])
-    assert listed.split(text) == ["We saw St. Louis today.", "Then home."]
+    text = "We saw Xy. Louis today. Then home."
+    assert quorvel.Segmenter().split(text) == ["We saw Xy.", "Louis today.", "Then home."]
+    listed = quorvel.Segmenter(abbreviations=["Xy."])
+    assert listed.split(text) == ["We saw Xy. Louis today.", "Then home."]
 
 
 def test_abbreviations_from_a_list_file(tmp_path):
@@ -65,7 +92,8 @@ def test_other_encodings_keep_str_offsets():
 
 
 BAD_ARGUMENTS = {
-    "unknown rules": (dict(rules="fancy"), ValueError, "rules must be 'specified' or 'extended'"),
+    "unknown rules": (dict(rules="fancy"), ValueError,
+                      "rules must be one of specified, extended, not 'fancy'"),
     "rules not a str": (dict(rules=1), TypeError, "rules must be a str"),
     "unknown encoding": (dict(encoding="ebcdic"), ValueError, "encoding must be one of"),
     "bytes as the list": (dict(abbreviations=b"Mr."), TypeError, "not bytes"),
@@ -114,13 +142,13 @@ def test_one_segmenter_serves_many_threads():
 def cli_results(tmp_path, text, *options):
     source = tmp_path / "cli.txt"
     source.write_bytes(text)
-    subprocess.run([CLI, "-q", "-a", os.devnull, *options, str(source)], check=True)
+    run_cli_without_a_list(tmp_path, *options, source)
     return (tmp_path / "cli.seg").read_bytes()
 
 
 @pytest.mark.parametrize("options", [{}, {"line_numbers": True, "tags": True, "rules": "extended"}])
 def test_segment_file_writes_what_the_command_line_writes(tmp_path, options):
-    text = "It rained. We stayed home.\r\nCafé (au lait) . Yes!\n".encode()
+    text = "It rained. We stayed home.\r\nCafé (au lait) . Yes! Mr. Smith came.\n".encode()
     source = tmp_path / "a.txt"
     source.write_bytes(text)
     name = quorvel.segment_file(source, **options)

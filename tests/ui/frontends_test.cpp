@@ -3,12 +3,12 @@
 // locale by the one rule, so none of them cleans text in a mode the others
 // do not. A window that never set the mode once broke UTF-8 characters
 // apart («声», E5 A3 B0, became E5 30) and missed full-width cuts.
-#include "BatchRun.h"
+#include "run/BatchRun.h"
 #include "Dialogs.h"
 #include "ErrorReport.h"
-#include "LineFile.h"
+#include "files/LineFile.h"
 #include "ScriptedDialogs.h"
-#include "TextMode.h"
+#include "base/TextMode.h"
 #include "Unit1.h"
 
 #include <QDir>
@@ -145,6 +145,47 @@ class TFrontEndsTest : public QObject {
       if (!expected.isEmpty()) QCOMPARE(window, expected);
       if (!gbk && IsValidUtf8(input.Text)) QVERIFY2(IsValidUtf8(window), input.Name);
     }
+    QVERIFY(QDir::setCurrent(old));
+  }
+
+  // A new user's first run, in a folder without a list: the window makes
+  // abbrev.ini from the shipped entries, and the command line, finding no
+  // list file, uses the same built-in list; so do the library and Python
+  // (tests/library_test.sh, tests/python), each against the command line.
+  void aNewUsersWindowCutsAsTheCommandLineWithoutAList() {
+    QTemporaryDir work;
+    const QString old = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    const QByteArray text = "I met Mr. Smith today. Dr. Who came at 5 P.M. with Mrs. Lee.\n"
+                            "They left e.g. by the St. James gate. It ended!\n";
+    for (const char* folder : {"window", "cli", "home"}) QVERIFY(QDir().mkdir(folder));
+    Write("window/doors.txt", text);
+    Write("cli/doors.txt", text);
+
+    auto dialogs = std::make_unique<TScriptedDialogs>();
+    TScriptedDialogs& script = *dialogs;
+    {
+      TForm1 form(TTextMode::Utf8, std::move(dialogs));
+      script.Folders.push_back(QFile::encodeName(work.filePath("window")).toStdString());
+      QTest::mouseClick(form.btnChoseText, Qt::LeftButton);
+      QTest::mouseClick(form.btnSeg, Qt::LeftButton);
+      QCOMPARE(script.Messages.size(), 1);
+    }
+
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    environment.insert("HOME", work.filePath("home"));
+    environment.insert("XDG_DATA_HOME", work.filePath("home/data"));
+    cli.setProcessEnvironment(environment);
+    cli.setWorkingDirectory(work.filePath("home"));
+    cli.start(QUORVEL_CLI, {"-q", work.filePath("cli/doors.txt")});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+
+    const QByteArray window = Read("window/doors.seg");
+    QCOMPARE(Read("cli/doors.seg"), window);
+    QVERIFY2(window.startsWith("I met Mr. Smith today. \r\n"), window.constData());
     QVERIFY(QDir::setCurrent(old));
   }
 };

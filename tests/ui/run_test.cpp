@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 #include "Unit1.h"
 #include "Widgets.h"
+#include "rules/BuiltInLists.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -592,19 +593,21 @@ class TRunTest : public QObject {
   }
 
   // The list is read from the current directory at every run: created
-  // empty when missing, and an entry added later counts from the next run.
+  // with the shipped entries when missing (an empty one made behind the
+  // user's back would cut «Dr. Watson» apart), and a change counts from
+  // the next run.
   void theAbbreviationFileIsReadAtEveryRun() {
     QVERIFY(QFile::remove(Path("abbrev.ini")));
     const QString corpus = Corpus({{"a.txt", "He met Dr. Watson there.\n"}});
     List(corpus);
 
     ClickSegmentNow();
-    QCOMPARE(Read(Path("abbrev.ini")), QByteArray());
-    QCOMPARE(Read(corpus + "/a.seg"), "He met Dr. \r\nWatson there.\r\n");
-
-    Write(Path("abbrev.ini"), "Dr.\n");
-    ClickSegmentNow();
+    QCOMPARE(Read(Path("abbrev.ini")), QByteArray(ShippedAbbreviations));
     QCOMPARE(Read(corpus + "/a.seg"), "He met Dr. Watson there.\r\n");
+
+    Write(Path("abbrev.ini"), "Mr.\n");
+    ClickSegmentNow();
+    QCOMPARE(Read(corpus + "/a.seg"), "He met Dr. \r\nWatson there.\r\n");
     QCOMPARE(Dialogs().Messages.size(), 2);
     VerifyIdleAfterRun();
   }

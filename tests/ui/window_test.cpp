@@ -8,6 +8,8 @@
 #include "Unit1.h"
 #include "Widgets.h"
 
+#include "quorvel/version.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -199,7 +201,7 @@ class TWindowTest : public QObject {
     QTest::newRow("btnSeg") << "btnSeg"
                             << "Segment Now!";
     QTest::newRow("RzLabel4: full-width colon, trailing blank")
-        << "RzLabel4" << QStringLiteral("Version\uFF1A1.0.11 ");
+        << "RzLabel4" << QStringLiteral("Version\uFF1A" QUORVEL_VERSION " ");
     QTest::newRow("RzLabel3") << "RzLabel3"
                               << "Release Date: 2010-3-21\n\n ";
     QTest::newRow("RzLabel6: 44 blanks, period, break, three blanks")

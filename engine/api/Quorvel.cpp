@@ -1,0 +1,250 @@
+#include "quorvel/quorvel.h"
+
+#include "base/Errors.h"
+#include "base/TextMode.h"
+#include "files/FileLayer.h"
+#include "files/LineFile.h"
+#include "rules/AbbrevList.h"
+#include "rules/BuiltInLists.h"
+#include "rules/unSentenceSegment.h"
+#include "run/BatchRun.h"
+#include "run/RunPlan.h"
+#include "run/RunSettings.h"
+
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+
+namespace quorvel {
+namespace {
+
+TTextMode ModeOf(Encoding encoding) {
+  switch (encoding) {
+  case Encoding::Cp936:
+    return TTextMode::Cp936;
+  case Encoding::SingleByte:
+    return TTextMode::SingleByte;
+  case Encoding::Utf8:
+    break;
+  }
+  return TTextMode::Utf8;
+}
+
+TRuleSet RuleSetOf(Rules rules) {
+  return rules == Rules::Extended ? TRuleSet::Extended : TRuleSet::Specified;
+}
+
+std::vector<std::string> Strings(const std::vector<std::string_view>& names) {
+  return {names.begin(), names.end()};
+}
+
+TAbbrevList ListOf(const std::vector<std::string>& entries) {
+  TLineList lines;
+  for (const std::string& entry : entries) lines.Add(entry);
+  TAbbrevList list;
+  list.Assign(std::move(lines));
+  return list;
+}
+
+} // namespace
+
+std::vector<std::string> ShippedAbbreviations() {
+  const TAbbrevList& shipped = ShippedAbbrevList();
+  std::vector<std::string> entries;
+  entries.reserve(shipped.Count());
+  for (size_t i = 0; i < shipped.Count(); ++i) entries.emplace_back(shipped[i]);
+  return entries;
+}
+
+std::optional<Rules> ParseRules(std::string_view name) {
+  const std::optional<TRuleSet> rules = ParseRuleSet(name);
+  if (!rules) return std::nullopt;
+  return *rules == TRuleSet::Extended ? Rules::Extended : Rules::Specified;
+}
+
+std::optional<Encoding> ParseEncoding(std::string_view name) {
+  const std::optional<TTextMode> mode = ParseTextMode(name);
+  if (!mode) return std::nullopt;
+  switch (*mode) {
+  case TTextMode::Cp936:
+    return Encoding::Cp936;
+  case TTextMode::SingleByte:
+    return Encoding::SingleByte;
+  case TTextMode::Utf8:
+    break;
+  }
+  return Encoding::Utf8;
+}
+
+std::vector<std::string> RulesNames() {
+  return Strings(RuleSetNames());
+}
+
+std::vector<std::string> EncodingNames() {
+  return Strings(TextModeNames());
+}
+
+// A segmenter keeps buffers from call to call and serves one call at a
+// time: concurrent calls each take one from the pool, made on demand.
+struct Segmenter::TState {
+  Options Given;
+  TAbbrevList Abbreviations;
+  std::mutex PoolMutex;
+  std::vector<std::unique_ptr<TSentenceSegment>> Pool;
+
+  std::unique_ptr<TSentenceSegment> Take() {
+    {
+      std::lock_guard lock(PoolMutex);
+      if (!Pool.empty()) {
+        auto segmenter = std::move(Pool.back());
+        Pool.pop_back();
+        return segmenter;
+      }
+    }
+    auto segmenter = std::make_unique<TSentenceSegment>(Abbreviations, ModeOf(Given.encoding));
+    segmenter->SetKeepPieces(false);
+    segmenter->SetKeepSentences(false);
+    segmenter->SetKeepSpans(true);
+    segmenter->SetRuleSet(RuleSetOf(Given.rules));
+    return segmenter;
+  }
+
+  void Give(std::unique_ptr<TSentenceSegment> segmenter) {
+    segmenter->ClearResults();
+    std::lock_guard lock(PoolMutex);
+    Pool.push_back(std::move(segmenter));
+  }
+
+  // One segmenter for one call, back to the pool however the call ends.
+  struct TLease {
+    TState& State;
+    std::unique_ptr<TSentenceSegment> Segmenter = State.Take();
+    ~TLease() { State.Give(std::move(Segmenter)); }
+  };
+};
+
+Segmenter::Segmenter(Options options) : FState(std::make_unique<TState>()) {
+  FState->Abbreviations = ListOf(options.abbreviations);
+  FState->Given = std::move(options);
+}
+
+Segmenter::~Segmenter() = default;
+Segmenter::Segmenter(Segmenter&&) noexcept = default;
+Segmenter& Segmenter::operator=(Segmenter&&) noexcept = default;
+
+const Options& Segmenter::options() const {
+  return FState->Given;
+}
+
+std::vector<std::string> Segmenter::ReadAbbreviations(const std::string& path) {
+  try {
+    const TLineList lines = ReadLineFile(path);
+    std::vector<std::string> entries;
+    entries.reserve(lines.Count());
+    for (size_t i = 0; i < lines.Count(); ++i) entries.emplace_back(lines[i]);
+    return entries;
+  } catch (const EFileError& e) {
+    throw std::system_error(e.ErrorCode(), std::generic_category(), path);
+  }
+}
+
+std::vector<Span> Segmenter::Spans(std::string_view text) const {
+  const TState::TLease lease{*FState};
+  TSentenceSegment& segmenter = *lease.Segmenter;
+  const size_t mark = ByteOrderMarkLength(text, segmenter.TextMode());
+  segmenter.SegmentBytes(text.substr(mark));
+  std::vector<Span> spans;
+  spans.reserve(segmenter.Spans().size());
+  for (const TSentenceSegment::TSpan& span : segmenter.Spans())
+    spans.push_back({mark + static_cast<size_t>(span.Start), mark + static_cast<size_t>(span.End)});
+  return spans;
+}
+
+std::vector<std::string_view> Segmenter::Split(std::string_view text) const {
+  std::vector<std::string_view> sentences;
+  for (const Span& span : Spans(text))
+    sentences.push_back(text.substr(span.begin, span.end - span.begin));
+  return sentences;
+}
+
+namespace {
+
+TRunSettings SettingsOf(const FileOptions& files) {
+  TRunSettings settings;
+  settings.OneFile = !files.output.empty();
+  settings.OneFileName = files.output;
+  settings.LineNumbers = files.lineNumbers;
+  settings.Tags = files.tags;
+  return settings;
+}
+
+} // namespace
+
+std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, const Options& options,
+                                      const FileOptions& files) {
+  TBatchOptions batch;
+  static_cast<TRunSettings&>(batch) = SettingsOf(files);
+  batch.Inputs = paths;
+  batch.Jobs = std::max(1u, files.jobs);
+  batch.Rules = RuleSetOf(options.rules);
+  batch.SaveReasons = true;
+  // Read, not mapped: mapping would take SIGBUS over from the caller.
+  batch.MapFiles = false;
+  std::string messages;
+  TBatchRun run(ListOf(options.abbreviations), ModeOf(options.encoding), batch,
+                [&messages](const std::string& message) {
+                  messages += messages.empty() ? message : "\n" + message;
+                });
+  if (!run.Run()) throw std::runtime_error(messages.empty() ? "segmenting failed" : messages);
+  if (batch.OneFile) return {OneFileTarget(files.output)};
+  return PlanResults(paths, files).names;
+}
+
+ResultsPlan PlanResults(const std::vector<std::string>& paths, const FileOptions& files) {
+  const TRunPlan plan = PlanRun(paths, SettingsOf(files));
+  ResultsPlan out;
+  for (const TPlannedInput& input : plan.Inputs) {
+    out.names.push_back(input.Results);
+    out.refused.push_back(input.SetAside ? input.Why : std::string());
+  }
+  return out;
+}
+
+std::string JoinResults(const std::vector<std::string>& parts, const FileOptions& files,
+                        const std::vector<std::string>& protect) {
+  const std::string name = OneFileTarget(files.output);
+  std::vector<TFileId> protectedFiles;
+  for (const std::vector<std::string>* paths : {&protect, &parts})
+    for (const std::string& path : *paths)
+      if (TFileId id; FileIdOf(path, id) == 0) protectedFiles.push_back(id);
+  const auto saveFailure = [&name](int error) {
+    return std::runtime_error(SaveResultsMessage(name) + ": " + SysErrorText(error));
+  };
+  TResultsFile file;
+  if (name != "-")
+    if (const int error = file.Open(name, protectedFiles)) throw saveFailure(error);
+  size_t nextNumber = 1;
+  for (const std::string& part : parts) {
+    TLineList sentences;
+    try {
+      sentences = LinesOf(ReadFileBytes(part).View());
+    } catch (const EFileError& e) {
+      throw std::runtime_error(e.what());
+    }
+    sentences.Decorate(files.lineNumbers, false, nextNumber);
+    nextNumber += sentences.Count();
+    const std::string_view bytes = sentences.FileBytes();
+    if (const int error = name == "-" ? WriteAll(1, bytes) : file.Write(bytes))
+      throw saveFailure(error);
+  }
+  if (name != "-")
+    if (const int error = file.Commit()) throw saveFailure(error);
+  return name;
+}
+
+const char* Version() {
+  return QUORVEL_VERSION;
+}
+
+} // namespace quorvel

@@ -1,0 +1,128 @@
+// Quorvel: English text cut into sentences, in-process.
+//
+//   #include <quorvel/quorvel.h>
+//   quorvel::Segmenter segmenter({.rules = quorvel::Rules::Extended});
+//   for (std::string_view s : segmenter.Split("It rained. We stayed home."))
+//     std::cout << s << '\n';
+//
+// The cuts are the command line's and the window's, byte for byte: the
+// text is cleaned to decide them, and each sentence is then given as the
+// text's own bytes, trimmed (--format plain). A sentence never spans two
+// lines of the text.
+#pragma once
+
+#include "quorvel/version.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+enum class Rules { Specified, Extended };
+enum class Encoding { Utf8, Cp936, SingleByte };
+
+// The entries of the shipped abbreviation list, which the library carries:
+// what every door (the window, quorvel-cli, this library, Python) uses when
+// it is given no list.
+std::vector<std::string> ShippedAbbreviations();
+
+struct Options {
+  Rules rules = Rules::Specified;
+  Encoding encoding = Encoding::Utf8;
+  // Entries as abbrev.ini holds them; the shipped list unless set. An
+  // empty list means no abbreviations at all.
+  std::vector<std::string> abbreviations = ShippedAbbreviations();
+};
+
+// The names every door takes, in any letter case: "specified", "extended";
+// "utf-8", "cp936", "single-byte" and the usual names of what they stand
+// for ("GBK", "GB18030", "GB2312", "EUC-CN", "latin1", "ISO-8859-1",
+// "CP1252", ...). Nothing for any other name.
+std::optional<Rules> ParseRules(std::string_view name);
+std::optional<Encoding> ParseEncoding(std::string_view name);
+// The names each takes, the usual one first, for messages.
+std::vector<std::string> RulesNames();
+std::vector<std::string> EncodingNames();
+
+struct Span {
+  std::size_t begin = 0, end = 0; // byte offsets into the text given
+  friend bool operator==(const Span&, const Span&) = default;
+};
+
+class Segmenter {
+ public:
+  // Nothing is read or written: the abbreviations are the options'.
+  explicit Segmenter(Options options = {});
+  ~Segmenter();
+  Segmenter(Segmenter&&) noexcept;
+  Segmenter& operator=(Segmenter&&) noexcept;
+
+  // Reads a list in the abbrev.ini format (one entry a line, CR LF or LF);
+  // throws std::system_error with the path and the system's reason.
+  static std::vector<std::string> ReadAbbreviations(const std::string& path);
+
+  // The sentences of text in order, trimmed, as --format plain prints them.
+  // A UTF-8 byte-order mark at the start is no part of a sentence, and a
+  // NUL ends the text. Concurrent calls on one Segmenter are safe.
+  std::vector<Span> Spans(std::string_view text) const;
+  // The same as views into text.
+  std::vector<std::string_view> Split(std::string_view text) const;
+
+  const Options& options() const;
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};
+
+// How results files are written (the command line's options).
+struct FileOptions {
+  // One results file for all (-o): NAME.seg, or the name as it is for "-"
+  // (standard output) and an existing device or named pipe. Empty: the
+  // results of each input beside it (a.txt gives a.seg).
+  std::string output;
+  bool lineNumbers = false; // "1.<TAB>" before each sentence
+  bool tags = false;        // "<s>…</s>" around each sentence
+  unsigned jobs = 1;        // threads
+};
+
+// Segments files and writes their results files exactly as the command
+// line does; returns their names, in the order of paths (one name when
+// output is given). Throws std::runtime_error with the messages the
+// command line prints when any input or result fails: a failed input gets
+// no results, and no input is ever overwritten. Files are read, never
+// mapped, and nothing of the process (signal handlers, memory kept for
+// later) changes: a file cut short while it is read is a failure like any.
+std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, const Options& options,
+                                      const FileOptions& files = {});
+
+// Where SegmentFiles would write, settled before anything is read: for
+// distributing a run (the Dask helper). names holds the results name of
+// each path (the one file's for each in one-file mode); refused holds, for
+// each path that would be set aside, what the command line says of it
+// (its results would replace an earlier input's, or it cannot be told
+// apart), and an empty text for the others.
+struct ResultsPlan {
+  std::vector<std::string> names;
+  std::vector<std::string> refused;
+};
+ResultsPlan PlanResults(const std::vector<std::string>& paths, const FileOptions& files = {});
+
+// Joins parts, each one input's seg results written without numbers, into
+// one results file, in order, as SegmentFiles with files.output writes it:
+// the sentences are numbered on across the parts when files.lineNumbers.
+// The file is named as files.output gives it and written through the
+// results writer (the earlier one stays whole until the new one is), and
+// never over a file of protect. Returns its name; throws std::runtime_error
+// with the command line's message.
+std::string JoinResults(const std::vector<std::string>& parts, const FileOptions& files,
+                        const std::vector<std::string>& protect = {});
+
+// The library's version, QUORVEL_VERSION of the headers it was built with.
+const char* Version();
+
+} // namespace quorvel

@@ -1,0 +1,67 @@
+// The engine's typed failures. Each carries the complete text shown to the
+// user, with the file name shown safely (ShownName); file failures also
+// carry the path as given and the system's errno.
+#pragma once
+
+#include "base/Text.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A file operation failed; what() is the user's text.
+class EFileError : public std::runtime_error {
+ public:
+  EFileError(const Text& message, Text path, int errorCode)
+      : std::runtime_error(message), FPath(std::move(path)), FErrorCode(errorCode) {}
+  const Text& Path() const { return FPath; }
+  int ErrorCode() const { return FErrorCode; }
+
+ private:
+  Text FPath;
+  int FErrorCode;
+};
+
+// «Cannot open file "<full path>". <system description>»
+class EFOpenError : public EFileError {
+ public:
+  EFOpenError(const Text& path, int errorCode);
+};
+
+// «Cannot create file "<full path>". <system description>»
+class EFCreateError : public EFileError {
+ public:
+  EFCreateError(const Text& path, int errorCode);
+};
+
+// A write that fell short or a close that failed after writing.
+class EWriteError : public EFileError {
+ public:
+  EWriteError(const Text& path, int errorCode);
+};
+
+// The user's text for the exception being handled: what() of a standard
+// exception, with running out of memory said in the system's words
+// ("Cannot allocate memory"), and "Unknown error" for anything else. Call
+// it only inside a catch block. Never throws; when even this text cannot be
+// built it returns an empty string.
+Text CurrentFailureText() noexcept;
+
+// Not an errno: a regular file gave fewer bytes than its size said when it
+// was opened, so it got shorter while it was read.
+constexpr int FileShrank = 0x7FFF0001;
+
+// The system's description of errorCode (strerror), without the trailing
+// blanks, line breaks and full stops some systems put after it. FileShrank
+// is described in the same manner.
+Text SysErrorText(int errorCode);
+
+// A file name as messages show it: control bytes (00-1F and 7F) are written
+// as \n, \t, \r or \xHH, so that no name can start a line of its own or
+// steer a terminal. Every other byte stays as it is.
+Text ShownName(std::string_view name);
+
+// path made absolute against the current directory, with "." and ".."
+// components and doubled separators resolved by name (no symbolic links are
+// followed, and the file need not exist). An empty path stays empty.
+Text FullPath(const Text& path);

@@ -1,0 +1,38 @@
+#include "files/ExitSignals.h"
+
+#include "base/ByteBuffer.h"
+#include "files/FileLayer.h"
+#include "files/MappedFile.h"
+
+#include <csignal>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+
+void HandleExitSignals() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  sigset_t endings;
+  sigemptyset(&endings);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endings, signal);
+  pthread_sigmask(SIG_BLOCK, &endings, nullptr);
+  try {
+    std::thread([endings] {
+      int signal = 0;
+      while (sigwait(&endings, &signal) != 0) {
+      }
+      RemoveTemporariesForExit();
+      // Ends by the signal itself, so that the caller sees what happened.
+      std::signal(signal, SIG_DFL);
+      pthread_sigmask(SIG_UNBLOCK, &endings, nullptr);
+      raise(signal);
+      _exit(128 + signal);
+    }).detach();
+  } catch (...) {
+    pthread_sigmask(SIG_UNBLOCK, &endings, nullptr);
+  }
+}
+
+void TakeOverProcessHelpers() {
+  TMappedFile::RecoverCutFiles();
+  TByteBuffer::KeepReleased(true);
+}

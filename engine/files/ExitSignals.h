@@ -1,0 +1,25 @@
+// What a program, unlike a library caller, takes over for its whole
+// process: how it ends on a signal, without leaving the temporaries of
+// results being written behind, and the process-wide helpers that make its
+// runs faster.
+#pragma once
+
+// Call once at the start of main, before any other thread exists (threads
+// started later inherit what it sets):
+//  - SIGXFSZ is ignored, so a file-size limit makes the write fail with
+//    EFBIG, which is then reported like any failed write;
+//  - SIGINT, SIGTERM and SIGHUP are blocked in every thread and taken by a
+//    thread of their own, which removes every temporary of the results
+//    writers (RemoveTemporariesForExit) and then ends the process by that
+//    same signal, as it would have ended without this.
+// Processes started afterwards inherit the blocked signals, so a program
+// that starts others must not use this. When the thread cannot be started
+// the signals keep their usual effect.
+void HandleExitSignals();
+
+// Call once at the start of main, before any other thread exists: mapped
+// files that get cut read as shortened rather than ending the process with
+// SIGBUS (TMappedFile::RecoverCutFiles), so regular files are mapped, and
+// large released buffers are pooled (TByteBuffer::KeepReleased). The
+// library never does this for its caller.
+void TakeOverProcessHelpers();

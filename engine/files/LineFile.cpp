@@ -1,0 +1,209 @@
+#include "files/LineFile.h"
+
+#include "scan/ByteScan.h"
+#include "base/Errors.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void TLineList::Grow(size_t needed) {
+  FBytes.Reserve(std::max({needed, FBytes.Capacity() + FBytes.Capacity() / 2, size_t{4096}}));
+}
+
+void TLineList::Truncate(size_t count) {
+  if (count >= Count()) return;
+  FBytes.Resize(StartOf(count));
+  FEnds.Truncate(count);
+}
+
+void TLineList::Clear() {
+  // The buffer stays for the next file of a run; the segmenter gives it
+  // back when the run ends.
+  FBytes.Clear();
+  FEnds.Clear();
+}
+
+void TLineList::Decorate(bool addLineNumbers, bool addTags, size_t firstNumber) {
+  if (!addLineNumbers && !addTags) return;
+  static constexpr std::string_view Open = "<s>", Close = "</s>";
+  const size_t tagBytes = addTags ? Open.size() + Close.size() : 0;
+  auto numberText = [](size_t n, char* buf) {
+    char* end = buf + 24;
+    char* p = end;
+    *--p = '\t';
+    *--p = '.';
+    do {
+      *--p = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+    return std::string_view(p, static_cast<size_t>(end - p));
+  };
+
+  // New size first, then move the entries from the last to the first: each
+  // entry only moves towards the end, so none overwrites one not yet moved.
+  char buf[24];
+  size_t newSize = FBytes.Size() + tagBytes * Count();
+  if (addLineNumbers)
+    for (size_t n = firstNumber; n < firstNumber + Count(); ++n)
+      newSize += numberText(n, buf).size();
+  FBytes.Resize(newSize);
+  char* bytes = FBytes.Data();
+
+  size_t writeEnd = newSize;
+  for (size_t i = Count(); i-- > 0;) {
+    const size_t start = StartOf(i);
+    const size_t length = FEnds[i] - start;
+    const std::string_view number =
+        addLineNumbers ? numberText(firstNumber + i, buf) : std::string_view();
+    const size_t newLength = number.size() + tagBytes + length;
+    const size_t newStart = writeEnd - 2 - newLength;
+    char* out = bytes + newStart;
+    std::memmove(out + number.size() + (addTags ? Open.size() : 0), bytes + start, length);
+    if (!number.empty()) std::memcpy(out, number.data(), number.size());
+    if (addTags) {
+      std::memcpy(out + number.size(), Open.data(), Open.size());
+      std::memcpy(out + newLength - Close.size(), Close.data(), Close.size());
+    }
+    out[newLength] = '\r';
+    out[newLength + 1] = '\n';
+    FEnds.Data()[i] = newStart + newLength;
+    writeEnd = newStart;
+  }
+}
+
+std::vector<Text> TLineList::ToVector() const {
+  std::vector<std::string> out;
+  out.reserve(Count());
+  for (size_t i = 0; i < Count(); ++i) out.emplace_back((*this)[i]);
+  return out;
+}
+
+bool TLineCursor::Next(std::string_view& line) {
+  if (FPos >= FEnd) return false;
+  const LineEnds::TLineEnd end = LineEnds::Find({FData, FEnd}, FPos, true);
+  line = std::string_view(FData + FPos, end.Stop - FPos);
+  if (end.Nul) {
+    // The first NUL ends the content; a line it starts is no line.
+    const bool any = end.Stop > FPos;
+    FEnd = FPos = end.Stop;
+    return any;
+  }
+  FPos = end.Next;
+  return true;
+}
+
+TDescriptor OpenLineFile(const Text& fileName, struct stat& info) {
+  // A pipe nobody writes to reads as empty, one being written to as usual.
+  TDescriptor fd(OpenWithoutWaiting(fileName, O_RDONLY));
+  if (!fd.IsOpen()) throw EFOpenError(fileName, errno);
+  int error = 0;
+  if (fstat(fd.Get(), &info) != 0)
+    error = errno;
+  else if (S_ISDIR(info.st_mode))
+    error = EISDIR;
+  if (error != 0) throw EFOpenError(fileName, error);
+  return fd;
+}
+
+TByteBuffer ReadFileBytes(const Text& fileName, TFileId* id) {
+  struct stat info {};
+  const TDescriptor fd = OpenLineFile(fileName, info);
+  if (id != nullptr) *id = TFileId::Of(info);
+  TByteBuffer content;
+  // The size is a hint: the read goes on to the real end of the file. The
+  // spare eighth costs nothing until touched, and lets the buffer serve the
+  // cleaned text later, which may be a little longer than the file.
+  const bool regular = S_ISREG(info.st_mode);
+  if (regular && info.st_size > 0)
+    content.Reserve(static_cast<size_t>(info.st_size) + static_cast<size_t>(info.st_size) / 8 +
+                    65536);
+  if (const int error = ReadAll(fd.Get(), content, regular ? info.st_size : -1); error != 0)
+    throw EFOpenError(fileName, error);
+  return content;
+}
+
+TLineList LinesOf(std::string_view content) {
+  TLineList lines;
+  TLineCursor cursor(content);
+  for (std::string_view line; cursor.Next(line);) lines.Add(line);
+  return lines;
+}
+
+TLineList ReadLineFile(const Text& fileName) {
+  return LinesOf(ReadFileBytes(fileName).View());
+}
+
+void WriteLineFile(const Text& fileName, const TLineList& lines,
+                   const std::vector<TFileId>& protectedFiles) {
+  TResultsFile file;
+  if (const int error = file.Open(fileName, protectedFiles); error != 0)
+    throw EFCreateError(fileName, error);
+  int error = file.Write(lines.FileBytes());
+  if (error == 0) error = file.Commit();
+  if (error != 0) throw EWriteError(fileName, error);
+}
+
+TBlockReader::TBlockReader(int fd, size_t blockSize)
+    : FFd(fd), FBlock(std::max<size_t>(blockSize, 1)) {}
+
+bool TBlockReader::Next(TByteBuffer& block, int& error) {
+  error = 0;
+  FBlockStart = FDelivered;
+  const bool given = NextBlock(block, error);
+  if (given) FDelivered += block.Size();
+  return given;
+}
+
+bool TBlockReader::NextBlock(TByteBuffer& block, int& error) {
+  // The carried start of a line opens the block; the block's old buffer
+  // takes the next carry, so the two buffers serve turn about.
+  block.Clear();
+  block.Swap(FCarry);
+  size_t target = block.Size() + FBlock;
+  size_t searched = 0; // the bytes before hold no line end (but a last CR)
+  while (!FEnded) {
+    block.Reserve(target);
+    while (block.Size() < target) {
+      const ssize_t got = ReadSome(FFd, block.Data() + block.Size(), target - block.Size());
+      if (got < 0) {
+        error = errno;
+        FEnded = true;
+        return false;
+      }
+      if (got == 0) {
+        FEnded = true;
+        break;
+      }
+      const size_t before = block.Size();
+      FBytesRead += static_cast<unsigned long long>(got);
+      block.Resize(before + static_cast<size_t>(got));
+      if (const void* nul = std::memchr(block.Data() + before, 0, static_cast<size_t>(got))) {
+        block.Resize(static_cast<size_t>(static_cast<const char*>(nul) - block.Data()));
+        FEnded = FEndedAtNul = true;
+        break;
+      }
+      if (FLineBuffered) break;
+    }
+    if (FEnded) break;
+    // Only the bytes not searched yet can hold a line end, so a very long
+    // line is searched once, not once per block.
+    if (const size_t cut =
+            FParagraphs ? LineEnds::LastParagraphBoundary(block.View())
+                        : LineEnds::LastBoundary(block.View(), searched > 0 ? searched - 1 : 0);
+        cut > 0) {
+      FCarry.Append(block.Data() + cut, block.Size() - cut);
+      block.Resize(cut);
+      return true;
+    }
+    searched = block.Size();
+    // One line longer than a block: read on, in ever larger steps.
+    target = block.Size() + std::max(FBlock, block.Size() / 2);
+  }
+  return block.Size() > 0;
+}

@@ -1,0 +1,83 @@
+#include "files/OutputNames.h"
+
+#include "base/Errors.h"
+#include "files/FileLayer.h"
+
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+namespace {
+
+bool EndsWithTxtAnyCase(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string_view tail = name.substr(name.size() - 4);
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return tail[0] == '.' && lower(tail[1]) == 't' && lower(tail[2]) == 'x' && lower(tail[3]) == 't';
+}
+
+} // namespace
+
+Text PerFileResultsName(std::string_view inputPath) {
+  const size_t slash = inputPath.rfind('/');
+  const std::string_view name =
+      slash == std::string_view::npos ? inputPath : inputPath.substr(slash + 1);
+  if (EndsWithTxtAnyCase(name))
+    return std::string(inputPath.substr(0, inputPath.size() - 4)) + ".seg";
+  return std::string(inputPath) + ".seg";
+}
+
+Text OneFileResultsName(std::string_view nameGiven) {
+  if (nameGiven.size() >= 4 && nameGiven.substr(nameGiven.size() - 4) == ".seg")
+    return std::string(nameGiven);
+  return std::string(nameGiven) + ".seg";
+}
+
+namespace {
+
+// The name's full path with its folder's symbolic links resolved, so that
+// a file not made yet is still known under a folder reached two ways. The
+// inputs of a run mostly share a few folders, each resolved once.
+Text ResolvedPath(const Text& name, std::map<Text, Text>& folders) {
+  const std::string full = FullPath(name);
+  const size_t slash = full.rfind('/');
+  if (slash == std::string::npos) return full;
+  const std::string folder = slash == 0 ? "/" : full.substr(0, slash);
+  auto [known, fresh] = folders.emplace(folder, folder);
+  if (fresh) {
+    if (char* resolved = realpath(folder.c_str(), nullptr)) {
+      known->second = resolved;
+      std::free(resolved);
+    }
+  }
+  return (known->second == "/" ? "" : known->second) + full.substr(slash);
+}
+
+} // namespace
+
+std::vector<long> EarlierSameResults(const std::vector<Text>& names) {
+  std::vector<long> earlier(names.size(), -1);
+  std::map<std::string, long> byPath;
+  std::map<std::string, std::string> folders;
+  std::map<std::pair<unsigned long long, unsigned long long>, long> byId;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty()) continue;
+    const long at = static_cast<long>(i);
+    const auto [path, fresh] = byPath.emplace(ResolvedPath(names[i], folders), at);
+    if (!fresh) {
+      earlier[i] = path->second;
+      continue;
+    }
+    TFileId id;
+    if (FileIdOf(names[i], id) != 0) continue;
+    const auto [file, first] = byId.emplace(std::pair(id.Device, id.Inode), at);
+    if (!first) earlier[i] = file->second;
+  }
+  return earlier;
+}
+
+Text ResultsTakenMessage(std::string_view input, std::string_view results,
+                         std::string_view earlierInput) {
+  return ShownName(input) + ": its results " + ShownName(results) + " were already written for " +
+         ShownName(earlierInput);
+}

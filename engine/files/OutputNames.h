@@ -1,0 +1,33 @@
+// Names of results files.
+#pragma once
+
+#include "base/Text.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The results file of one input, in the input's folder: a name ending in
+// ".txt" in any letter case has those four bytes replaced by ".seg", any
+// other name gets ".seg" appended. «/c/a.txt» gives «/c/a.seg», «/c/A.TXT»
+// «/c/A.seg», «/c/a.txt.txt» «/c/a.txt.seg», «/c/a» «/c/a.seg». The result
+// always ends in ".seg" and is never the input's own name.
+Text PerFileResultsName(std::string_view inputPath);
+
+// The results file of a whole run from the name the user gave: ".seg" is
+// appended unless the name already ends in ".seg" (case-sensitive), so
+// «out» gives «out.seg», «out.seg» stays, «out.SEG» gives «out.SEG.seg».
+Text OneFileResultsName(std::string_view nameGiven);
+
+// For each results name, the position of the first earlier name that leads
+// to the same file: the same full path (FullPath, with the folder's
+// symbolic links resolved), or, for files that exist, the same device and
+// inode. -1 where no earlier one does, and for
+// empty names, which stand for no file. Within one run only the first of
+// such inputs may have its results written; the others would replace them.
+std::vector<long> EarlierSameResults(const std::vector<Text>& names);
+
+// «a.TXT: its results a.seg were already written for a.txt»: what the user
+// is told about an input whose results name an earlier input's results.
+Text ResultsTakenMessage(std::string_view input, std::string_view results,
+                         std::string_view earlierInput);

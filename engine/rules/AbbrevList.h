@@ -1,0 +1,40 @@
+// The abbreviation list: the lines of the abbreviation file exactly as read
+// (not trimmed, duplicates and empty lines kept), with a hashed, exact,
+// case-sensitive lookup of whole entries. «Mr.» finds «Mr.» but not «mr.»
+// or «MR.»; an entry with a blank after it finds nothing.
+#pragma once
+
+#include "files/LineFile.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class TAbbrevList {
+ public:
+  // Makes lines the entries, replacing any earlier ones, and indexes them.
+  void Assign(TLineList lines);
+  size_t Count() const { return FLines.Count(); }
+  std::string_view operator[](size_t i) const { return FLines[i]; }
+  // The 0-based position of the last entry equal to token, or -1.
+  long IndexOf(std::string_view token) const;
+
+ private:
+  static uint64_t Hash(std::string_view text);
+
+  // Open addressing. A slot holds an entry's hash, bytes and position
+  // (Index -1: empty); equal entries share the slot of the last of them.
+  struct TSlot {
+    uint64_t Hash = 0;
+    std::string_view Entry; // a view into FLines
+    long Index = -1;
+  };
+
+  TLineList FLines;
+  std::vector<TSlot> FSlots;
+  size_t FMask = 0;
+  size_t FLongest = 0; // a longer token is no entry, whatever its bytes
+  // For each first byte, bit (length mod 64) is set when an entry of that
+  // length starts with it: most tokens are turned away by one look here.
+  std::vector<uint64_t> FStarts = std::vector<uint64_t>(256, 0);
+};

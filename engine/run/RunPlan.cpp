@@ -1,0 +1,62 @@
+#include "run/RunPlan.h"
+
+#include "base/Errors.h"
+#include "files/OutputNames.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+Text OneFileTarget(const Text& nameGiven) {
+  struct stat info {};
+  const bool asIs = nameGiven == "-" ||
+                    (!nameGiven.empty() && stat(nameGiven.c_str(), &info) == 0 &&
+                     (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode)));
+  return asIs ? nameGiven : OneFileResultsName(nameGiven);
+}
+
+TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings) {
+  TRunPlan plan;
+  plan.Inputs.resize(inputs.size());
+  bool sizesKnown = true;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    TPlannedInput& input = plan.Inputs[i];
+    input.Path = inputs[i];
+    if (input.Path == "-") {
+      sizesKnown = false;
+      input.Results = "-";
+      continue;
+    }
+    input.Results = settings.OneFile ? Text() : PerFileResultsName(input.Path);
+    struct stat info {};
+    if (stat(input.Path.c_str(), &info) == 0) {
+      plan.Protected.push_back(TFileId::Of(info));
+      if (S_ISREG(info.st_mode))
+        plan.BytesTotal += static_cast<unsigned long long>(info.st_size);
+      else
+        sizesKnown = false;
+    } else if (!IsMissing(errno)) {
+      input.SetAside = true;
+      input.Why = EFOpenError(input.Path, errno).what();
+    }
+  }
+  if (!sizesKnown) plan.BytesTotal = 0;
+
+  if (settings.OneFile) {
+    plan.OneFile = OneFileTarget(settings.OneFileName);
+    for (TPlannedInput& input : plan.Inputs) input.Results = plan.OneFile;
+    return plan;
+  }
+  std::vector<Text> names(plan.Inputs.size());
+  for (size_t i = 0; i < plan.Inputs.size(); ++i)
+    if (!plan.Inputs[i].SetAside && plan.Inputs[i].Path != "-") names[i] = plan.Inputs[i].Results;
+  const std::vector<long> earlier = EarlierSameResults(names);
+  for (size_t i = 0; i < plan.Inputs.size(); ++i) {
+    if (earlier[i] < 0) continue;
+    TPlannedInput& input = plan.Inputs[i];
+    input.SameResultsAs = earlier[i];
+    input.SetAside = true;
+    input.Why = ResultsTakenMessage(input.Path, input.Results,
+                                    plan.Inputs[static_cast<size_t>(earlier[i])].Path);
+  }
+  return plan;
+}

@@ -1,0 +1,50 @@
+// A run's plan, settled before any input is read: where each input's
+// results go, which files no results may replace, and which inputs are set
+// aside and why. The window, the command line's batch run, the library's
+// SegmentFiles and the Dask helper all plan by this one function, so the
+// same inputs get the same results names and the same refusals through
+// every door.
+//
+//  - Each input's results go beside it (PerFileResultsName: a.txt gives
+//    a.seg), or, in one-file mode, all into OneFileTarget(OneFileName).
+//    Standard input ("-") has standard output as its results.
+//  - Every input that exists is protected: no results file of the run may
+//    replace it, through a link included.
+//  - An input whose results name leads to the same file as an earlier
+//    input's (a.txt and a.TXT, notes and notes.txt) is set aside: its
+//    results would replace the earlier ones. So is an input that cannot be
+//    told apart from another (stat failing other than for a missing file),
+//    since it could not be kept from being overwritten either. A missing
+//    input is not set aside: reading it says so, in order.
+#pragma once
+
+#include "base/Text.h"
+#include "files/FileLayer.h"
+#include "run/RunSettings.h"
+
+#include <vector>
+
+struct TPlannedInput {
+  Text Path;    // "-" stands for standard input
+  Text Results; // where its results go; "-" for standard output
+  // Set aside, never read; Why says so in the command line's words.
+  bool SetAside = false;
+  Text Why;
+  // The earlier input whose results this one's would replace, or -1.
+  long SameResultsAs = -1;
+};
+
+struct TRunPlan {
+  std::vector<TPlannedInput> Inputs;
+  std::vector<TFileId> Protected; // the inputs' files
+  Text OneFile;                   // one-file mode: the name written; "" otherwise
+  // The bytes of all inputs, when every one is a regular file; else 0.
+  unsigned long long BytesTotal = 0;
+};
+
+TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings);
+
+// The file one-file results are written to for the name given: "-" (standard
+// output) and an existing device or named pipe (/dev/null, a FIFO) as they
+// are, which take the results where they stand; else OneFileResultsName.
+Text OneFileTarget(const Text& nameGiven);

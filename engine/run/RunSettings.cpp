@@ -1,0 +1,67 @@
+#include "run/RunSettings.h"
+
+#include "base/Errors.h"
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+constexpr std::string_view RuleNames[] = {"specified", "extended"};
+constexpr std::string_view FormatNames[] = {"seg", "plain", "jsonl"};
+
+} // namespace
+
+std::optional<TRuleSet> ParseRuleSet(std::string_view name) {
+  if (SameIgnoringCase(name, RuleNames[0])) return TRuleSet::Specified;
+  if (SameIgnoringCase(name, RuleNames[1])) return TRuleSet::Extended;
+  return std::nullopt;
+}
+
+std::optional<TOutputFormat> ParseOutputFormat(std::string_view name) {
+  for (const TOutputFormat format : {TOutputFormat::Seg, TOutputFormat::Plain, TOutputFormat::Jsonl})
+    if (SameIgnoringCase(name, OutputFormatName(format))) return format;
+  return std::nullopt;
+}
+
+std::vector<std::string_view> RuleSetNames() {
+  return {std::begin(RuleNames), std::end(RuleNames)};
+}
+
+std::vector<std::string_view> OutputFormatNames() {
+  return {std::begin(FormatNames), std::end(FormatNames)};
+}
+
+std::vector<std::string_view> TextModeNames() {
+  return {"utf-8",      "cp936",  "single-byte", "utf8",     "gbk",   "gb18030",
+          "gb2312",     "euc-cn", "latin1",      "latin-1",  "iso-8859-1",
+          "iso-8859-15", "cp1252"};
+}
+
+std::string_view RuleSetName(TRuleSet rules) {
+  return rules == TRuleSet::Extended ? RuleNames[1] : RuleNames[0];
+}
+
+std::string_view OutputFormatName(TOutputFormat format) {
+  switch (format) {
+  case TOutputFormat::Plain:
+    return FormatNames[1];
+  case TOutputFormat::Jsonl:
+    return FormatNames[2];
+  case TOutputFormat::Seg:
+    break;
+  }
+  return FormatNames[0];
+}
+
+Text UnknownNameMessage(std::string_view what, std::string_view given,
+                        const std::vector<std::string_view>& names) {
+  Text message = Text(what) + " must be one of ";
+  for (size_t i = 0; i < names.size(); ++i) message += (i > 0 ? ", " : "") + Text(names[i]);
+  return message + ", not \"" + ShownName(given) + "\"";
+}

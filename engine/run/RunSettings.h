@@ -1,0 +1,51 @@
+// What a run does, as one value, and the one place its names are read.
+//
+// Every door (the window, the command line, the library, Python and its
+// Dask helper) says the same things with the same names: a rule set, a
+// text mode, an output form, paragraphs, numbers, tags and where one-file
+// results go. Names are read in any letter case; text modes also by the
+// usual names of what they stand for (base/TextMode.h).
+#pragma once
+
+#include "base/Text.h"
+#include "base/TextMode.h"
+#include "formats/SentenceFormats.h"
+#include "rules/ExtendedRules.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+struct TRunSettings {
+  TRuleSet Rules = TRuleSet::Specified;
+  TTextMode Mode = TTextMode::Utf8;
+  // Lines joined into paragraphs, which blank lines separate.
+  bool Paragraphs = false;
+  // How sentences are written (SentenceFormats.h); numbers and tags are
+  // for the seg form only.
+  TOutputFormat Format = TOutputFormat::Seg;
+  bool LineNumbers = false;
+  bool Tags = false;
+  // One results file for the whole run (OneFileName: see run/RunPlan.h for
+  // the name it gives), or else one beside each input.
+  bool OneFile = false;
+  Text OneFileName;
+};
+
+// "specified" or "extended".
+std::optional<TRuleSet> ParseRuleSet(std::string_view name);
+// "seg", "plain" or "jsonl".
+std::optional<TOutputFormat> ParseOutputFormat(std::string_view name);
+
+// The names each takes, the usual one first: for messages and help.
+std::vector<std::string_view> RuleSetNames();
+std::vector<std::string_view> OutputFormatNames();
+std::vector<std::string_view> TextModeNames();
+std::string_view RuleSetName(TRuleSet rules);
+std::string_view OutputFormatName(TOutputFormat format);
+
+// «rules must be one of specified, extended, not "x"»: what every door
+// says of a name that is none of them; what is "rules", "format" or
+// "encoding".
+Text UnknownNameMessage(std::string_view what, std::string_view given,
+                        const std::vector<std::string_view>& names);
