@@ -215,7 +215,7 @@ TEST(Create, MakesTheListOnlyWhereNothingIs) {
 
 // Lines read from a file that lost its end would pass for the whole file:
 // the open error, and no results are saved. A file that cannot be mapped is
-// read, and strace makes its second read find the end; a mapped one is cut
+// read in ranges, and strace makes its second read find the end; a mapped one is cut
 // while its mapping is made (strace holds the call back).
 TEST(SegmentFile, AFileThatGetsShorterWhileReadIsAnError) {
   struct TCase {
@@ -223,7 +223,7 @@ TEST(SegmentFile, AFileThatGetsShorterWhileReadIsAnError) {
     std::string Strace, Meanwhile;
   };
   const TCase cases[] = {
-      {"read", "-e inject=mmap:error=ENODEV -e inject=read:retval=0:when=2", ""},
+      {"read", "-e inject=mmap:error=ENODEV -e inject=pread64:retval=0:when=2", ""},
       {"mapped", "-e inject=mmap:delay_exit=1500000", "sleep 0.5; truncate -s 100 in.txt"},
   };
   for (const TCase& c : cases) {

@@ -2,7 +2,7 @@
 
 #include "cleanup/CleanUp.h"
 #include "base/Errors.h"
-#include "files/MappedFile.h"
+#include "files/InputFile.h"
 #include "rules/BuiltInLists.h"
 #include "rules/Matchers.h"
 
@@ -395,19 +395,36 @@ void TSentenceSegment::SetRuleSet(TRuleSet rules) {
 
 void TSentenceSegment::SegmentFile(const Text& FileName) {
   FPieceList.Clear();
-  struct stat info {};
-  const TDescriptor fd = OpenLineFile(FileName, info); // an open error leaves everything as it was
+  TInputFile input;
+  // An open error leaves everything as it was.
+  input.Open(FileName, /*map=*/true, FMode, FileBlock);
   const size_t kept = FSentenceList.Count();
   const size_t keptSpans = FSpans.size();
   BeginInput();
   try {
-    // Blocks of whole lines, as the command line reads them: the same scan
-    // over the same bytes.
-    TMappedFile mapped;
-    if (S_ISREG(info.st_mode) && mapped.Map(fd.Get(), static_cast<size_t>(info.st_size)))
-      SegmentMapped(FileName, fd.Get(), info, mapped);
-    else
-      SegmentRead(FileName, fd.Get(), info);
+    // Blocks of whole lines, as the batch run reads them: the same reader,
+    // the same scan over the same bytes.
+    TInputLines lines;
+    auto segment = [&] {
+      if (lines.Error != 0) throw EFOpenError(FileName, lines.Error);
+      FTextOrigin = lines.Origin;
+      input.Bring(lines.Lines);
+      const bool goesOn = SegmentLines(lines.Lines); // false: a NUL ended the content
+      input.Done(lines.Lines);
+      return goesOn;
+    };
+    if (input.Ranged()) {
+      for (off_t from = input.Start(); from < input.Size(); from += FileBlock) {
+        lines = input.ReadRange(from, std::min<off_t>(from + FileBlock, input.Size()), FBlock,
+                                false);
+        if (!segment()) break;
+      }
+    } else {
+      while (input.NextBlock(FBlock, lines))
+        if (!segment()) break;
+      if (lines.Error != 0) throw EFOpenError(FileName, lines.Error);
+    }
+    if (input.Shrank()) throw EFOpenError(FileName, FileShrank);
     FlushParagraph();
   } catch (...) {
     // A read that fails part way leaves the results as they were before.
@@ -417,41 +434,8 @@ void TSentenceSegment::SegmentFile(const Text& FileName) {
     FParagraph.clear();
     throw;
   }
-  FSources.push_back(TFileId::Of(info));
-}
-
-// A regular file, mapped: read as it was when it was opened, without a copy.
-void TSentenceSegment::SegmentMapped(const Text& FileName, int fd, const struct stat& info,
-                                     const TMappedFile& mapped) {
-  const std::string_view all = mapped.View();
-  for (size_t at = ByteOrderMarkLength(all, FMode), end = 0; at < all.size(); at = end) {
-    end = LineEnds::BlockEnd(all, at, FileBlock);
-    FTextOrigin = at;
-    if (!SegmentLines(all.substr(at, end - at))) break; // a NUL ends the content
-    mapped.Done(at, end);
-  }
-  // Bytes a shortened file lost read as zeros, like a NUL that ends its
-  // content: its size tells.
-  struct stat now {};
-  if (mapped.Cut() || (fstat(fd, &now) == 0 && now.st_size < info.st_size))
-    throw EFOpenError(FileName, FileShrank);
-}
-
-// Any other file, or one that cannot be mapped: read block by block.
-void TSentenceSegment::SegmentRead(const Text& FileName, int fd, const struct stat& info) {
-  TBlockReader reader(fd, FileBlock);
-  int error = 0;
-  bool goesOn = true;
-  while (goesOn && reader.Next(FBlock, error)) {
-    const size_t mark = reader.BlockStart() == 0 ? ByteOrderMarkLength(FBlock.View(), FMode) : 0;
-    FTextOrigin = reader.BlockStart() + mark;
-    goesOn = SegmentLines(FBlock.View().substr(mark));
-  }
-  if (error != 0) throw EFOpenError(FileName, error);
-  // Lines read from a file that lost its end would pass for all of it.
-  if (goesOn && !reader.EndedAtNul() && S_ISREG(info.st_mode) &&
-      reader.BytesRead() < static_cast<unsigned long long>(info.st_size))
-    throw EFOpenError(FileName, FileShrank);
+  struct stat info {};
+  if (fstat(input.Fd(), &info) == 0) FSources.push_back(TFileId::Of(info));
 }
 
 bool TSentenceSegment::SegmentBytes(std::string_view content) {

@@ -43,7 +43,6 @@
 #include "rules/ComFunc.h"
 #include "rules/ExtendedRules.h"
 #include "files/LineFile.h"
-#include "files/MappedFile.h"
 #include "rules/Matchers.h"
 #include "base/Text.h"
 
@@ -183,11 +182,6 @@ class TSentenceSegment {
   // makes its block longer).
   static constexpr size_t FileBlock = size_t{256} << 10;
 
-  // The file's lines, from its mapping or read; throw EFOpenError when a
-  // read fails or the file gets shorter.
-  void SegmentMapped(const Text& FileName, int fd, const struct stat& info,
-                     const TMappedFile& mapped);
-  void SegmentRead(const Text& FileName, int fd, const struct stat& info);
   // Every line of text; false when a NUL ended it.
   bool SegmentLines(std::string_view text);
   // The line text[start, end) of a text whose scan bits are bits; its

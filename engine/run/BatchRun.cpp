@@ -1,7 +1,7 @@
 #include "run/BatchRun.h"
 
 #include "base/Errors.h"
-#include "files/MappedFile.h"
+#include "files/InputFile.h"
 #include "run/RunPlan.h"
 #include "base/TextMode.h"
 
@@ -29,16 +29,11 @@ Text ReadFailure(const Text& path, int error) {
 
 struct TInput {
   std::string Path;
-  TDescriptor Owned; // what the run opened itself (not standard input)
-  int Fd = -1;
+  TInputFile File;
   bool Opened = false;
   bool SetAside = false; // told why up front, never read
   bool FirstSent = false;
-  // A pipe or a device is read in turn, block by block; a regular file is
-  // cut at fixed offsets, and each job reads its own range.
-  std::unique_ptr<TBlockReader> Reader;
-  off_t Start = 0, Size = 0, Next = 0; // regular files: the range still to hand out
-  TMappedFile Mapped;                  // a regular file's bytes, when it could be mapped
+  off_t Next = 0; // a regular file: where the range still to hand out begins
   // Written by the writer only.
   uint64_t LinesDone = 0; // lines (paragraphs) of the blocks written so far
   bool Ended = false;     // a NUL ended the content: later blocks are dropped
@@ -64,11 +59,8 @@ struct TJobWork {
   int ReadError = 0;  // reading it failed (or the file got shorter)
   unsigned long long Bytes = 0;
   std::string_view Lines; // the whole lines to segment
-  // FileRange: the descriptor or the mapped file, and the nominal range:
-  // the lines that start after From's line up to those that start after
-  // To's.
-  int Fd = -1;
-  const TMappedFile* Mapped = nullptr;
+  // FileRange: the input, and the nominal range (TInputFile::ReadRange).
+  const TInputFile* File = nullptr;
   off_t From = 0, To = 0;
   bool EndsContent = false; // a NUL ends the content in these lines
   uint64_t Origin = 0;      // where Lines begin in the input's content
@@ -140,117 +132,6 @@ void Render(TJob& job, const std::string& path, TOutputFormat format, bool parag
                                             lines.size() - span.Start, writeText);
       job.Out.SetSizeReserved(static_cast<size_t>(out - job.Out.Data()));
     }
-  }
-}
-
-// Where the block that starts at nominal offset `at` begins: just after the
-// first line end at or after it (an LF, or a CR that no LF follows; the
-// content's first block begins at its first byte, `first`), so
-// that neighbouring jobs, each working it out alone, agree on every
-// boundary and never split a line or a CR LF. window holds the file's bytes
-// from `base` on; false when the window does not reach far enough to tell.
-bool BoundaryIn(std::string_view window, off_t base, off_t at, off_t first, off_t size,
-                bool paragraphs, off_t& boundary) {
-  if (at <= first || at >= size) {
-    boundary = std::min(std::max(at, first), size);
-    return true;
-  }
-  const bool final = base + static_cast<off_t>(window.size()) >= size;
-  for (size_t from = static_cast<size_t>(at - base);;) {
-    const LineEnds::TLineEnd end = LineEnds::Find(window, from, final);
-    if (!end.Known) return false; // a line end may be just beyond: read on
-    if (end.Nul) {                // no line end; what follows the first NUL is dropped anyway
-      from = end.Stop + 1;
-      continue;
-    }
-    boundary = end.Stop == window.size() ? size : base + static_cast<off_t>(end.Next);
-    break;
-  }
-  // With paragraphs: on to the start of the next blank line, so that no
-  // paragraph is cut. Neighbours still agree: that place depends only on
-  // the line start found, and on nothing before it.
-  if (!paragraphs || boundary == size) return true;
-  const std::optional<size_t> after =
-      LineEnds::NextParagraphBoundary(window, static_cast<size_t>(boundary - base), final);
-  if (!after) return false;
-  boundary = *after == SIZE_MAX ? size : std::min(size, base + static_cast<off_t>(*after));
-  return true;
-}
-
-// Where the whole lines of the job's range lie in window, the file's bytes
-// from the range's start on: false when the window does not reach far
-// enough to tell. A range inside one long line holds no line of its own:
-// the job whose range holds the line's start takes the line whole. So a job
-// looks no further than its range (and one byte, for a CR LF) for its start.
-bool LinesIn(TJobWork& work, std::string_view window, off_t first, off_t size, bool paragraphs) {
-  const off_t base = work.From;
-  off_t start = 0, end = 0;
-  if (work.From > first && work.To < size) {
-    const std::string_view head =
-        window.substr(0, std::min(window.size(), static_cast<size_t>(work.To - base) + 1));
-    if (!BoundaryIn(head, base, work.From, first, size, false, start) || start > work.To) {
-      work.Lines = {};
-      return true;
-    }
-    // With paragraphs, the range holds a paragraph's start only if a blank
-    // line starts in it; inside a long paragraph the job looks no further.
-    if (paragraphs) {
-      const size_t last = static_cast<size_t>(work.To - base);
-      const std::optional<size_t> blank =
-          LineEnds::NextParagraphBoundary(window, static_cast<size_t>(start - base),
-                                          base + static_cast<off_t>(window.size()) >= size, last);
-      if (!blank) return false;
-      if (*blank > last) { // none, or a NUL ends the content first
-        work.Lines = {};
-        return true;
-      }
-    }
-  }
-  if (!BoundaryIn(window, base, work.From, first, size, paragraphs, start) ||
-      !BoundaryIn(window, base, work.To, first, size, paragraphs, end))
-    return false;
-  end = std::max(end, start);
-  work.Lines = window.substr(static_cast<size_t>(start - base), static_cast<size_t>(end - start));
-  return true;
-}
-
-// Finds the whole lines of the job's range: in the mapped file, or else
-// read into its block, each read going a little past the range's end to
-// find where its last line ends. A file that ends before the size it had
-// when it was opened has lost lines the results would silently lack: that
-// is the read failure FileShrank.
-void ReadRange(TJob& job, off_t first, off_t size, bool paragraphs) {
-  TJobWork& work = job.Work;
-  work.Bytes = static_cast<unsigned long long>(work.To - work.From);
-  if (work.Mapped != nullptr) {
-    // The map reaches the size the file had when it was opened.
-    LinesIn(work, work.Mapped->View().substr(static_cast<size_t>(work.From)), first, size,
-            paragraphs);
-    work.Origin = static_cast<uint64_t>(work.Lines.data() - work.Mapped->View().data() - first);
-    return;
-  }
-  constexpr off_t Margin = 64 << 10;
-  const off_t base = work.From;
-  off_t want = std::min(work.To + Margin, size) - base;
-  job.Block.Clear();
-  for (;;) {
-    job.Block.Reserve(static_cast<size_t>(want));
-    while (job.Block.Size() < static_cast<size_t>(want)) {
-      const ssize_t got = ReadSome(work.Fd, job.Block.Data() + job.Block.Size(),
-                                   static_cast<size_t>(want) - job.Block.Size(),
-                                   base + static_cast<off_t>(job.Block.Size()));
-      if (got <= 0) {
-        work.ReadError = got < 0 ? errno : FileShrank;
-        return;
-      }
-      job.Block.Resize(job.Block.Size() + static_cast<size_t>(got));
-    }
-    if (LinesIn(work, job.Block.View(), first, size, paragraphs)) {
-      work.Origin = static_cast<uint64_t>(work.From - first) +
-                    static_cast<uint64_t>(work.Lines.data() - job.Block.Data());
-      return;
-    }
-    want = std::min<off_t>(want * 2, size - base); // a long line: read further
   }
 }
 
@@ -356,37 +237,23 @@ struct TBatchRun::TState {
 
 bool TBatchRun::TState::OpenInput(TInput& input) {
   if (input.SetAside) return false; // the user was told why up front
-  struct stat info {};
-  if (input.Path == "-") {
-    input.Fd = STDIN_FILENO;
-    if (fstat(input.Fd, &info) != 0) info.st_mode = 0;
-  } else {
-    try {
-      input.Owned = OpenLineFile(input.Path, info);
-      input.Fd = input.Owned.Get();
-    } catch (const EFileError& e) {
-      Say(e.what());
-      return false;
-    }
+  try {
+    input.File.Open(input.Path, Options.MapFiles, Mode, Options.BlockSize);
+  } catch (const EFileError& e) {
+    Say(e.what());
+    return false;
   }
-  const off_t at = S_ISREG(info.st_mode) ? lseek(input.Fd, 0, SEEK_CUR) : -1;
-  if (at >= 0) {
-    input.Start = input.Next = at;
-    input.Size = std::max<off_t>(info.st_size, at);
-    if (Options.MapFiles) input.Mapped.Map(input.Fd, static_cast<size_t>(input.Size)); // or read
+  if (input.File.Ranged()) {
+    input.Next = input.File.Start();
   } else {
-    input.Reader = std::make_unique<TBlockReader>(input.Fd, Options.BlockSize);
-    input.Reader->SetParagraphs(Options.Paragraphs);
-    input.Reader->SetLineBuffered(Options.LineBuffered);
+    input.File.Reader().SetParagraphs(Options.Paragraphs);
+    input.File.Reader().SetLineBuffered(Options.LineBuffered);
   }
   return true;
 }
 
 void TBatchRun::TState::CloseInput(TInput& input) {
-  input.Mapped.Unmap();
-  input.Owned.Close();
-  input.Fd = -1;
-  input.Reader.reset();
+  input.File.Close();
 }
 
 bool TBatchRun::TState::ReadNext(TJob& job) {
@@ -408,22 +275,24 @@ bool TBatchRun::TState::ReadNext(TJob& job) {
       return true;
     }
   }
-  if (!input.Reader && input.Next < input.Size) {
+  if (input.File.Ranged() && input.Next < input.File.Size()) {
     // The range is read by the job, outside this lock.
     work.Kind = TJobKind::FileRange;
-    work.Fd = input.Fd;
-    if (input.Mapped.IsMapped()) work.Mapped = &input.Mapped;
+    work.File = &input.File;
     work.From = input.Next;
-    work.To = std::min<off_t>(input.Next + static_cast<off_t>(Options.BlockSize), input.Size);
+    work.To =
+        std::min<off_t>(input.Next + static_cast<off_t>(Options.BlockSize), input.File.Size());
     input.Next = work.To;
     return true;
   }
-  if (input.Reader && input.Reader->Next(job.Block, work.ReadError)) {
+  if (TInputLines lines; !input.File.Ranged() && input.File.NextBlock(job.Block, lines)) {
     work.Kind = TJobKind::PipeBlock;
     work.Bytes = job.Block.Size();
-    work.Lines = job.Block.View();
-    work.Origin = input.Reader->BlockStart();
+    work.Lines = lines.Lines;
+    work.Origin = lines.Origin;
     return true;
+  } else {
+    work.ReadError = lines.Error;
   }
   // The descriptor stays open until the writer has this end: jobs still
   // reading their ranges use it.
@@ -584,15 +453,10 @@ void TBatchRun::TState::WriteSentences(TJob& job, TInput& input) {
 }
 
 void TBatchRun::TState::FinishInput(TInput& input) {
-  // A mapped file that got shorter reads as zeros where its lines were,
-  // which would pass for a NUL that ends its content: its size, now that
-  // every job is done with it, tells.
-  if (input.Mapped.IsMapped() && !input.Failed) {
-    struct stat now {};
-    if (input.Mapped.Cut() || (fstat(input.Fd, &now) == 0 && now.st_size < input.Size)) {
-      input.Failed = true;
-      Say(ReadFailure(input.Path, FileShrank));
-    }
+  // Now that every job is done with it: nothing went missing unseen.
+  if (!input.Failed && input.File.Shrank()) {
+    input.Failed = true;
+    Say(ReadFailure(input.Path, FileShrank));
   }
   CloseInput(input);
   if (!input.Failed) {
@@ -621,30 +485,30 @@ void TBatchRun::TState::WorkerLoop() {
         return;
       }
       TJobWork& work = job->Work;
-      if (work.Kind == TJobKind::FileRange)
-        ReadRange(*job, Inputs[work.Input].Start, Inputs[work.Input].Size, Options.Paragraphs);
+      if (work.Kind == TJobKind::FileRange) {
+        work.Bytes = static_cast<unsigned long long>(work.To - work.From);
+        const TInputLines lines =
+            work.File->ReadRange(work.From, work.To, job->Block, Options.Paragraphs);
+        work.Lines = lines.Lines;
+        work.Origin = lines.Origin;
+        work.ReadError = lines.Error;
+      }
       if ((work.Kind == TJobKind::FileRange || work.Kind == TJobKind::PipeBlock) &&
           work.ReadError == 0) {
         job->Segmenter->ClearResults();
-        if (work.Origin == 0) {
-          const size_t mark = ByteOrderMarkLength(work.Lines, Mode);
-          work.Lines.remove_prefix(mark);
-          work.Origin += mark;
-        }
-        const TMappedFile* mapped = work.Lines.empty() ? nullptr : work.Mapped;
-        const size_t at =
-            mapped == nullptr ? 0 : static_cast<size_t>(work.Lines.data() - mapped->View().data());
         // Faulting in pages one at a time is slow, above all for threads
         // that share a mapping; one call per job is not.
-        if (mapped != nullptr) mapped->Bring(at, at + work.Lines.size());
+        if (work.File != nullptr) work.File->Bring(work.Lines);
         // A NUL ends the input's content: what follows it is dropped.
         work.EndsContent = !job->Segmenter->SegmentBytes(work.Lines);
         work.LineCount = job->Segmenter->LinesRead();
         if (Options.Format != TOutputFormat::Seg)
           Render(*job, Inputs[work.Input].Path, Options.Format, Options.Paragraphs,
                  LinesBefore(work));
-        if (work.Mapped != nullptr && work.Mapped->Cut()) work.ReadError = FileShrank;
-        if (mapped != nullptr) mapped->Done(at, at + work.Lines.size());
+        if (work.File != nullptr) {
+          if (work.File->Cut()) work.ReadError = FileShrank;
+          work.File->Done(work.Lines);
+        }
       }
       Deposit(job);
     }
