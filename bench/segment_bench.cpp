@@ -7,8 +7,8 @@
 // /dev/shm (or to QUORVEL_BENCH_OUT, a folder, when set). Each benchmark
 // runs 5 times and reports the median: on a shared virtual machine single
 // runs vary by a fifth.
-#include "files/LineFile.h"
 #include "base/TextMode.h"
+#include "files/LineFile.h"
 #include "rules/unSentenceSegment.h"
 
 #include <algorithm>

@@ -3,16 +3,16 @@
 // are byte for byte the same; inputs are cut into blocks of whole lines and
 // segmented on every core.
 #include "AbbrevSearch.h"
-#include "run/BatchRun.h"
 #include "base/Errors.h"
-#include "files/ExitSignals.h"
-#include "files/FileLayer.h"
 #include "base/RunTiming.h"
 #include "base/TextMode.h"
+#include "files/ExitSignals.h"
+#include "files/FileLayer.h"
+#include "quorvel/version.h"
 #include "rules/BuiltInLists.h"
 #include "rules/unSentenceSegment.h"
+#include "run/BatchRun.h"
 #include "run/RunSettings.h"
-#include "quorvel/version.h"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -221,9 +221,9 @@ int main(int argc, char** argv) {
                  "seg (the results file form), plain (the sentences as written, LF),\n"
                  "jsonl (one object per sentence, with byte offsets)")
       ->type_name("FORM")
-      ->check(NameCheck("--format", OutputFormatNames(), [](const std::string& name) {
-        return ParseOutputFormat(name).has_value();
-      }))
+      ->check(
+          NameCheck("--format", OutputFormatNames(),
+                    [](const std::string& name) { return ParseOutputFormat(name).has_value(); }))
       ->capture_default_str();
   app.add_flag("-p,--paragraphs", options.Paragraphs,
                "join lines into paragraphs (blank lines between): sentences may span lines");
@@ -258,7 +258,8 @@ int main(int argc, char** argv) {
               << "Run with --help for more information." << std::endl;
     return ExitUsage;
   }
-  if (*ParseOutputFormat(options.Format) != TOutputFormat::Seg && (options.LineNumbers || options.Tags)) {
+  if (*ParseOutputFormat(options.Format) != TOutputFormat::Seg &&
+      (options.LineNumbers || options.Tags)) {
     std::cerr << ProgramName << ": --line-numbers and --tags apply to --format seg only\n"
               << "Run with --help for more information." << std::endl;
     return ExitUsage;

@@ -2,12 +2,12 @@
 // running the real patterns, on any line, in every text mode and with both
 // vector widths.
 #include "FuzzSupport.h"
-#include "scan/ByteClasses.h"
-#include "cleanup/CleanUp.h"
-#include "files/LineFile.h"
 #include "ReferenceSegmenter.h"
 #include "SegmentationChecks.h"
+#include "cleanup/CleanUp.h"
+#include "files/LineFile.h"
 #include "rules/unSentenceSegment.h"
+#include "scan/ByteClasses.h"
 
 #include <memory>
 #include <string>

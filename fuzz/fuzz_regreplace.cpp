@@ -1,7 +1,7 @@
 // RegReplace on any template (and subject), against the template rules
 // applied here byte by byte to the engine's matches.
-#include "rules/ComFunc.h"
 #include "FuzzSupport.h"
+#include "rules/ComFunc.h"
 #include "rules/RegExpr.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The Python module's native part: the facade's calls, with the GIL let go
 // while they work. Arguments are checked by the package's Python side.
+#include <optional>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <quorvel/quorvel.h>
-#include <optional>
 #include <system_error>
 
 namespace py = pybind11;
@@ -138,8 +138,7 @@ PYBIND11_MODULE(_quorvel, m) {
       [](const std::vector<std::string>& parts, const std::string& output, bool lineNumbers,
          const std::vector<std::string>& protect) {
         py::gil_scoped_release free;
-        return quorvel::JoinResults(parts, {.output = output, .lineNumbers = lineNumbers},
-                                    protect);
+        return quorvel::JoinResults(parts, {.output = output, .lineNumbers = lineNumbers}, protect);
       },
       py::arg("parts"), py::arg("output"), py::arg("line_numbers"), py::arg("protect"));
   m.attr("__version__") = quorvel::Version();

@@ -4,8 +4,8 @@
 // the fuzz targets.
 #pragma once
 
-#include "rules/AbbrevList.h"
 #include "cleanup/CleanUp.h"
+#include "rules/AbbrevList.h"
 #include "rules/ComFunc.h"
 #include "rules/Matchers.h"
 #include "rules/RegExpr.h"

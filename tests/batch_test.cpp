@@ -1,8 +1,8 @@
 // Whole runs cut into blocks and spread over threads: the bytes written must
 // be those that SegmentFile and SaveResults write for the same inputs.
-#include "run/BatchRun.h"
-#include "files/OutputNames.h"
 #include "TestSupport.h"
+#include "files/OutputNames.h"
+#include "run/BatchRun.h"
 
 #include <atomic>
 #include <chrono>

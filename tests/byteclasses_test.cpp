@@ -1,7 +1,7 @@
 // The one-pass byte scan at every vector width against the classes written
 // out byte by byte.
-#include "scan/ByteClasses.h"
 #include "TestSupport.h"
+#include "scan/ByteClasses.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,12 +1,12 @@
 // The hand-written matchers against the pattern engine running the real
 // patterns, step for step as the splitter's rules describe them, over many
 // generated lines.
-#include "rules/ComFunc.h"
-#include "files/LineFile.h"
-#include "rules/Matchers.h"
 #include "ReferenceSegmenter.h"
 #include "SegmentationChecks.h"
 #include "TestSupport.h"
+#include "files/LineFile.h"
+#include "rules/ComFunc.h"
+#include "rules/Matchers.h"
 #include "rules/unSentenceSegment.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "rules/ExtendedRules.h"
 #include "TestSupport.h"
+#include "rules/ExtendedRules.h"
 #include "rules/unSentenceSegment.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // How results and the abbreviation file reach the disk, and what survives a
 // failure: the results writer, the list's creation, reads that come up
 // short.
+#include "TestSupport.h"
 #include "base/Errors.h"
 #include "files/FileLayer.h"
 #include "files/LineFile.h"
 #include "files/MappedFile.h"
-#include "TestSupport.h"
 #include "rules/unSentenceSegment.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // Sentences as written: the spans the segmenter keeps, the paragraphs it
 // joins, and the plain and jsonl forms.
-#include "formats/JsonText.h"
-#include "scan/Isa.h"
-#include "formats/SentenceFormats.h"
 #include "TestSupport.h"
+#include "formats/JsonText.h"
+#include "formats/SentenceFormats.h"
 #include "rules/unSentenceSegment.h"
+#include "scan/Isa.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -220,7 +220,8 @@ TEST(Formats, JsonTextIsValidForAnyBytes) {
         const std::string_view piece =
             std::string_view(block).substr(2, pad.size() + c.Text.size() + tail.size());
         for (const Isa::TKernels* kernels : Isa::Supported()) {
-          const char* end = kernels->WriteJsonText(wide.data(), piece.data(), piece.size(), block.size() - 2);
+          const char* end =
+              kernels->WriteJsonText(wide.data(), piece.data(), piece.size(), block.size() - 2);
           EXPECT_EQ(std::string_view(wide.data(), static_cast<size_t>(end - wide.data())),
                     pad + c.Json + tail)
               << c.Text << " inside a block, after " << before;

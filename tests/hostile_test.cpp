@@ -4,10 +4,10 @@
 // the memory the engine promises: a line is held whole, with its cleaned
 // form, its pieces and its results, so at most five times the longest line
 // beyond a fixed amount.
-#include "scan/ByteClasses.h"
-#include "cleanup/CleanUp.h"
 #include "TestSupport.h"
+#include "cleanup/CleanUp.h"
 #include "rules/unSentenceSegment.h"
+#include "scan/ByteClasses.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
+#include "TestSupport.h"
 #include "base/Errors.h"
 #include "files/LineFile.h"
-#include "TestSupport.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "base/Errors.h"
-#include "files/OutputNames.h"
 #include "TestSupport.h"
+#include "base/Errors.h"
 #include "base/TextMode.h"
+#include "files/OutputNames.h"
 
 #include <gtest/gtest.h>
 

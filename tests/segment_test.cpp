@@ -1,6 +1,6 @@
-#include "base/Errors.h"
 #include "SegmentationChecks.h"
 #include "TestSupport.h"
+#include "base/Errors.h"
 #include "rules/BuiltInLists.h"
 #include "rules/unSentenceSegment.h"
 

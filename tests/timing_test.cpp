@@ -1,6 +1,6 @@
 // How a run states the time it took.
-#include "base/RunTiming.h"
 #include "TestSupport.h"
+#include "base/RunTiming.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

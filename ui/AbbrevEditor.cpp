@@ -1,11 +1,11 @@
 #include "AbbrevEditor.h"
 
-#include "rules/ComFunc.h"
 #include "Dialogs.h"
+#include "TextCodec.h"
 #include "base/Errors.h"
 #include "files/FileLayer.h"
 #include "files/LineFile.h"
-#include "TextCodec.h"
+#include "rules/ComFunc.h"
 #include "rules/unSentenceSegment.h"
 
 #include <QGridLayout>

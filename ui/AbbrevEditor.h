@@ -5,8 +5,8 @@
 // writer as the results; the window asks before unsaved changes are left.
 #pragma once
 
-#include "files/LineFile.h"
 #include "base/TextMode.h"
+#include "files/LineFile.h"
 
 #include <QWidget>
 #include <string>

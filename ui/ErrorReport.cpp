@@ -1,8 +1,8 @@
 #include "ErrorReport.h"
 
 #include "Dialogs.h"
-#include "base/Errors.h"
 #include "TextCodec.h"
+#include "base/Errors.h"
 
 #include <QGuiApplication>
 #include <cstdio>

@@ -2,9 +2,9 @@
 #include "Dialogs.h"
 #include "ErrorReport.h"
 #include "StartUp.h"
+#include "Unit1.h"
 #include "base/TextMode.h"
 #include "files/ExitSignals.h"
-#include "Unit1.h"
 
 #include <clocale>
 #include <cstdio>

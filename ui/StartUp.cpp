@@ -1,12 +1,12 @@
 #include "StartUp.h"
 
+#include "quorvel/version.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <xcb/xcb.h>
-
-#include "quorvel/version.h"
 
 namespace StartUp {
 namespace {

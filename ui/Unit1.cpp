@@ -2,18 +2,18 @@
 
 #include "AbbrevEditor.h"
 #include "AboutInfo.h"
-#include "rules/ComFunc.h"
 #include "ErrorReport.h"
-#include "base/Errors.h"
 #include "FolderListing.h"
 #include "InputBlock.h"
-#include "run/RunPlan.h"
-#include "rules/RegExpr.h"
-#include "base/RunTiming.h"
 #include "TextCodec.h"
 #include "Widgets.h"
+#include "base/Errors.h"
+#include "base/RunTiming.h"
 #include "quorvel/version.h"
+#include "rules/ComFunc.h"
+#include "rules/RegExpr.h"
 #include "rules/unSentenceSegment.h"
+#include "run/RunPlan.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "Scorer.h"
 
-#include "rules/ComFunc.h"
 #include "base/TextMode.h"
+#include "rules/ComFunc.h"
 
 #include <algorithm>
 #include <stdexcept>

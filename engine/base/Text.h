@@ -8,3 +8,17 @@
 #include <string_view>
 
 using Text = std::string;
+
+// A blank byte: 00-20, controls and the space. Lines and sentences are
+// trimmed of these, and a line of nothing else is a blank line.
+constexpr bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= 0x20;
+}
+
+// text without the blank bytes at either end.
+constexpr std::string_view TrimBlanks(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}

@@ -1,5 +1,6 @@
 #include "cleanup/CleanUp.h"
 
+#include "base/Text.h"
 #include "rules/ComFunc.h"
 
 #include <cstring>
@@ -122,8 +123,8 @@ class TSpacer {
 // space, a hyphen or a bracket) are plain text. Returns whether anything
 // changed. Marks and changes are taken in the order of their bytes, in one
 // walk over the blocks.
-bool SpaceOut(std::string_view text, const ByteClasses::TBitBlock* blocks, size_t offset, bool fullWidth,
-              TScratch& scratch) {
+bool SpaceOut(std::string_view text, const ByteClasses::TBitBlock* blocks, size_t offset,
+              bool fullWidth, TScratch& scratch) {
   const char* p = text.data();
   const size_t n = text.size();
   TSpacer spacer(text, scratch);
@@ -306,7 +307,7 @@ void MapBack(std::string_view line, std::string_view cleaned, TTextMode mode,
       ++j;
     } else if (b == ' ') {
       stand(i++, j, j);
-    } else if (j < n && static_cast<unsigned char>(line[j]) <= 0x20) {
+    } else if (j < n && IsBlank(line[j])) {
       ++j;
     } else {
       size_t length = 0;

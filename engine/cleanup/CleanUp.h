@@ -10,10 +10,10 @@
 #pragma once
 
 #include "base/ByteBuffer.h"
-#include "scan/ByteClasses.h"
-#include "formats/Offsets.h"
 #include "base/Text.h"
 #include "base/TextMode.h"
+#include "formats/Offsets.h"
+#include "scan/ByteClasses.h"
 
 #include <string>
 #include <string_view>

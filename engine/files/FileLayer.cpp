@@ -1,7 +1,7 @@
 #include "files/FileLayer.h"
 
-#include "scan/ByteScan.h"
 #include "base/Errors.h"
+#include "scan/ByteScan.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -135,7 +135,7 @@ namespace {
 
 bool IsBlankLine(std::string_view bytes, size_t from, size_t stop) {
   for (size_t i = from; i < stop; ++i)
-    if (static_cast<unsigned char>(bytes[i]) > 0x20) return false;
+    if (!IsBlank(bytes[i])) return false;
   return true;
 }
 

@@ -128,8 +128,7 @@ TInputLines TInputFile::WithoutMark(std::string_view lines, uint64_t origin) con
   return {lines, origin, 0};
 }
 
-TInputLines TInputFile::ReadRange(off_t from, off_t to, TByteBuffer& block,
-                                  bool paragraphs) const {
+TInputLines TInputFile::ReadRange(off_t from, off_t to, TByteBuffer& block, bool paragraphs) const {
   std::string_view lines;
   if (FMapped.IsMapped()) {
     // The map reaches the size the file had when it was opened.

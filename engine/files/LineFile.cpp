@@ -1,7 +1,7 @@
 #include "files/LineFile.h"
 
-#include "scan/ByteScan.h"
 #include "base/Errors.h"
+#include "scan/ByteScan.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -11,9 +11,9 @@
 #pragma once
 
 #include "base/ByteBuffer.h"
+#include "base/Text.h"
 #include "files/FileLayer.h"
 #include "formats/Offsets.h"
-#include "base/Text.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "rules/ComFunc.h"
 
-#include "scan/ByteScan.h"
 #include "rules/RegExpr.h"
+#include "scan/ByteScan.h"
 
 #include <algorithm>
 #include <array>

@@ -73,13 +73,8 @@ class TComFunc {
   static Text ReplaceAll(std::string_view text, std::string_view search,
                          std::string_view replacement, TTextMode mode);
 
-  // Removes every byte 00-20 from both ends.
-  static std::string_view Trim(std::string_view text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
-    return text.substr(begin, end - begin);
-  }
+  // Removes every byte 00-20 from both ends (TrimBlanks).
+  static std::string_view Trim(std::string_view text) { return TrimBlanks(text); }
 
   // Appends Replacement expanded for the engine's current match to out.
   static void ExpandTemplate(const TRegExpr& engine, std::string_view Replacement, Text& out);

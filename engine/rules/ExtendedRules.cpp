@@ -1,5 +1,6 @@
 #include "rules/ExtendedRules.h"
 
+#include "base/Text.h"
 #include "rules/BuiltInLists.h"
 #include "rules/Matchers.h"
 
@@ -9,9 +10,6 @@
 
 namespace {
 
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= 0x20;
-}
 bool IsUpper(char c) {
   return c >= 'A' && c <= 'Z';
 }
@@ -22,7 +20,7 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 bool IsBlankOrLetter(char c) {
-  return IsUpper(c) || IsLower(c) || static_cast<unsigned char>(c) <= 0x20;
+  return IsUpper(c) || IsLower(c) || IsBlank(c);
 }
 bool IsEndMark(char c) {
   return c == '.' || c == '!' || c == '?';

@@ -34,8 +34,8 @@
 // treebank training text (bench/accuracy/learn_lists.py).
 #pragma once
 
-#include "rules/AbbrevList.h"
 #include "formats/Offsets.h"
+#include "rules/AbbrevList.h"
 
 #include <cstddef>
 #include <string_view>

@@ -5,9 +5,10 @@
 // (ByteClasses.h) that can start a match.
 #pragma once
 
+#include "base/Text.h"
+#include "formats/Offsets.h"
 #include "rules/AbbrevList.h"
 #include "scan/ByteClasses.h"
-#include "formats/Offsets.h"
 
 #include <algorithm>
 #include <array>
@@ -188,7 +189,7 @@ inline size_t EndMarkAt(const char* p, size_t n, size_t k) {
     // is the period alone.
     if (word == from || word == k) continue;
     size_t token = word; // the word as the list compares it, trimmed
-    while (token < k && static_cast<unsigned char>(p[token]) <= 0x20) ++token;
+    while (token < k && IsBlank(p[token])) ++token;
     if (abbrevs.IndexOf(std::string_view(p + token, k + 1 - token)) != -1) {
       from = k + 3; // behind the first byte of the next word
       continue;

@@ -1,7 +1,7 @@
 #include "rules/unSentenceSegment.h"
 
-#include "cleanup/CleanUp.h"
 #include "base/Errors.h"
+#include "cleanup/CleanUp.h"
 #include "files/InputFile.h"
 #include "rules/BuiltInLists.h"
 #include "rules/Matchers.h"
@@ -75,10 +75,6 @@ constexpr size_t ScanAhead = 64; // blocks of 64 bytes
 // takes them from the scan's bits when it ends, so that a gigabyte on one
 // line is not listed twice over.
 constexpr size_t MaxListedCandidates = 4096;
-
-bool IsBlank(char c) {
-  return static_cast<unsigned char>(c) <= 0x20;
-}
 
 } // namespace
 
@@ -415,8 +411,8 @@ void TSentenceSegment::SegmentFile(const Text& FileName) {
     };
     if (input.Ranged()) {
       for (off_t from = input.Start(); from < input.Size(); from += FileBlock) {
-        lines = input.ReadRange(from, std::min<off_t>(from + FileBlock, input.Size()), FBlock,
-                                false);
+        lines =
+            input.ReadRange(from, std::min<off_t>(from + FileBlock, input.Size()), FBlock, false);
         if (!segment()) break;
       }
     } else {

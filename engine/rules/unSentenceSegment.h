@@ -37,14 +37,14 @@
 // SaveResults at the end. A segmenter is not safe for concurrent calls.
 #pragma once
 
-#include "rules/AbbrevList.h"
-#include "scan/ByteClasses.h"
+#include "base/Text.h"
 #include "cleanup/CleanUp.h"
+#include "files/LineFile.h"
+#include "rules/AbbrevList.h"
 #include "rules/ComFunc.h"
 #include "rules/ExtendedRules.h"
-#include "files/LineFile.h"
 #include "rules/Matchers.h"
-#include "base/Text.h"
+#include "scan/ByteClasses.h"
 
 #include <cstdint>
 #include <functional>
@@ -219,9 +219,9 @@ class TSentenceSegment {
   TLineList FPieceList;
   TLineList FSentenceList;
   TMessageSink FShowMessage;
-  std::vector<TFileId> FSources;          // files segmented since the last ClearResults
-  std::vector<TFileId> FProtected;        // files results may never replace
-  TByteBuffer FBlock;                     // the block of the file being read
+  std::vector<TFileId> FSources;               // files segmented since the last ClearResults
+  std::vector<TFileId> FProtected;             // files results may never replace
+  TByteBuffer FBlock;                          // the block of the file being read
   std::vector<ByteClasses::TBitBlock> FBlocks; // the scan of the block
   CleanUp::TScratch FCleanScratch;
   Matchers::TCandidates FCandidates;

@@ -1,9 +1,9 @@
 #include "run/BatchRun.h"
 
 #include "base/Errors.h"
+#include "base/TextMode.h"
 #include "files/InputFile.h"
 #include "run/RunPlan.h"
-#include "base/TextMode.h"
 
 #include <algorithm>
 #include <atomic>

@@ -20,9 +20,9 @@
 // shorter while it is read is reported and gets no results.
 #pragma once
 
-#include "rules/AbbrevList.h"
-#include "files/LineFile.h"
 #include "base/Text.h"
+#include "files/LineFile.h"
+#include "rules/AbbrevList.h"
 #include "rules/unSentenceSegment.h"
 #include "run/RunSettings.h"
 
@@ -36,7 +36,7 @@
 // is the constructor's.
 struct TBatchOptions : TRunSettings {
   std::vector<Text> Inputs; // "-" stands for standard input
-  unsigned Jobs = 1; // 1: everything on the calling thread
+  unsigned Jobs = 1;        // 1: everything on the calling thread
   size_t BlockSize = TBlockReader::DefaultBlock;
   // Standard input and pipes are segmented as soon as whole lines come,
   // not a block at a time, and their results written at once: for

@@ -24,7 +24,8 @@ std::optional<TRuleSet> ParseRuleSet(std::string_view name) {
 }
 
 std::optional<TOutputFormat> ParseOutputFormat(std::string_view name) {
-  for (const TOutputFormat format : {TOutputFormat::Seg, TOutputFormat::Plain, TOutputFormat::Jsonl})
+  for (const TOutputFormat format :
+       {TOutputFormat::Seg, TOutputFormat::Plain, TOutputFormat::Jsonl})
     if (SameIgnoringCase(name, OutputFormatName(format))) return format;
   return std::nullopt;
 }
@@ -38,9 +39,8 @@ std::vector<std::string_view> OutputFormatNames() {
 }
 
 std::vector<std::string_view> TextModeNames() {
-  return {"utf-8",      "cp936",  "single-byte", "utf8",     "gbk",   "gb18030",
-          "gb2312",     "euc-cn", "latin1",      "latin-1",  "iso-8859-1",
-          "iso-8859-15", "cp1252"};
+  return {"utf-8",  "cp936",  "single-byte", "utf8",       "gbk",         "gb18030", "gb2312",
+          "euc-cn", "latin1", "latin-1",     "iso-8859-1", "iso-8859-15", "cp1252"};
 }
 
 std::string_view RuleSetName(TRuleSet rules) {

@@ -39,7 +39,8 @@ struct TBitBlock {
 };
 
 // Blocks [first, last) of text[0, size); bits past size are 0.
-void Classify(const char* text, size_t size, TTextMode mode, size_t first, size_t last, TBitBlock* out);
+void Classify(const char* text, size_t size, TTextMode mode, size_t first, size_t last,
+              TBitBlock* out);
 // The Marks alone, for text the clean-up has made.
 void ClassifyMarks(const char* text, size_t size, size_t first, size_t last, uint64_t* out);
 

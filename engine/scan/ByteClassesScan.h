@@ -44,7 +44,7 @@ inline TBitBlock ScanBlock(const char* p, const V::TTable& low, const V::TTable&
 // then dropped.
 template <bool Everything>
 inline TBitBlock ScanAt(const char* text, size_t size, size_t at, const V::TTable& low,
-                    const V::TTable& high) {
+                        const V::TTable& high) {
   if (at + 66 <= size) return ScanBlock<Everything>(text + at, low, high);
   char padded[64 + 2 + V::Width] = {};
   __builtin_memcpy(padded, text + at, size - at < 66 ? size - at : 66);
@@ -59,7 +59,7 @@ inline TBitBlock ScanAt(const char* text, size_t size, size_t at, const V::TTabl
 }
 
 void ClassifyBlocks(const char* text, size_t size, TTextMode mode, size_t first, size_t last,
-                   TBitBlock* out) {
+                    TBitBlock* out) {
   const Rules::TNibbleTables& tables = Rules::TablesFor(mode);
   const V::TTable low = V::Table(tables.Low.data()), high = V::Table(tables.High.data());
   for (size_t w = first; w < last; ++w) {

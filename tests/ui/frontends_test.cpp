@@ -3,13 +3,13 @@
 // locale by the one rule, so none of them cleans text in a mode the others
 // do not. A window that never set the mode once broke UTF-8 characters
 // apart («声», E5 A3 B0, became E5 30) and missed full-width cuts.
-#include "run/BatchRun.h"
 #include "Dialogs.h"
 #include "ErrorReport.h"
-#include "files/LineFile.h"
 #include "ScriptedDialogs.h"
-#include "base/TextMode.h"
 #include "Unit1.h"
+#include "base/TextMode.h"
+#include "files/LineFile.h"
+#include "run/BatchRun.h"
 
 #include <QDir>
 #include <QFile>

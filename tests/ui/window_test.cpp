@@ -7,7 +7,6 @@
 #include "TextCodec.h"
 #include "Unit1.h"
 #include "Widgets.h"
-
 #include "quorvel/version.h"
 
 #include <QApplication>
