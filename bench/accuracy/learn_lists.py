@@ -83,4 +83,5 @@ if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     here = os.path.dirname(os.path.abspath(__file__))
-    main(sys.argv[1:], os.path.join(here, "learned"))
+    # The lists are the engine's data: they live beside the rules that use them.
+    main(sys.argv[1:], os.path.join(here, "..", "..", "engine", "rules", "learned"))
