@@ -15,19 +15,21 @@
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace quorvel {
 namespace {
 
+// The facade's encodings and the engine's text modes, one for one.
+constexpr std::pair<Encoding, TTextMode> Encodings[] = {
+    {Encoding::Utf8, TTextMode::Utf8},
+    {Encoding::Cp936, TTextMode::Cp936},
+    {Encoding::SingleByte, TTextMode::SingleByte},
+};
+
 TTextMode ModeOf(Encoding encoding) {
-  switch (encoding) {
-  case Encoding::Cp936:
-    return TTextMode::Cp936;
-  case Encoding::SingleByte:
-    return TTextMode::SingleByte;
-  case Encoding::Utf8:
-    break;
-  }
+  for (const auto& [given, mode] : Encodings)
+    if (given == encoding) return mode;
   return TTextMode::Utf8;
 }
 
@@ -64,17 +66,10 @@ std::optional<Rules> ParseRules(std::string_view name) {
 }
 
 std::optional<Encoding> ParseEncoding(std::string_view name) {
-  const std::optional<TTextMode> mode = ParseTextMode(name);
-  if (!mode) return std::nullopt;
-  switch (*mode) {
-  case TTextMode::Cp936:
-    return Encoding::Cp936;
-  case TTextMode::SingleByte:
-    return Encoding::SingleByte;
-  case TTextMode::Utf8:
-    break;
-  }
-  return Encoding::Utf8;
+  const std::optional<TTextMode> parsed = ParseTextMode(name);
+  for (const auto& [encoding, mode] : Encodings)
+    if (parsed == mode) return encoding;
+  return std::nullopt;
 }
 
 std::vector<std::string> RulesNames() {

@@ -145,6 +145,17 @@ class Segmenter:
         return f"Segmenter(rules={self.rules!r}, encoding={self.encoding!r})"
 
 
+def _paths(paths) -> list[str]:
+    """The paths as str, checked: an iterable of str or os.PathLike."""
+    if isinstance(paths, (str, bytes, os.PathLike)):
+        raise TypeError("paths must be an iterable of paths; for one, use segment_file")
+    paths = [os.fspath(p) for p in paths]
+    for path in paths:
+        if not isinstance(path, str):
+            raise TypeError("each path must be a str or os.PathLike of str")
+    return paths
+
+
 def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
                   line_numbers: bool = False, tags: bool = False, rules: str = "specified",
                   abbreviations=None, encoding: str = "utf-8") -> list[str]:
@@ -157,12 +168,8 @@ def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
     cannot be read or a results file cannot be written; an input that fails
     gets no results, and no input is ever overwritten.
     """
-    if isinstance(paths, (str, bytes, os.PathLike)):
-        raise TypeError("paths must be an iterable of paths; for one, use segment_file")
-    paths = [os.fspath(p) for p in paths]
+    paths = _paths(paths)
     for path in paths:
-        if not isinstance(path, str):
-            raise TypeError("each path must be a str or os.PathLike of str")
         if not os.path.exists(path):
             raise FileNotFoundError(2, "No such file or directory", path)
     if jobs is None:

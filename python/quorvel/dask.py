@@ -72,12 +72,7 @@ def segment_files(paths, client=None, *, output: str | None = None, **options) -
 
     if client is None:
         client = get_client()
-    if isinstance(paths, (str, bytes, os.PathLike)):
-        raise TypeError("paths must be an iterable of paths")
-    paths = [os.fspath(p) for p in paths]
-    for path in paths:
-        if not isinstance(path, str):
-            raise TypeError("each path must be a str or os.PathLike of str")
+    paths = quorvel._paths(paths)
     if output is not None:
         output = os.fspath(output)
         if output in ("", "-"):
@@ -88,29 +83,21 @@ def segment_files(paths, client=None, *, output: str | None = None, **options) -
         raise ValueError("\n".join(refusals))
 
     if output is None:
-        futures = [client.submit(_segment_one, path, None, options, pure=False) for path in paths]
-        done = client.gather(futures)
-        failures = {path: reason for path, (_, reason) in zip(paths, done) if reason is not None}
+        done, failures = _run_tasks(client, paths, [None] * len(paths), options)
         if failures:
-            raise SegmentationError(failures,
-                                    [name for name, _ in done if name is not None])
+            raise SegmentationError(failures, [name for name, _ in done if name is not None])
         return names
 
     # One results file: parts beside it, numbered by the join.
-    target = names[0] if names else output
-    folder, base = os.path.split(os.path.abspath(target))
+    folder, base = os.path.split(os.path.abspath(names[0] if names else output))
     run = uuid.uuid4().hex
     parts = [os.path.join(folder, f".{base}.{run}.part{i}.seg") for i in range(len(paths))]
-    part_options = dict(options, line_numbers=False)
-    line_numbers = bool(options.get("line_numbers", False))
     try:
-        futures = [client.submit(_segment_one, path, part, part_options, pure=False)
-                   for path, part in zip(paths, parts)]
-        done = client.gather(futures)
-        failures = {path: reason for path, (_, reason) in zip(paths, done) if reason is not None}
+        done, failures = _run_tasks(client, paths, parts, dict(options, line_numbers=False))
         written = [part for part, (name, _) in zip(parts, done) if name is not None]
         try:
-            joined = _quorvel.join_results(written, output, line_numbers, paths)
+            joined = _quorvel.join_results(written, output,
+                                           bool(options.get("line_numbers", False)), paths)
         except RuntimeError as failure:
             raise OSError(str(failure)) from None
     finally:
@@ -122,3 +109,12 @@ def segment_files(paths, client=None, *, output: str | None = None, **options) -
     if failures:
         raise SegmentationError(failures, [joined])
     return [joined]
+
+
+def _run_tasks(client, paths, outputs, options):
+    """Runs every task to its end: what each gave, and {path: reason} for
+    those that failed, in input order."""
+    futures = [client.submit(_segment_one, path, output, options, pure=False)
+               for path, output in zip(paths, outputs)]
+    done = client.gather(futures)
+    return done, {path: reason for path, (_, reason) in zip(paths, done) if reason is not None}
