@@ -125,18 +125,19 @@ int Run(const TOptions& options, TConsole& console) {
     say(choice.Path.empty()
             ? "abbreviations from " + std::string(ShippedListName) + " (" + choice.Origin + ")"
             : "abbreviations from " + ShownName(choice.Path) + " (" + choice.Origin + ")");
-  TAbbrevList fromFile;
+  TBatchOptions batch;
   if (!choice.Path.empty()) {
+    auto fromFile = std::make_shared<TAbbrevList>();
     try {
-      fromFile.Assign(ReadLineFile(choice.Path));
+      fromFile->Assign(ReadLineFile(choice.Path));
     } catch (const EFileError&) {
       say(LoadFailureMessage(choice.Path));
       listFailed = true;
     }
+    batch.Abbreviations = std::move(fromFile);
   }
-  const TAbbrevList& abbreviations = choice.Path.empty() ? ShippedAbbrevList() : fromFile;
 
-  TBatchOptions batch;
+  batch.Mode = mode;
   batch.Inputs = options.Files.empty() ? std::vector<std::string>{"-"} : options.Files;
   batch.OneFile = !options.OneFile.empty();
   batch.OneFileName = options.OneFile;
@@ -148,8 +149,7 @@ int Run(const TOptions& options, TConsole& console) {
   batch.Rules = *ParseRuleSet(options.Rules);
   batch.Format = *ParseOutputFormat(options.Format);
   batch.Paragraphs = options.Paragraphs;
-  TBatchRun run(abbreviations, mode, batch, say,
-                [&console](const TBatchProgress& p) { console.Progress(p); });
+  TBatchRun run(batch, say, [&console](const TBatchProgress& p) { console.Progress(p); });
   const bool ok = run.Run();
   console.EndProgress();
   // A pipeline or a cron job wants no chatter on standard error.

@@ -35,7 +35,6 @@ const struct {
 struct TSetup {
   TScratchDir Dir;
   std::vector<std::string> Inputs;
-  std::unique_ptr<TSentenceSegment> First;
 
   TSetup() {
     WriteFile(Dir / "abbrev.ini", "Mr.\nDr.\n");
@@ -43,7 +42,6 @@ struct TSetup {
       Inputs.push_back(Dir / ("in" + std::to_string(i) + ".txt"));
       WriteFile(Inputs.back(), Contents[i].Content);
     }
-    First = std::make_unique<TSentenceSegment>(Dir / "abbrev.ini", TTextMode::Cp936);
   }
 
   // What the window's calls write for one input.
@@ -54,11 +52,20 @@ struct TSetup {
     return ReadFile(Dir / "reference");
   }
 
+  // The list the reference segmenter reads.
+  std::shared_ptr<const TAbbrevList> List() const {
+    auto list = std::make_shared<TAbbrevList>();
+    list->Assign(ReadLineFile(Dir / "abbrev.ini"));
+    return list;
+  }
+
+  // A run with the reference segmenter's list and mode.
   bool Run(TBatchOptions options, std::vector<std::string>* messages = nullptr) {
-    TBatchRun run(First->AbbrevList(), TTextMode::Cp936, std::move(options),
-                  [messages](const std::string& m) {
-                    if (messages) messages->push_back(m);
-                  });
+    options.Mode = TTextMode::Cp936;
+    options.Abbreviations = List();
+    TBatchRun run(std::move(options), [messages](const std::string& m) {
+      if (messages) messages->push_back(m);
+    });
     return run.Run();
   }
 };
@@ -282,9 +289,10 @@ TEST(BatchRun, AnInputThatGetsShorterWhileReadGetsNoResults) {
         bool cut = false;
         // The first block is written before the second is read: the file
         // loses its end in between.
+        options.Mode = TTextMode::Cp936;
+        options.Abbreviations = s.List();
         TBatchRun run(
-            s.First->AbbrevList(), TTextMode::Cp936, options,
-            [&](const std::string& m) { messages.push_back(m); },
+            options, [&](const std::string& m) { messages.push_back(m); },
             [&](const TBatchProgress&) {
               if (!cut) std::filesystem::resize_file(input, 300);
               cut = true;

@@ -187,10 +187,11 @@ std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, con
   // Read, not mapped: mapping would take SIGBUS over from the caller.
   batch.MapFiles = false;
   std::string messages;
-  TBatchRun run(ListOf(options.abbreviations), ModeOf(options.encoding), batch,
-                [&messages](const std::string& message) {
-                  messages += messages.empty() ? message : "\n" + message;
-                });
+  batch.Mode = ModeOf(options.encoding);
+  batch.Abbreviations = std::make_shared<TAbbrevList>(ListOf(options.abbreviations));
+  TBatchRun run(batch, [&messages](const std::string& message) {
+    messages += messages.empty() ? message : "\n" + message;
+  });
   if (!run.Run()) throw std::runtime_error(messages.empty() ? "segmenting failed" : messages);
   if (batch.OneFile) return {OneFileTarget(files.output)};
   return PlanResults(paths, files).names;

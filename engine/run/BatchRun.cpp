@@ -524,19 +524,19 @@ void TBatchRun::TState::WorkerLoop() {
   }
 }
 
-TBatchRun::TBatchRun(const TAbbrevList& abbreviations, TTextMode mode, TBatchOptions options,
-                     TMessageSink complain, TProgressSink progress)
+TBatchRun::TBatchRun(TBatchOptions options, TMessageSink complain, TProgressSink progress)
     : FState(std::make_unique<TState>()) {
   TState& s = *FState;
   s.Options = std::move(options);
-  s.Options.Mode = s.Mode = mode;
+  s.Mode = s.Options.Mode;
+  const TAbbrevList& abbreviations = AbbreviationsOf(s.Options);
   s.Options.Jobs = std::max(1u, s.Options.Jobs);
   s.Complain = std::move(complain);
   s.Progress = std::move(progress);
   const size_t pool = s.Options.Jobs == 1 ? 1 : 2 * size_t{s.Options.Jobs};
   for (size_t i = 0; i < pool; ++i) {
     auto job = std::make_unique<TJob>();
-    job->Segmenter = std::make_unique<TSentenceSegment>(abbreviations, mode);
+    job->Segmenter = std::make_unique<TSentenceSegment>(abbreviations, s.Mode);
     job->Segmenter->SetKeepPieces(false);
     job->Segmenter->SetRuleSet(s.Options.Rules);
     job->Segmenter->SetKeepSpans(s.Options.Format != TOutputFormat::Seg);

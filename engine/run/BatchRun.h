@@ -31,9 +31,9 @@
 #include <string>
 #include <vector>
 
-// What the run does (TRunSettings: rules, text mode, paragraphs, form,
-// numbers, tags, one-file output), and how it goes about it. The text mode
-// is the constructor's.
+// What the run does (TRunSettings: rules, text mode, abbreviations,
+// paragraphs, form, numbers, tags, one-file output), and how it goes about
+// it.
 struct TBatchOptions : TRunSettings {
   std::vector<Text> Inputs; // "-" stands for standard input
   unsigned Jobs = 1;        // 1: everything on the calling thread
@@ -62,12 +62,10 @@ class TBatchRun {
  public:
   using TProgressSink = std::function<void(const TBatchProgress&)>;
 
-  // Lines are cleaned in the given text mode. Complain receives every
-  // message for the user (the engine's own texts: open errors, the save
-  // message), one call at a time. Progress is called after each block is
-  // written, one call at a time.
-  TBatchRun(const TAbbrevList& abbreviations, TTextMode mode, TBatchOptions options,
-            TMessageSink complain, TProgressSink progress = {});
+  // Complain receives every message for the user (the engine's own texts:
+  // open errors, the save message), one call at a time. Progress is called
+  // after each block is written, one call at a time.
+  TBatchRun(TBatchOptions options, TMessageSink complain, TProgressSink progress = {});
   ~TBatchRun();
   TBatchRun(const TBatchRun&) = delete;
   TBatchRun& operator=(const TBatchRun&) = delete;

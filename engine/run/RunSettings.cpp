@@ -1,6 +1,7 @@
 #include "run/RunSettings.h"
 
 #include "base/Errors.h"
+#include "rules/BuiltInLists.h"
 
 namespace {
 
@@ -57,6 +58,10 @@ std::string_view OutputFormatName(TOutputFormat format) {
     break;
   }
   return FormatNames[0];
+}
+
+const TAbbrevList& AbbreviationsOf(const TRunSettings& settings) {
+  return settings.Abbreviations ? *settings.Abbreviations : ShippedAbbrevList();
 }
 
 Text UnknownNameMessage(std::string_view what, std::string_view given,

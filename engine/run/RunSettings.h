@@ -10,8 +10,10 @@
 #include "base/Text.h"
 #include "base/TextMode.h"
 #include "formats/SentenceFormats.h"
+#include "rules/AbbrevList.h"
 #include "rules/ExtendedRules.h"
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,9 @@
 struct TRunSettings {
   TRuleSet Rules = TRuleSet::Specified;
   TTextMode Mode = TTextMode::Utf8;
+  // The abbreviation list; none given: the shipped one (BuiltInLists.h).
+  // An empty list means no abbreviations.
+  std::shared_ptr<const TAbbrevList> Abbreviations;
   // Lines joined into paragraphs, which blank lines separate.
   bool Paragraphs = false;
   // How sentences are written (SentenceFormats.h); numbers and tags are
@@ -43,6 +48,9 @@ std::vector<std::string_view> OutputFormatNames();
 std::vector<std::string_view> TextModeNames();
 std::string_view RuleSetName(TRuleSet rules);
 std::string_view OutputFormatName(TOutputFormat format);
+
+// The settings' abbreviation list: the one given, or the shipped one.
+const TAbbrevList& AbbreviationsOf(const TRunSettings& settings);
 
 // «rules must be one of specified, extended, not "x"»: what every door
 // says of a name that is none of them; what is "rules", "format" or

@@ -117,12 +117,14 @@ class TFrontEndsTest : public QObject {
       QCOMPARE(script.Messages.size(), 1); // the completion message alone
     }
 
-    TAbbrevList abbreviations;
-    abbreviations.Assign(ReadLineFile("abbrev.ini"));
+    auto abbreviations = std::make_shared<TAbbrevList>();
+    abbreviations->Assign(ReadLineFile("abbrev.ini"));
     TBatchOptions options;
+    options.Mode = mode;
+    options.Abbreviations = abbreviations;
     for (const TInput& input : Inputs) options.Inputs.push_back(std::string("batch/") + input.Name);
     options.Jobs = 2;
-    QVERIFY(TBatchRun(abbreviations, mode, options, {}).Run());
+    QVERIFY(TBatchRun(options, {}).Run());
     std::setlocale(LC_CTYPE, previous.c_str());
 
     QProcess cli;
