@@ -186,6 +186,28 @@ TEST(Cli, EncodingNamesTakeAnyCaseAndTheUsualAliases) {
   }
 }
 
+// Rule sets and forms are read by the engine's one parser, as Python's
+// keywords are: any letter case, and a name it does not know is a usage
+// error that lists those it does.
+TEST(Cli, RuleAndFormatNamesTakeAnyCase) {
+  TScratchDir dir;
+  const std::string text = "He left at 5 p.m. Then we ate.\n";
+  EXPECT_EQ(RunCli(dir, "-q -r EXTENDED -f Plain", text).Out,
+            RunCli(dir, "-q -r extended -f plain", text).Out);
+  const struct {
+    const char* Args;
+    const char* Said;
+  } refused[] = {
+      {"-r fancy", "--rules must be one of specified, extended, not \"fancy\""},
+      {"-f xml", "--format must be one of seg, plain, jsonl, not \"xml\""},
+  };
+  for (const auto& c : refused) {
+    const TRun run = RunCli(dir, c.Args, text);
+    EXPECT_EQ(run.Status, 2) << c.Args;
+    EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
+  }
+}
+
 // A byte-order mark opens many files saved on other systems; it is no
 // text, in files and pipes alike.
 TEST(Cli, AByteOrderMarkIsNoText) {

@@ -2,6 +2,7 @@
 #include "base/Errors.h"
 #include "base/TextMode.h"
 #include "files/OutputNames.h"
+#include "run/RunSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,19 @@ TEST(TextMode, CodesetsMapToModes) {
   };
   for (const auto& [codeset, mode] : cases)
     EXPECT_EQ(TextModeFromCodeset(codeset), mode) << codeset;
+}
+
+// The names every door lists in its messages are the names it takes.
+TEST(TextMode, EveryListedNameIsTaken) {
+  for (const std::string_view name : TextModeNames())
+    EXPECT_TRUE(ParseTextMode(name).has_value()) << name;
+  for (const std::string_view name : RuleSetNames())
+    EXPECT_TRUE(ParseRuleSet(name).has_value()) << name;
+  for (const std::string_view name : OutputFormatNames())
+    EXPECT_TRUE(ParseOutputFormat(name).has_value()) << name;
+  EXPECT_EQ(ParseRuleSet("Extended"), TRuleSet::Extended);
+  EXPECT_EQ(ParseOutputFormat("JSONL"), TOutputFormat::Jsonl);
+  EXPECT_FALSE(ParseRuleSet("extend").has_value());
 }
 
 // Results names of one run that lead to one file: only the first may be

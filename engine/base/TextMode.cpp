@@ -16,19 +16,44 @@ Text Normalised(std::string_view name) {
   return out;
 }
 
-// The names of code page 936 and its kin, as Normalised gives them: the
-// codesets a locale reports, and what a user may call them.
-bool IsGbName(std::string_view name) {
-  for (const char* gb : {"GBK", "GB2312", "GB18030", "CP936", "EUCCN", "WINDOWS936"})
-    if (name == gb) return true;
-  return false;
+// Every name a text mode goes by, the usual one of each mode first: what
+// a user may call it (-e, Python's encoding=), and for code page 936 the
+// codesets a locale reports. Compared as Normalised gives them.
+struct TModeName {
+  std::string_view Name;
+  TTextMode Mode;
+};
+constexpr TModeName ModeNames[] = {
+    {"utf-8", TTextMode::Utf8},
+    {"cp936", TTextMode::Cp936},
+    {"single-byte", TTextMode::SingleByte},
+    {"utf8", TTextMode::Utf8},
+    {"gbk", TTextMode::Cp936},
+    {"gb18030", TTextMode::Cp936},
+    {"gb2312", TTextMode::Cp936},
+    {"euc-cn", TTextMode::Cp936},
+    {"windows-936", TTextMode::Cp936},
+    {"latin1", TTextMode::SingleByte},
+    {"l1", TTextMode::SingleByte},
+    {"iso-8859-1", TTextMode::SingleByte},
+    {"iso-8859-15", TTextMode::SingleByte},
+    {"latin9", TTextMode::SingleByte},
+    {"cp1252", TTextMode::SingleByte},
+    {"windows-1252", TTextMode::SingleByte},
+};
+
+std::optional<TTextMode> ModeNamed(std::string_view name) {
+  const std::string key = Normalised(name);
+  for (const TModeName& known : ModeNames)
+    if (key == Normalised(known.Name)) return known.Mode;
+  return std::nullopt;
 }
 
 } // namespace
 
 TTextMode TextModeFromCodeset(std::string_view codeset) {
   const std::string name = Normalised(codeset);
-  if (IsGbName(name)) return TTextMode::Cp936;
+  if (ModeNamed(name) == TTextMode::Cp936) return TTextMode::Cp936;
   if (name == "UTF8" || name.empty() || name == "ANSIX3.41968" || name == "ASCII" ||
       name == "USASCII" || name == "646")
     return TTextMode::Utf8;
@@ -41,13 +66,13 @@ TTextMode LocaleTextMode() {
 }
 
 std::optional<TTextMode> ParseTextMode(std::string_view name) {
-  const std::string key = Normalised(name);
-  if (IsGbName(key)) return TTextMode::Cp936;
-  if (key == "UTF8") return TTextMode::Utf8;
-  for (const char* alias :
-       {"SINGLEBYTE", "LATIN1", "L1", "ISO88591", "ISO885915", "LATIN9", "CP1252", "WINDOWS1252"})
-    if (key == alias) return TTextMode::SingleByte;
-  return std::nullopt;
+  return ModeNamed(name);
+}
+
+std::vector<std::string_view> TextModeNames() {
+  std::vector<std::string_view> names;
+  for (const TModeName& known : ModeNames) names.push_back(known.Name);
+  return names;
 }
 
 size_t ByteOrderMarkLength(std::string_view content, TTextMode mode) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 enum class TTextMode {
   Cp936,      // double-byte: lead bytes 81-FE, table in code-page-936 pairs
@@ -37,6 +38,8 @@ TTextMode LocaleTextMode();
 // "GB18030", "GB2312", "EUC-CN", "CP936"; "UTF8"; "latin1", "ISO-8859-1",
 // "ISO-8859-15", "CP1252"; nullopt for anything else.
 std::optional<TTextMode> ParseTextMode(std::string_view name);
+// Every name ParseTextMode takes, the usual one of each mode first.
+std::vector<std::string_view> TextModeNames();
 
 // The bytes of a byte-order mark at the start of content: in utf-8 mode
 // EF BB BF is no text, and no sentence begins with it; 0 otherwise.

@@ -23,7 +23,7 @@ TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings) 
     input.Path = inputs[i];
     if (input.Path == "-") {
       sizesKnown = false;
-      input.Results = "-";
+      input.Results = input.Path; // standard output
       continue;
     }
     input.Results = settings.OneFile ? Text() : PerFileResultsName(input.Path);

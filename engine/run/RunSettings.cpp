@@ -39,11 +39,6 @@ std::vector<std::string_view> OutputFormatNames() {
   return {std::begin(FormatNames), std::end(FormatNames)};
 }
 
-std::vector<std::string_view> TextModeNames() {
-  return {"utf-8",  "cp936",  "single-byte", "utf8",       "gbk",         "gb18030", "gb2312",
-          "euc-cn", "latin1", "latin-1",     "iso-8859-1", "iso-8859-15", "cp1252"};
-}
-
 std::string_view RuleSetName(TRuleSet rules) {
   return rules == TRuleSet::Extended ? RuleNames[1] : RuleNames[0];
 }

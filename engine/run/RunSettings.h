@@ -45,7 +45,7 @@ std::optional<TOutputFormat> ParseOutputFormat(std::string_view name);
 // The names each takes, the usual one first: for messages and help.
 std::vector<std::string_view> RuleSetNames();
 std::vector<std::string_view> OutputFormatNames();
-std::vector<std::string_view> TextModeNames();
+// (TextModeNames is with ParseTextMode, in base/TextMode.h.)
 std::string_view RuleSetName(TRuleSet rules);
 std::string_view OutputFormatName(TOutputFormat format);
 

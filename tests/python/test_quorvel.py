@@ -89,6 +89,12 @@ def test_other_encodings_keep_str_offsets():
     s = quorvel.Segmenter(encoding="cp936")
     assert s.split(text) == ["中文。 Hello there.", "Bye now."]
     assert quorvel.Segmenter(encoding="latin-1").split("We said olé. Oui.") == ["We said olé.", "Oui."]
+    # The engine's names, as quorvel-cli -e takes them.
+    for name in ("GB2312", "euc-cn", "Windows-936"):
+        assert quorvel.Segmenter(encoding=name).split(text) == s.split(text)
+    for name in ("ISO-8859-1", "cp1252", "SINGLE-BYTE"):
+        assert quorvel.Segmenter(encoding=name).split("We said olé. Oui.") == [
+            "We said olé.", "Oui."]
 
 
 BAD_ARGUMENTS = {
@@ -167,6 +173,9 @@ def test_segment_files_in_order_and_into_one_file(tmp_path):
     out = quorvel.segment_files(paths, output=tmp_path / "all")
     assert out == [str(tmp_path / "all.seg")]
     assert (tmp_path / "all.seg").read_text().count("Ends here.") == 5
+    # A device takes the results where it stands, as with quorvel-cli -o.
+    assert quorvel.segment_files(paths, output=os.devnull) == [os.devnull]
+    assert not os.path.exists(os.devnull + ".seg")
 
 
 def test_file_failures_are_errors_and_lose_nothing(tmp_path):
