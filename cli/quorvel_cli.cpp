@@ -143,6 +143,7 @@ int Run(const TOptions& options, TConsole& console) {
   batch.OneFileName = options.OneFile;
   batch.LineBuffered = options.LineBuffered;
   batch.SaveReasons = true;
+  batch.TellNul = true;
   batch.LineNumbers = options.LineNumbers;
   batch.Tags = options.Tags;
   batch.Jobs = options.Jobs;
@@ -181,6 +182,7 @@ std::string ListGivenProblem(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+  OpenStandardDescriptors();
   // First, before any thread: an interrupted run removes its temporaries.
   HandleExitSignals();
   TakeOverProcessHelpers();

@@ -33,6 +33,34 @@ TRun RunCli(const TScratchDir& dir, const std::string& args, const std::string& 
   return {WEXITSTATUS(status), ReadFile(dir / ".stdout"), ReadFile(dir / ".stderr")};
 }
 
+// With a standard descriptor closed, the first file the program opens
+// would take its number, and a message for standard error would land in
+// the results. Each closed one is opened on /dev/null first.
+TEST(Cli, ClosedStandardDescriptorsNeverTakeResults) {
+  TScratchDir dir;
+  WriteFile(dir / "a.txt", "First one. It ends.\n");
+  WriteFile(dir / "b.txt", "Second one. It ends too.\n");
+  const struct {
+    const char* Name;
+    std::string Args, Results;
+  } cases[] = {
+      {"one file", "-q -o all a.txt missing.txt b.txt", "all.seg"},
+      {"per file, two jobs", "-q -j 2 missing.txt a.txt missing2.txt b.txt", "b.seg"},
+  };
+  for (const auto& c : cases) {
+    for (const char* closed : {"2>&-", "<&- 2>&-", ">&- 2>&-"}) {
+      std::filesystem::remove(dir / c.Results);
+      const std::string command =
+          "cd '" + dir.Path().string() + "' && '" QUORVEL_CLI "' " + c.Args + " " + closed;
+      const int status = std::system(command.c_str());
+      EXPECT_EQ(WEXITSTATUS(status), 1) << c.Name << " " << closed;
+      const std::string results = ReadFile(dir / c.Results);
+      EXPECT_EQ(results.find("Cannot open"), std::string::npos) << c.Name << " " << closed;
+      EXPECT_NE(results.find("It ends"), std::string::npos) << c.Name << " " << closed;
+    }
+  }
+}
+
 TEST(Cli, PerFileResultsBesideEachInput) {
   TScratchDir dir;
   std::filesystem::create_directory(dir / "old.txt.d");
@@ -206,6 +234,23 @@ TEST(Cli, RuleAndFormatNamesTakeAnyCase) {
     EXPECT_EQ(run.Status, 2) << c.Args;
     EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
   }
+}
+
+// A file's first NUL ends its text, as in the window, but the command line
+// says where, so that the loss is never silent; the run still succeeds.
+TEST(Cli, ANulThatEndsTheTextIsReported) {
+  TScratchDir dir;
+  const std::string text = std::string("First one. Second", 17) + '\0' + " hidden. Third.\n";
+  WriteFile(dir / "a.txt", text);
+  const TRun file = RunCli(dir, "-q a.txt");
+  EXPECT_EQ(file.Status, 0);
+  EXPECT_EQ(file.Err, "quorvel-cli: a.txt: a NUL byte at offset 17 ends the text; the rest is "
+                      "not read\n");
+  EXPECT_EQ(ReadFile(dir / "a.seg"), "First one. \r\nSecond\r\n");
+  const TRun piped = RunCli(dir, "-q -j 2", text);
+  EXPECT_EQ(piped.Status, 0);
+  EXPECT_EQ(piped.Err, "quorvel-cli: standard input: a NUL byte at offset 17 ends the text; the "
+                       "rest is not read\n");
 }
 
 // A byte-order mark opens many files saved on other systems; it is no

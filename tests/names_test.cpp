@@ -87,15 +87,26 @@ TEST(EarlierSameResults, FindsTheSameFileUnderAnyName) {
   EXPECT_EQ(EarlierSameResults(names), (std::vector<long>{-1, 0, -1, 2, -1, 4, 0, -1, -1, -1, 8}));
 }
 
-TEST(ShownName, ControlBytesAreWrittenOut) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"plain name.txt", "plain name.txt"},
-      {"two\nlines.txt", "two\\nlines.txt"},
-      {std::string("tab\tcr\rnul\0esc\x1b[31mdel\x7f", 23),
+// No name can start a line, steer a terminal, or pass for another name in
+// a message (the tests run in the C locale, whose high bytes are UTF-8).
+TEST(ShownName, WhatCouldSteerOrMisleadIsWrittenOut) {
+  const struct {
+    const char* Name;
+    std::string Given, Shown;
+  } cases[] = {
+      {"plain", "plain name.txt", "plain name.txt"},
+      {"a line end", "two\nlines.txt", "two\\nlines.txt"},
+      {"C0 and DEL", std::string("tab\tcr\rnul\0esc\x1b[31mdel\x7f", 23),
        "tab\\tcr\\rnul\\x00esc\\x1B[31mdel\\x7F"},
-      {"back\\slash and \xC3\xA9", "back\\slash and \xC3\xA9"},
+      // Else «a\nb.txt» would read as the name holding a line end.
+      {"a backslash", "a\\nb.txt", "a\\\\nb.txt"},
+      {"UTF-8 stays", "caf\xC3\xA9 \xE4\xB8\xAD.txt", "caf\xC3\xA9 \xE4\xB8\xAD.txt"},
+      {"not UTF-8", "latin\xE9.txt \xC3", "latin\\xE9.txt \\xC3"},
+      {"C1 control", "a\xC2\x9B" "31m.txt", "a\\u009B31m.txt"},
+      {"bidi override", "invoice\xE2\x80\xAEtxt.exe", "invoice\\u202Etxt.exe"},
+      {"bidi isolate", "x\xE2\x81\xA6y", "x\\u2066y"},
   };
-  for (const auto& [name, shown] : cases) EXPECT_EQ(ShownName(name), shown) << name;
+  for (const auto& c : cases) EXPECT_EQ(ShownName(c.Given), c.Shown) << c.Name;
 }
 
 } // namespace

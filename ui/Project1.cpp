@@ -10,6 +10,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  OpenStandardDescriptors();
   if (const std::optional<int> status = StartUp::AnswerOptions(argc, argv)) return *status;
   if (const std::optional<std::string> problem = StartUp::DisplayProblem(argc, argv)) {
     std::fprintf(stderr, "quorvel: cannot open a display (%s); on a server use quorvel-cli\n",

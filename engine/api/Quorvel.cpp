@@ -12,6 +12,7 @@
 #include "run/RunSettings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -128,8 +129,13 @@ Segmenter::~Segmenter() = default;
 Segmenter::Segmenter(Segmenter&&) noexcept = default;
 Segmenter& Segmenter::operator=(Segmenter&&) noexcept = default;
 
+Segmenter::TState& Segmenter::State() const {
+  if (!FState) throw std::logic_error("quorvel::Segmenter: used after it was moved from");
+  return *FState;
+}
+
 const Options& Segmenter::options() const {
-  return FState->Given;
+  return State().Given;
 }
 
 std::vector<std::string> Segmenter::ReadAbbreviations(const std::string& path) {
@@ -145,7 +151,17 @@ std::vector<std::string> Segmenter::ReadAbbreviations(const std::string& path) {
 }
 
 std::vector<Span> Segmenter::Spans(std::string_view text) const {
-  const TState::TLease lease{*FState};
+  TState& state = State();
+  // A file's first NUL ends its text; a string's NUL is a character like
+  // any other control byte. The engine, which reads content as a file's,
+  // gets a copy with each NUL as 01, so that the offsets stay the text's.
+  std::string withoutNul;
+  if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
+    withoutNul.assign(text);
+    std::replace(withoutNul.begin(), withoutNul.end(), '\0', '\x01');
+    text = withoutNul;
+  }
+  const TState::TLease lease{state};
   TSentenceSegment& segmenter = *lease.Segmenter;
   const size_t mark = ByteOrderMarkLength(text, segmenter.TextMode());
   segmenter.SegmentBytes(text.substr(mark));

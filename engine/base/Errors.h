@@ -56,9 +56,13 @@ constexpr int FileShrank = 0x7FFF0001;
 // is described in the same manner.
 Text SysErrorText(int errorCode);
 
-// A file name as messages show it: control bytes (00-1F and 7F) are written
-// as \n, \t, \r or \xHH, so that no name can start a line of its own or
-// steer a terminal. Every other byte stays as it is.
+// A file name as every message shows it, so that no name can start a line
+// of its own, steer a terminal or pass for another name: control bytes
+// (00-1F, 7F) are written as \n, \t, \r or \xHH; a backslash as \\; a
+// byte that is no character of the locale's codeset (not UTF-8, in a UTF-8
+// or C locale) as \xHH; C1 controls (U+0080-009F) and the bidirectional
+// controls (U+202A-202E, U+2066-2069) as \uHHHH. Every other character
+// stays as it is. The codeset is the locale's (LocaleTextMode).
 Text ShownName(std::string_view name);
 
 // path made absolute against the current directory, with "." and ".."

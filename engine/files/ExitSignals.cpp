@@ -4,10 +4,22 @@
 #include "files/FileLayer.h"
 #include "files/MappedFile.h"
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
+
+void OpenStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is fd itself, as every lower one is open.
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) close(opened);
+    if (opened != fd) _exit(127); // no /dev/null: nothing can be kept apart safely
+  }
+}
 
 void HandleExitSignals() {
   std::signal(SIGXFSZ, SIG_IGN);

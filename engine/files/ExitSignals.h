@@ -4,6 +4,12 @@
 // runs faster.
 #pragma once
 
+// The very first call of main, before anything opens a file: each of the
+// standard descriptors 0, 1 and 2 that is closed is opened on /dev/null.
+// Otherwise the first file the program opens would take its number, and a
+// message meant for standard error would land inside it (results included).
+void OpenStandardDescriptors();
+
 // Call once at the start of main, before any other thread exists (threads
 // started later inherit what it sets):
 //  - SIGXFSZ is ignored, so a file-size limit makes the write fail with

@@ -54,6 +54,7 @@ void TSentenceSegment::ClearResults() {
 void TSentenceSegment::BeginInput() {
   FLineNo = 0;
   FTextOrigin = 0;
+  FNulAt.reset();
   FParagraph.clear();
 }
 
@@ -157,7 +158,10 @@ bool TSentenceSegment::SegmentLines(std::string_view text) {
         changes &= ~before;
         const size_t end = base + at;
         SegmentLine(p, lineStart, end, lineChanges, listed, bits);
-        if (p[end] == '\0') return false; // the first NUL ends the content
+        if (p[end] == '\0') { // the first NUL ends the content
+          FNulAt = FTextOrigin + end;
+          return false;
+        }
         lineStart = end + 1;
         ends &= ends - 1;
         if (p[end] == '\r' && lineStart < n && p[lineStart] == '\n') {

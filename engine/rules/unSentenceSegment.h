@@ -49,6 +49,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -163,6 +164,10 @@ class TSentenceSegment {
   // How many lines (paragraphs, with paragraphs) the last SegmentFile or
   // SegmentBytes call read.
   uint64_t LinesRead() const { return FLineNo; }
+  // Where the NUL that ended the content lies, when one did: an offset into
+  // the content the last SegmentBytes call got, or into the file the last
+  // SegmentFile call read.
+  std::optional<uint64_t> NulAt() const { return FNulAt; }
 
   const TAbbrevList& AbbrevList() const { return FAbbrevList; }
   TTextMode TextMode() const { return FMode; }
@@ -237,7 +242,8 @@ class TSentenceSegment {
   std::vector<std::pair<size_t, size_t>> FRawSpans; // sentences of the line being cut
   uint64_t FLineNo = 0;                             // lines (or paragraphs) of the input so far
   uint64_t FTextOrigin = 0; // offset in the input of the text being segmented
-  Text FParagraph;          // the paragraph so far, line ends as spaces
+  std::optional<uint64_t> FNulAt;
+  Text FParagraph;                                 // the paragraph so far, line ends as spaces
   uint64_t FParagraphStart = 0, FParagraphEnd = 0; // its place in the input
   std::vector<ByteClasses::TBitBlock> FParagraphWords;
 };

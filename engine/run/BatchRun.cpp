@@ -63,6 +63,7 @@ struct TJobWork {
   const TInputFile* File = nullptr;
   off_t From = 0, To = 0;
   bool EndsContent = false; // a NUL ends the content in these lines
+  uint64_t NulAt = 0;       // where, in the input's content
   uint64_t Origin = 0;      // where Lines begin in the input's content
   uint64_t LineCount = 0;   // the lines (paragraphs) Lines hold
 };
@@ -195,8 +196,13 @@ struct TBatchRun::TState {
                                : SaveResultsMessage(name);
   }
 
+  // A message about a failure.
   void Say(const std::string& message) {
     AnyFailure = true;
+    Tell(message);
+  }
+  // A message the user should read, which is no failure.
+  void Tell(const std::string& message) {
     if (!Complain) return;
     std::lock_guard lock(MessageMutex);
     Complain(message);
@@ -449,6 +455,8 @@ void TBatchRun::TState::WriteSentences(TJob& job, TInput& input) {
     if (!WriteOutput(Output, bytes) && Options.OneFile) Abort();
   }
   input.LinesDone += job.Work.LineCount;
+  if (job.Work.EndsContent && !input.Ended && !input.Failed && Options.TellNul)
+    Tell(NulMessage(input.Path, job.Work.NulAt));
   if (job.Work.EndsContent) input.Ended = true;
 }
 
@@ -501,6 +509,7 @@ void TBatchRun::TState::WorkerLoop() {
         if (work.File != nullptr) work.File->Bring(work.Lines);
         // A NUL ends the input's content: what follows it is dropped.
         work.EndsContent = !job->Segmenter->SegmentBytes(work.Lines);
+        if (work.EndsContent) work.NulAt = work.Origin + job->Segmenter->NulAt().value_or(0);
         work.LineCount = job->Segmenter->LinesRead();
         if (Options.Format != TOutputFormat::Seg)
           Render(*job, Inputs[work.Input].Path, Options.Format, Options.Paragraphs,
@@ -592,6 +601,11 @@ bool TBatchRun::Run() {
 
 TBatchProgress TBatchRun::Counts() const {
   return FState->Counts;
+}
+
+Text NulMessage(const Text& path, uint64_t offset) {
+  return (path == "-" ? Text("standard input") : ShownName(path)) + ": a NUL byte at offset " +
+         std::to_string(offset) + " ends the text; the rest is not read";
 }
 
 unsigned AvailableProcessors() {

@@ -45,6 +45,9 @@ struct TBatchOptions : TRunSettings {
   // Messages about a results file that cannot be saved end with the
   // system's reason (the window's text stays as it is).
   bool SaveReasons = false;
+  // Where a NUL ends an input's text, the user is told so (NulMessage), in
+  // order; it is no failure: the text before it is the input's content.
+  bool TellNul = false;
   // Regular files are mapped, which saves copying their bytes, where the
   // system lets them be; false reads every file, as one that cannot be
   // mapped is read.
@@ -82,6 +85,10 @@ class TBatchRun {
   struct TState;
   std::unique_ptr<TState> FState;
 };
+
+// «a.txt: a NUL byte at offset 120 ends the text; the rest is not read»:
+// what the command line says of an input whose text a NUL ends.
+Text NulMessage(const Text& path, uint64_t offset);
 
 // The number of processors this process may run on (at least 1).
 unsigned AvailableProcessors();

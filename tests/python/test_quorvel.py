@@ -15,6 +15,8 @@ SPLIT_CASES = {
     "offsets count characters": ("Café “au lait”. Größe zählt.", ["Café “au lait”.", "Größe zählt."]),
     "kept as written": ("We waited  (he said) here. Go on!", ["We waited  (he said) here.", "Go on!"]),
     "lines never join": ("One line\nis here. And more", ["One line", "is here.", "And more"]),
+    "a NUL is a character": ("First one. Second\x00 hidden. Third.",
+                             ["First one.", "Second\x00 hidden.", "Third."]),
     "empty": ("", []),
     "blank": (" \n\t\n", []),
 }

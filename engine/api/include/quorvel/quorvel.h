@@ -66,8 +66,11 @@ class Segmenter {
   static std::vector<std::string> ReadAbbreviations(const std::string& path);
 
   // The sentences of text in order, trimmed, as --format plain prints them.
-  // A UTF-8 byte-order mark at the start is no part of a sentence, and a
-  // NUL ends the text. Concurrent calls on one Segmenter are safe.
+  // A UTF-8 byte-order mark at the start is no part of a sentence. A NUL is
+  // a control character like any other: it never ends a string's text
+  // (unlike a file's, whose first NUL ends it for every door).
+  // Concurrent calls on one Segmenter are safe. A Segmenter that was moved
+  // from throws std::logic_error from every call.
   std::vector<Span> Spans(std::string_view text) const;
   // The same as views into text.
   std::vector<std::string_view> Split(std::string_view text) const;
@@ -76,6 +79,7 @@ class Segmenter {
 
  private:
   struct TState;
+  TState& State() const;
   std::unique_ptr<TState> FState;
 };
 
