@@ -116,10 +116,6 @@ int Run(const TOptions& options, TConsole& console) {
              ? " (the locale's codeset is " + std::string(nl_langinfo(CODESET)) + ")"
              : " (given with -e)"));
 
-  // A list that cannot be read is reported, and the run goes on without it
-  // as the window's does; the exit status then says that the results are
-  // not the ones asked for.
-  bool listFailed = false;
   const TAbbrevChoice choice = ChooseAbbrevList(options.Abbrev);
   if (options.Verbose)
     say(choice.Path.empty()
@@ -128,12 +124,17 @@ int Run(const TOptions& options, TConsole& console) {
   TBatchOptions batch;
   if (!choice.Path.empty()) {
     auto fromFile = std::make_shared<TAbbrevList>();
+    std::optional<uint64_t> nulAt;
     try {
-      fromFile->Assign(ReadLineFile(choice.Path));
-    } catch (const EFileError&) {
-      say(LoadFailureMessage(choice.Path));
-      listFailed = true;
+      fromFile->Assign(ReadLineFile(choice.Path, &nulAt));
+    } catch (const EFileError& e) {
+      // A list that is there but cannot be read stops the run before any
+      // input is read: results cut without the list meant would replace
+      // good ones, and are not the results asked for.
+      say(LoadFailureMessage(choice.Path) + " " + SysErrorText(e.ErrorCode()));
+      return ExitFailure;
     }
+    if (nulAt) say(NulMessage(choice.Path, *nulAt));
     batch.Abbreviations = std::move(fromFile);
   }
 
@@ -157,7 +158,7 @@ int Run(const TOptions& options, TConsole& console) {
   if (!options.Quiet && (console.IsTerminal() || options.Verbose))
     console.Say(CompletionMessage(static_cast<long long>(run.Counts().FilesSegmented),
                                   ElapsedSecondsText(startTick, TickCount())));
-  return ok && !listFailed ? EXIT_SUCCESS : ExitFailure;
+  return ok ? EXIT_SUCCESS : ExitFailure;
 }
 
 // A check of a name the engine reads (RunSettings.h), in any letter case.

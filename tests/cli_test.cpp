@@ -164,14 +164,30 @@ TEST(Cli, AbbreviationListIsFoundInOrder) {
 
 // As in the window, the run goes on without a list that cannot be read;
 // the status says the results are not the ones asked for.
-TEST(Cli, AListThatCannotBeReadIsReportedAndTheRunGoesOnWithout) {
+// A list that is there but cannot be read stops the run before any input
+// is read: good earlier results are never replaced by results cut without
+// the list meant. The message gives the list and the system's reason.
+TEST(Cli, AListThatCannotBeReadStopsTheRunFirst) {
   TScratchDir dir;
   WriteFile(dir / "a.txt", "Mr. Smith came. He left!");
+  WriteFile(dir / "a.seg", "GOOD EARLIER RESULTS\r\n");
   const TRun run = RunCli(dir, "-q -a /proc/self/mem a.txt");
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(run.Err, "quorvel-cli: Can't load \"/proc/self/mem\"!\n");
-  const std::string withoutList = RunCli(dir, "-q -a /dev/null -o - a.txt").Out;
-  EXPECT_EQ(ReadFile(dir / "a.seg"), withoutList);
+  EXPECT_EQ(run.Err, "quorvel-cli: Can't load \"/proc/self/mem\"! Input/output error\n");
+  EXPECT_EQ(ReadFile(dir / "a.seg"), "GOOD EARLIER RESULTS\r\n");
+  // As a user who may not read the list in the current folder (root runs
+  // the program as nobody for that).
+  if (geteuid() == 0) {
+    WriteFile(dir / "abbrev.ini", "Mr.\n");
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+    std::filesystem::permissions(dir / "abbrev.ini", std::filesystem::perms::none);
+    const TRun denied = RunCli(dir, "-q a.txt", "", "LC_ALL=C.UTF-8 setpriv --reuid=nobody "
+                                                     "--regid=nogroup --clear-groups --");
+    EXPECT_EQ(denied.Status, 1) << denied.Err;
+    EXPECT_EQ(denied.Err, "quorvel-cli: Can't load \"abbrev.ini\"! Permission denied\n");
+    EXPECT_EQ(ReadFile(dir / "a.seg"), "GOOD EARLIER RESULTS\r\n");
+    std::filesystem::remove(dir / "abbrev.ini");
+  }
   // A list that cannot even be looked at (stat fails with EIO) is the same
   // load failure, not a usage error saying that it is missing. (The leak
   // checker cannot work under strace.)
@@ -182,8 +198,23 @@ TEST(Cli, AListThatCannotBeReadIsReportedAndTheRunGoesOnWithout) {
                               "env ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" '" +
                               QUORVEL_CLI + "' -q -a list.ini -o - a.txt > out 2> err";
   EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
-  EXPECT_EQ(ReadFile(dir / "err"), "quorvel-cli: Can't load \"list.ini\"!\n");
-  EXPECT_EQ(ReadFile(dir / "out"), withoutList);
+  EXPECT_EQ(ReadFile(dir / "err"), "quorvel-cli: Can't load \"list.ini\"! Input/output error\n");
+  EXPECT_EQ(ReadFile(dir / "out"), "");
+}
+
+// A list saved with a byte-order mark keeps its first entry; a NUL in a
+// list ends it, and the command line says where.
+TEST(Cli, AListsByteOrderMarkIsNoEntryAndItsNulIsReported) {
+  TScratchDir dir;
+  const std::string text = "I met Mr. Lee today. Dr. Who came. Then St. Ives.\n";
+  WriteFile(dir / "bom.ini", "\xEF\xBB\xBFMr.\r\nDr.\r\n");
+  EXPECT_EQ(RunCli(dir, "-q -a bom.ini", text).Out,
+            "I met Mr. Lee today. \r\nDr. Who came. \r\nThen St. \r\nIves.\r\n");
+  WriteFile(dir / "nul.ini", std::string("Mr.\nDr\0.\nSt.\n", 13));
+  const TRun nul = RunCli(dir, "-q -a nul.ini", text);
+  EXPECT_EQ(nul.Status, 0);
+  EXPECT_EQ(nul.Err,
+            "quorvel-cli: nul.ini: a NUL byte at offset 6 ends the text; the rest is not read\n");
 }
 
 TEST(Cli, EncodingFollowsTheLocaleOrTheOption) {

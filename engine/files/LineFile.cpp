@@ -135,8 +135,17 @@ TLineList LinesOf(std::string_view content) {
   return lines;
 }
 
-TLineList ReadLineFile(const Text& fileName) {
-  return LinesOf(ReadFileBytes(fileName).View());
+TLineList ReadLineFile(const Text& fileName, std::optional<uint64_t>* nulAt) {
+  const TByteBuffer content = ReadFileBytes(fileName);
+  std::string_view text = content.View();
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (nulAt != nullptr) {
+    const size_t nul = text.find('\0');
+    *nulAt = nul == std::string_view::npos
+                 ? std::nullopt
+                 : std::optional<uint64_t>(nul + (content.Size() - text.size()));
+  }
+  return LinesOf(text);
 }
 
 void WriteLineFile(const Text& fileName, const TLineList& lines,

@@ -2,7 +2,8 @@
 // lines becomes a file.
 //
 // Reading splits at CR LF, a lone CR and a lone LF; the first NUL byte ends
-// the content; a byte-order mark is an ordinary part of the first line.
+// the content. In memory a byte-order mark is an ordinary part of the first
+// line; a list file's is no part of it (ReadLineFile).
 // So the bytes 61 0D 0A 62 give «a» and «b», 61 0A 0D 62 give «a», «» and
 // «b», and 61 62 00 63 0D 0A 65 give the one line «ab».
 //
@@ -164,8 +165,11 @@ TByteBuffer ReadFileBytes(const Text& fileName, TFileId* id = nullptr);
 
 // The lines of content in memory, by the rules at the top of this header.
 TLineList LinesOf(std::string_view content);
-// The file's lines as a line list. Throws EFOpenError as ReadFileBytes.
-TLineList ReadLineFile(const Text& fileName);
+// A list file's lines (an abbreviation list's): a UTF-8 byte-order mark at
+// its start is no part of the first line, and its first NUL ends it, as
+// in any file; nulAt, when given, says where that NUL lies. Throws
+// EFOpenError as ReadFileBytes.
+TLineList ReadLineFile(const Text& fileName, std::optional<uint64_t>* nulAt = nullptr);
 
 // Writes the list in one piece as the file's whole new content, through
 // the results writer (FileLayer.h): the earlier file stays whole until the
