@@ -28,6 +28,15 @@ std::vector<std::pair<size_t, size_t>> CharacterSpans(std::string_view text,
   return out;
 }
 
+// Names and list entries cross as bytes: a file name need not be UTF-8
+// (Python holds such bytes as surrogates, os.fsencode gives them back), nor
+// need a list in another encoding.
+py::list BytesOf(const std::vector<std::string>& texts) {
+  py::list out;
+  for (const std::string& text : texts) out.append(py::bytes(text));
+  return out;
+}
+
 std::string_view Utf8Of(const py::str& text) {
   Py_ssize_t size = 0;
   const char* data = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
@@ -97,7 +106,7 @@ PYBIND11_MODULE(_quorvel, m) {
 
   m.def("read_abbreviations", [](const std::string& path) {
     try {
-      return quorvel::Segmenter::ReadAbbreviations(path);
+      return BytesOf(quorvel::Segmenter::ReadAbbreviations(path));
     } catch (const std::system_error& e) {
       // OSError(errno, text, name) becomes FileNotFoundError and its kin.
       PyErr_SetObject(PyExc_OSError,
@@ -113,8 +122,12 @@ PYBIND11_MODULE(_quorvel, m) {
          bool lineNumbers, bool tags, unsigned jobs) {
         quorvel::Options options{.rules = rules, .encoding = encoding};
         if (abbreviations) options.abbreviations = std::move(*abbreviations);
-        py::gil_scoped_release free;
-        return quorvel::SegmentFiles(paths, options, {output, lineNumbers, tags, jobs});
+        std::vector<std::string> names;
+        {
+          py::gil_scoped_release free;
+          names = quorvel::SegmentFiles(paths, options, {output, lineNumbers, tags, jobs});
+        }
+        return BytesOf(names);
       },
       py::arg("paths"), py::arg("rules"), py::arg("encoding"), py::arg("abbreviations"),
       py::arg("output"), py::arg("line_numbers"), py::arg("tags"), py::arg("jobs"));
@@ -129,16 +142,21 @@ PYBIND11_MODULE(_quorvel, m) {
   m.def(
       "plan_results",
       [](const std::vector<std::string>& paths, const std::string& output) {
-        quorvel::ResultsPlan plan = quorvel::PlanResults(paths, {.output = output});
-        return py::make_tuple(std::move(plan.names), std::move(plan.refused));
+        const quorvel::ResultsPlan plan = quorvel::PlanResults(paths, {.output = output});
+        return py::make_tuple(BytesOf(plan.names), BytesOf(plan.refused));
       },
       py::arg("paths"), py::arg("output"));
   m.def(
       "join_results",
       [](const std::vector<std::string>& parts, const std::string& output, bool lineNumbers,
          const std::vector<std::string>& protect) {
-        py::gil_scoped_release free;
-        return quorvel::JoinResults(parts, {.output = output, .lineNumbers = lineNumbers}, protect);
+        std::string joined;
+        {
+          py::gil_scoped_release free;
+          joined =
+              quorvel::JoinResults(parts, {.output = output, .lineNumbers = lineNumbers}, protect);
+        }
+        return py::bytes(joined);
       },
       py::arg("parts"), py::arg("output"), py::arg("line_numbers"), py::arg("protect"));
   m.attr("__version__") = quorvel::Version();

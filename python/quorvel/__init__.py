@@ -28,6 +28,9 @@ from . import _quorvel
 __all__ = ["Segmenter", "segment_file", "segment_files", "__version__"]
 __version__ = _quorvel.__version__
 
+# Threads for one call, as quorvel-cli -j takes them.
+_MAX_JOBS = 1024
+
 # The codec that turns a str into the bytes of each text mode.
 _CODECS = {
     _quorvel.Encoding.Utf8: "utf-8",
@@ -40,7 +43,7 @@ def _name(what, name, parse, names):
     """A name read by the engine, as every door reads it."""
     if not isinstance(name, str):
         raise TypeError(f"{what} must be a str, not {type(name).__name__}")
-    found = parse(name)
+    found = parse(name) if name.isascii() else None
     if found is None:
         raise ValueError(f"{what} must be one of {', '.join(names())}, not {name!r}")
     return found
@@ -55,13 +58,26 @@ def _encoding(encoding):
     return native, _CODECS[native]
 
 
-def _abbreviations(abbreviations):
-    """The entries: the shipped list (None), those of a list file, or those
-    given."""
+def _unencodable(what, failure: UnicodeEncodeError, codec: str) -> ValueError:
+    char = failure.object[failure.start:failure.end]
+    return ValueError(f"{what} holds {char!r} at index {failure.start}, which {codec} cannot "
+                      "encode")
+
+
+def _encoded(text: str, codec: str) -> bytes:
+    try:
+        return text.encode(codec)
+    except UnicodeEncodeError as failure:
+        raise _unencodable("text", failure, codec) from None
+
+
+def _abbreviations(abbreviations, codec: str):
+    """The entries as the text's bytes: the shipped list (None), those of a
+    list file (as the file holds them), or those given."""
     if abbreviations is None:
         return None
     if isinstance(abbreviations, (str, os.PathLike)):
-        return _quorvel.read_abbreviations(os.fspath(abbreviations))
+        return _quorvel.read_abbreviations(os.fsencode(abbreviations))
     if isinstance(abbreviations, bytes):
         raise TypeError("abbreviations must be a path or an iterable of str, not bytes")
     try:
@@ -69,10 +85,15 @@ def _abbreviations(abbreviations):
     except TypeError:
         raise TypeError("abbreviations must be None, a path or an iterable of str, not "
                         f"{type(abbreviations).__name__}") from None
+    encoded = []
     for entry in entries:
         if not isinstance(entry, str):
             raise TypeError(f"each abbreviation must be a str, not {type(entry).__name__}")
-    return entries
+        try:
+            encoded.append(entry.encode(codec))
+        except UnicodeEncodeError as failure:
+            raise _unencodable(f"the abbreviation {entry!r}", failure, codec) from None
+    return encoded
 
 
 class Segmenter:
@@ -98,7 +119,7 @@ class Segmenter:
     def __init__(self, rules: str = "specified", abbreviations=None, encoding: str = "utf-8"):
         native_encoding, self._codec = _encoding(encoding)
         self._native = _quorvel.Segmenter(_rules(rules), native_encoding,
-                                          _abbreviations(abbreviations))
+                                          _abbreviations(abbreviations, self._codec))
         self.rules, self.encoding = rules, encoding
 
     def spans(self, text: str) -> list[tuple[int, int]]:
@@ -106,8 +127,11 @@ class Segmenter:
         if not isinstance(text, str):
             raise TypeError(f"text must be a str, not {type(text).__name__}")
         if self._codec == "utf-8":
-            return self._native.char_spans(text)
-        data = text.encode(self._codec)
+            try:
+                return self._native.char_spans(text)
+            except UnicodeEncodeError as failure:
+                raise _unencodable("text", failure, self._codec) from None
+        data = _encoded(text, self._codec)
         spans, at, index = [], 0, 0
         for start, end in self._native.byte_spans(data):
             index += len(data[at:start].decode(self._codec))
@@ -122,7 +146,10 @@ class Segmenter:
         if self._codec == "utf-8":
             if not isinstance(text, str):
                 raise TypeError(f"text must be a str, not {type(text).__name__}")
-            return self._native.split_utf8(text)
+            try:
+                return self._native.split_utf8(text)
+            except UnicodeEncodeError as failure:
+                raise _unencodable("text", failure, self._codec) from None
         return [text[start:end] for start, end in self.spans(text)]
 
     # NLTK's names, for a drop-in where PunktSentenceTokenizer is used.
@@ -174,17 +201,20 @@ def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
             raise FileNotFoundError(2, "No such file or directory", path)
     if jobs is None:
         jobs = len(os.sched_getaffinity(0))
-    if not isinstance(jobs, int) or isinstance(jobs, bool) or jobs < 1:
-        raise ValueError(f"jobs must be a whole number of at least 1, not {jobs!r}")
-    if output is not None:
-        output = os.fspath(output)
-    native_rules, native_encoding = _rules(rules), _encoding(encoding)[0]
-    entries = _abbreviations(abbreviations)
+    if not isinstance(jobs, int) or isinstance(jobs, bool):
+        raise TypeError(f"jobs must be an int, not {type(jobs).__name__}")
+    if not 1 <= jobs <= _MAX_JOBS:
+        raise ValueError(f"jobs must be from 1 to {_MAX_JOBS}, not {jobs}")
+    output = os.fsencode(output) if output is not None else b""
+    (native_rules, (native_encoding, codec)) = _rules(rules), _encoding(encoding)
+    entries = _abbreviations(abbreviations, codec)
     try:
-        return _quorvel.segment_files(paths, native_rules, native_encoding, entries,
-                                      output or "", bool(line_numbers), bool(tags), jobs)
+        names = _quorvel.segment_files([os.fsencode(p) for p in paths], native_rules,
+                                       native_encoding, entries, output, bool(line_numbers),
+                                       bool(tags), jobs)
     except RuntimeError as failure:
         raise OSError(str(failure)) from None
+    return [os.fsdecode(name) for name in names]
 
 
 def segment_file(path, *, output: str | None = None, line_numbers: bool = False,

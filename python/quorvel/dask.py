@@ -77,8 +77,10 @@ def segment_files(paths, client=None, *, output: str | None = None, **options) -
         output = os.fspath(output)
         if output in ("", "-"):
             raise ValueError("output must name a file on storage the client shares")
-    names, refused = _quorvel.plan_results(paths, output or "")
-    refusals = [reason for reason in refused if reason]
+    names, refused = _quorvel.plan_results([os.fsencode(p) for p in paths],
+                                           os.fsencode(output or ""))
+    names = [os.fsdecode(name) for name in names]
+    refusals = [reason.decode("utf-8", "backslashreplace") for reason in refused if reason]
     if refusals:
         raise ValueError("\n".join(refusals))
 
@@ -96,8 +98,9 @@ def segment_files(paths, client=None, *, output: str | None = None, **options) -
         done, failures = _run_tasks(client, paths, parts, dict(options, line_numbers=False))
         written = [part for part, (name, _) in zip(parts, done) if name is not None]
         try:
-            joined = _quorvel.join_results(written, output,
-                                           bool(options.get("line_numbers", False)), paths)
+            joined = os.fsdecode(_quorvel.join_results(
+                [os.fsencode(p) for p in written], os.fsencode(output),
+                bool(options.get("line_numbers", False)), [os.fsencode(p) for p in paths]))
         except RuntimeError as failure:
             raise OSError(str(failure)) from None
     finally:

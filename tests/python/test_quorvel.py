@@ -108,6 +108,10 @@ BAD_ARGUMENTS = {
     "a number as the list": (dict(abbreviations=3), TypeError, "iterable of str"),
     "an entry not a str": (dict(abbreviations=["Mr.", 3]), TypeError, "must be a str"),
     "missing list": (dict(abbreviations="/no/such/abbrev.ini"), FileNotFoundError, "abbrev.ini"),
+    "an entry with a lone surrogate": (dict(abbreviations=["M\ud800."]), ValueError,
+                                       r"the abbreviation 'M\\ud800.' holds '\\ud800' at index 1"),
+    "an encoding name no codec has": (dict(encoding="utf-\ud800"), ValueError,
+                                      "encoding must be one of utf-8, cp936"),
 }
 
 
@@ -117,9 +121,31 @@ def test_bad_arguments_say_what_is_wrong(kwargs, error, text):
         quorvel.Segmenter(**kwargs)
 
 
-def test_text_must_be_a_str():
+def test_text_must_be_a_str_its_encoding_can_hold():
     with pytest.raises(TypeError, match="text must be a str"):
         quorvel.Segmenter().split(b"bytes.")
+    for encoding in ("utf-8", "latin-1"):
+        for call in ("split", "spans"):
+            with pytest.raises(ValueError, match=r"text holds '\\ud800' at index 2"):
+                getattr(quorvel.Segmenter(encoding=encoding), call)("ab\ud800. Cd.")
+
+
+def test_jobs_out_of_range_are_told_in_our_words(tmp_path):
+    source = tmp_path / "a.txt"
+    source.write_text("One. Two.\n")
+    for jobs, error, text in ((0, ValueError, "jobs must be from 1 to 1024, not 0"),
+                              (10**12, ValueError, "jobs must be from 1 to 1024"),
+                              ("2", TypeError, "jobs must be an int")):
+        with pytest.raises(error, match=text):
+            quorvel.segment_files([source], jobs=jobs)
+
+
+def test_file_names_need_not_be_utf8(tmp_path):
+    name = os.fsdecode(b"caf\xe9.txt")
+    (tmp_path / name).write_text("It rained. We stayed home.\n")
+    written = quorvel.segment_file(tmp_path / name)
+    assert written == str(tmp_path / os.fsdecode(b"caf\xe9.seg"))
+    assert os.path.exists(written)
 
 
 def test_drops_in_where_punkt_is_used():
@@ -195,8 +221,6 @@ def test_file_failures_are_errors_and_lose_nothing(tmp_path):
     finally:
         os.chmod(tmp_path, 0o700)
     assert (tmp_path / "a.seg").read_text() == "earlier results"
-    with pytest.raises(ValueError, match="jobs"):
-        quorvel.segment_files([source], jobs=0)
 
 
 def test_help_reads_well():
