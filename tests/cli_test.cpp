@@ -181,8 +181,9 @@ TEST(Cli, AListThatCannotBeReadStopsTheRunFirst) {
     WriteFile(dir / "abbrev.ini", "Mr.\n");
     std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
     std::filesystem::permissions(dir / "abbrev.ini", std::filesystem::perms::none);
-    const TRun denied = RunCli(dir, "-q a.txt", "", "LC_ALL=C.UTF-8 setpriv --reuid=nobody "
-                                                     "--regid=nogroup --clear-groups --");
+    const TRun denied = RunCli(dir, "-q a.txt", "",
+                               "LC_ALL=C.UTF-8 setpriv --reuid=nobody "
+                               "--regid=nogroup --clear-groups --");
     EXPECT_EQ(denied.Status, 1) << denied.Err;
     EXPECT_EQ(denied.Err, "quorvel-cli: Can't load \"abbrev.ini\"! Permission denied\n");
     EXPECT_EQ(ReadFile(dir / "a.seg"), "GOOD EARLIER RESULTS\r\n");

@@ -80,7 +80,7 @@ TEST(SaveResults, AFailedWriteKeepsTheEarlierResultsWhole) {
     EXPECT_FALSE(segmenter.SaveResults(dir / "a.seg", false, false));
   }
   EXPECT_EQ(ReadFile(dir / "a.seg"), "EARLIER RESULTS.\r\n");
-  EXPECT_EQ(messages, Lines{SaveResultsMessage(dir / "a.seg")});
+  EXPECT_EQ(messages, Lines{SaveResultsMessage(dir / "a.seg") + "\nFile too large"});
   EXPECT_EQ(Entries(dir), Lines{"a.seg"}); // no temporary left
 }
 
@@ -150,7 +150,7 @@ TEST(ResultsFile, RefusesWhatItMustNotReplace) {
   TFileId input;
   ASSERT_EQ(FileIdOf(dir / "input.txt", input), 0);
   TResultsFile file;
-  EXPECT_EQ(file.Open(dir / "hard.seg", {input}), EEXIST);
+  EXPECT_EQ(file.Open(dir / "hard.seg", {input}), ResultsAreAnInput);
   EXPECT_EQ(file.Open(dir / "folder.seg"), EISDIR);
   EXPECT_EQ(file.Open(dir / "input.txt/a.seg"), ENOTDIR);
   EXPECT_EQ(file.Open(dir / "missing/a.seg"), ENOENT);

@@ -247,7 +247,8 @@ TEST(Hostile, NamedPipesNeverMakeARunWait) {
   EXPECT_EQ(segmenter.SentenceList().Count(), 0u);
   segmenter.SegmentFile(dir / "text.txt");
   EXPECT_FALSE(segmenter.SaveResults(dir / "text.seg", false, false));
-  EXPECT_EQ(messages, std::vector<std::string>{SaveResultsMessage(dir / "text.seg")});
+  EXPECT_EQ(messages, std::vector<std::string>{SaveResultsMessage(dir / "text.seg") +
+                                               "\nNo such device or address"});
 
   EXPECT_EQ(Shell(dir, Cli() + " -q pipe.txt text.txt 2> err").Status, 1);
   EXPECT_EQ(ReadFile(dir / "err"),

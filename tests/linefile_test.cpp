@@ -28,7 +28,7 @@ const TReadCase ReadCases[] = {
     {"EmptyContent", "", {}},
     {"NulEndsTheContent", Bytes("61 62 00 63 64 0D 0A 65"), {"ab"}},
     {"NulFirst", Bytes("00 61"), {}},
-    {"ByteOrderMarkKept", Bytes("EF BB BF 41 0A"), {Bytes("EF BB BF 41")}},
+    {"ByteOrderMarkMidwayKept", Bytes("41 0A EF BB BF 42"), {"A", Bytes("EF BB BF 42")}},
     {"Utf16ReadAsBytes", Bytes("FF FE 41 00 42 00"), {Bytes("FF FE 41")}},
     {"LastLineWithoutEnd", "one\ntwo", {"one", "two"}},
 };
@@ -65,6 +65,19 @@ TEST_P(ReadTest, BlockReaderSplitsTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(LineEnds, ReadTest, testing::ValuesIn(ReadCases),
                          [](const auto& row) { return std::string(row.param.Name); });
+
+// A list saved with a byte-order mark keeps its first entry: the mark at a
+// list file's start is no part of it (content read in blocks keeps it; the
+// engine skips it where an input's text starts).
+TEST(ReadLineFile, AByteOrderMarkAtTheStartIsNoPartOfTheFirstLine) {
+  TScratchDir dir;
+  WriteFile(dir / "in.txt", Bytes("EF BB BF 41 0A EF BB BF 42"));
+  EXPECT_EQ(ReadLineFile(dir / "in.txt").ToVector(), (Lines{"A", Bytes("EF BB BF 42")}));
+  std::optional<uint64_t> nulAt;
+  WriteFile(dir / "nul.txt", Bytes("EF BB BF 41 0A 42 00 43"));
+  EXPECT_EQ(ReadLineFile(dir / "nul.txt", &nulAt).ToVector(), (Lines{"A", "B"}));
+  EXPECT_EQ(nulAt, std::optional<uint64_t>(6));
+}
 
 // Line ends, CR LF pairs and NULs falling on block boundaries: the block
 // reader against the whole content split at once.

@@ -102,7 +102,10 @@ TEST(ShownName, WhatCouldSteerOrMisleadIsWrittenOut) {
       {"a backslash", "a\\nb.txt", "a\\\\nb.txt"},
       {"UTF-8 stays", "caf\xC3\xA9 \xE4\xB8\xAD.txt", "caf\xC3\xA9 \xE4\xB8\xAD.txt"},
       {"not UTF-8", "latin\xE9.txt \xC3", "latin\\xE9.txt \\xC3"},
-      {"C1 control", "a\xC2\x9B" "31m.txt", "a\\u009B31m.txt"},
+      {"C1 control",
+       "a\xC2\x9B"
+       "31m.txt",
+       "a\\u009B31m.txt"},
       {"bidi override", "invoice\xE2\x80\xAEtxt.exe", "invoice\\u202Etxt.exe"},
       {"bidi isolate", "x\xE2\x81\xA6y", "x\\u2066y"},
   };

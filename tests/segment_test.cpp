@@ -236,7 +236,8 @@ TEST(SaveResults, FailureIsAMessageWithThePathAsPassed) {
   const std::string target = f.Dir / "missing/../missing/out.seg";
   EXPECT_FALSE(f.Segmenter->SaveResults(target, false, false));
   EXPECT_EQ(f.Messages, (Lines{"Can't save results to \"" + target +
-                               "\", please check whether the folder is writable!"}));
+                               "\", please check whether the folder is writable!\n"
+                               "No such file or directory"}));
   EXPECT_FALSE(f.Segmenter->SaveResults("/dev/full", false, false));
   EXPECT_EQ(f.Messages.size(), 2u);
 }

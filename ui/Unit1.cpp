@@ -9,6 +9,7 @@
 #include "Widgets.h"
 #include "base/Errors.h"
 #include "base/RunTiming.h"
+#include "files/OutputNames.h"
 #include "quorvel/version.h"
 #include "rules/ComFunc.h"
 #include "rules/RegExpr.h"
@@ -642,8 +643,10 @@ void TForm1::btnSegClick(QObject*) {
           if (segmenter->SaveResults(planned.Results, cbxLineNo->isChecked(),
                                      cbxSenTag->isChecked()))
             FResults[inputs[k]] = planned.Results;
-        } else
-          showMessage(SaveResultsMessage(planned.Results));
+        } else {
+          showMessage(SaveResultsMessage(planned.Results) + "\n" +
+                      ResultsHeldMessage(inputs[static_cast<size_t>(planned.SameResultsAs)]));
+        }
         segmenter->ClearResults();
       }
     }

@@ -3,14 +3,15 @@
 #include "base/TextMode.h"
 
 #include <cstring>
-#include <tuple>
-#include <utility>
 #include <new>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 Text SysErrorText(int errorCode) {
   if (errorCode == FileShrank) return "The file got shorter while it was read";
+  if (errorCode == ResultsAreAnInput) return "It is an input of the run";
   std::string text = std::strerror(errorCode);
   while (!text.empty()) {
     const char last = text.back();
@@ -164,6 +165,20 @@ EWriteError::EWriteError(const Text& path, int errorCode)
     : EFileError("Cannot write file \"" + ShownName(FullPath(path)) + "\". " +
                      SysErrorText(errorCode),
                  path, errorCode) {}
+
+Text FailureReason() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const EFileError& e) {
+      return SysErrorText(e.ErrorCode());
+    } catch (...) {
+      return CurrentFailureText();
+    }
+  } catch (...) {
+    return {};
+  }
+}
 
 Text CurrentFailureText() noexcept {
   try {

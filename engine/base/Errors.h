@@ -46,10 +46,17 @@ class EWriteError : public EFileError {
 // it only inside a catch block. Never throws; when even this text cannot be
 // built it returns an empty string.
 Text CurrentFailureText() noexcept;
+// The reason alone: for a file error the system's description of its
+// errno («No space left on device»), else CurrentFailureText. Call it only
+// inside a catch block. Never throws.
+Text FailureReason() noexcept;
 
 // Not an errno: a regular file gave fewer bytes than its size said when it
 // was opened, so it got shorter while it was read.
 constexpr int FileShrank = 0x7FFF0001;
+// Not an errno: the results name leads to an input of the run, which
+// results never replace.
+constexpr int ResultsAreAnInput = 0x7FFF0002;
 
 // The system's description of errorCode (strerror), without the trailing
 // blanks, line breaks and full stops some systems put after it. FileShrank

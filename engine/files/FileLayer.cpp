@@ -278,7 +278,7 @@ int TResultsFile::Open(const Text& name, const std::vector<TFileId>& protectedFi
   if (exists) {
     if (std::find(protectedFiles.begin(), protectedFiles.end(), TFileId::Of(info)) !=
         protectedFiles.end())
-      return EEXIST;
+      return ResultsAreAnInput;
     if (S_ISDIR(info.st_mode)) return EISDIR;
     if (!S_ISREG(info.st_mode)) {
       // A device or a named pipe cannot be replaced: it is written as it is.

@@ -161,7 +161,8 @@ class TResultsFile {
   // Gets ready to write the results name: follows symbolic links, then
   // makes the temporary beside the file they lead to, or opens a device or
   // a named pipe in place (a pipe with no reader fails with ENXIO). A name
-  // that leads to one of the protected files fails with EEXIST, a folder
+  // that leads to one of the protected files fails with ResultsAreAnInput
+  // (Errors.h), a folder
   // with EISDIR, a regular file the process may not write with EACCES, and
   // a name whose file cannot be told apart from an error (stat failing with
   // EIO, say) with that error. Nothing on the disk changes when it fails.

@@ -76,6 +76,10 @@ std::vector<long> EarlierSameResults(const std::vector<Text>& names) {
   return earlier;
 }
 
+Text ResultsHeldMessage(std::string_view earlierInput) {
+  return "It holds the results of \"" + ShownName(earlierInput) + "\"";
+}
+
 Text ResultsTakenMessage(std::string_view input, std::string_view results,
                          std::string_view earlierInput) {
   return ShownName(input) + ": its results " + ShownName(results) + " were already written for " +

@@ -31,3 +31,6 @@ std::vector<long> EarlierSameResults(const std::vector<Text>& names);
 // is told about an input whose results name an earlier input's results.
 Text ResultsTakenMessage(std::string_view input, std::string_view results,
                          std::string_view earlierInput);
+// «It holds the results of "a.txt"»: the window's reason, under the save
+// message, for results it does not write over an earlier input's.
+Text ResultsHeldMessage(std::string_view earlierInput);

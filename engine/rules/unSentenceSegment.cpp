@@ -474,8 +474,10 @@ bool TSentenceSegment::SaveResults(const Text& FileName, bool AddLineNumbers, bo
     FSentenceList.Decorate(AddLineNumbers, AddTags);
     WriteLineFile(FileName, FSentenceList, inputs);
     return true;
-  } catch (const std::exception&) {
-    if (FShowMessage) FShowMessage(SaveResultsMessage(FileName));
+  } catch (...) {
+    // The message as it always was, and the system's reason on a line of
+    // its own.
+    if (FShowMessage) FShowMessage(SaveResultsMessage(FileName) + "\n" + FailureReason());
     return false;
   }
 }

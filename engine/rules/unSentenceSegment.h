@@ -117,7 +117,8 @@ class TSentenceSegment {
   // segmented since the last ClearResults, or to a protected one, is
   // refused, so results never replace an input. Never throws: a failure
   // sends «Can't save results to "FileName", please check whether the
-  // folder is writable!» to ShowMessage and returns false.
+  // folder is writable!» to ShowMessage, with the system's reason on a line
+  // of its own («No space left on device»), and returns false.
   bool SaveResults(const Text& FileName, bool AddLineNumbers, bool AddTags);
 
   // Marks files results must never replace, for the segmenter's whole

@@ -52,10 +52,11 @@ QByteArray Read(const QString& path) {
   return file.readAll();
 }
 
-QString SaveMessage(const QString& name) {
+// The save message, and the system's reason on a line of its own.
+QString SaveMessage(const QString& name, const char* reason) {
   return QStringLiteral(
-             "Can't save results to \"%1\", please check whether the folder is writable!")
-      .arg(name);
+             "Can't save results to \"%1\", please check whether the folder is writable!\n%2")
+      .arg(name, QString::fromUtf8(reason));
 }
 
 QString Completion(int files, const char* seconds) {
@@ -507,7 +508,8 @@ class TRunTest : public QObject {
     ClickSegmentNow();
 
     QCOMPARE(Dialogs().Messages,
-             (QStringList{SaveMessage(corpus + "/a.seg"), SaveMessage(corpus + "/b.seg"),
+             (QStringList{SaveMessage(corpus + "/a.seg", "Is a directory"),
+                          SaveMessage(corpus + "/b.seg", "No space left on device"),
                           Completion(3, "1.25")}));
     QCOMPARE(Read(corpus + "/c.seg"), "It rained. \r\nWe stayed home.\r\n");
     VerifyIdleAfterRun();
@@ -528,7 +530,8 @@ class TRunTest : public QObject {
     ClickSegmentNow();
 
     QCOMPARE(Dialogs().Messages,
-             (QStringList{SaveMessage(corpus + "/a.seg"), SaveMessage(corpus + "/b.seg"),
+             (QStringList{SaveMessage(corpus + "/a.seg", "It is an input of the run"),
+                          SaveMessage(corpus + "/b.seg", "It is an input of the run"),
                           Completion(3, "1.25")}));
     QCOMPARE(Read(corpus + "/a.txt"), Rained);
     QCOMPARE(Read(corpus + "/c.txt"), "Keep me. Intact.\n");
@@ -549,7 +552,12 @@ class TRunTest : public QObject {
     ClickSegmentNow();
 
     QCOMPARE(Dialogs().Messages,
-             (QStringList{SaveMessage(Path("again/a.seg")), Completion(2, "1.25")}));
+             (QStringList{
+                 SaveMessage(Path("again/a.seg"), QStringLiteral("It holds the results of \"%1\"")
+                                                      .arg(corpus + "/a.txt")
+                                                      .toUtf8()
+                                                      .constData()),
+                 Completion(2, "1.25")}));
     QCOMPARE(Read(corpus + "/a.seg"), "It rained. \r\nWe stayed home.\r\n");
     VerifyIdleAfterRun();
   }
@@ -571,8 +579,8 @@ class TRunTest : public QObject {
 
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
-    QCOMPARE(Dialogs().Messages,
-             (QStringList{SaveMessage(corpus + "/a.seg"), Completion(1, "1.25")}));
+    QCOMPARE(Dialogs().Messages, (QStringList{SaveMessage(corpus + "/a.seg", "File too large"),
+                                              Completion(1, "1.25")}));
     QCOMPARE(Read(corpus + "/a.seg"), "EARLIER RESULTS.\r\n");
     QCOMPARE(QDir(corpus).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.seg", "a.txt"}));
     VerifyIdleAfterRun();
@@ -587,8 +595,8 @@ class TRunTest : public QObject {
 
     ClickSegmentNow();
 
-    QCOMPARE(Dialogs().Messages,
-             (QStringList{SaveMessage(Path("plain/out.seg")), Completion(1, "1.25")}));
+    QCOMPARE(Dialogs().Messages, (QStringList{SaveMessage(Path("plain/out.seg"), "Not a directory"),
+                                              Completion(1, "1.25")}));
     VerifyIdleAfterRun();
   }
 
