@@ -126,7 +126,9 @@ TEST_P(ExtendedTest, CutsAsTheRuleSays) {
 
   CleanUp::TScratch scratch;
   const std::string cleaned(CleanUp::CleanLine(c.Line, TTextMode::Utf8, scratch));
-  const TExtendedRules rules(segmenter.AbbrevList());
+  auto list = std::make_shared<TAbbrevList>();
+  list->Assign(ReadLineFile(dir / "abbrev.ini"));
+  const TExtendedRules rules(std::move(list));
   TRule first = TRule::None;
   for (size_t mark = cleaned.find_first_of(".!?");
        mark != std::string::npos && first == TRule::None;

@@ -175,7 +175,7 @@ TEST(Create, MissingAbbreviationFileIsCreatedWithTheShippedListSilently) {
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "abbrev.ini"));
   EXPECT_EQ(ReadFile(dir / "abbrev.ini"), std::string(ShippedAbbreviations));
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(segmenter.AbbrevList().Count(), ShippedAbbrevList().Count());
+  EXPECT_EQ(segmenter.AbbrevList().Count(), ShippedAbbrevList()->Count());
   EXPECT_GE(segmenter.AbbrevList().IndexOf("Mr."), 0);
 }
 

@@ -42,18 +42,18 @@ std::vector<std::string> Strings(const std::vector<std::string_view>& names) {
   return {names.begin(), names.end()};
 }
 
-TAbbrevList ListOf(const std::vector<std::string>& entries) {
+std::shared_ptr<const TAbbrevList> ListOf(const std::vector<std::string>& entries) {
   TLineList lines;
   for (const std::string& entry : entries) lines.Add(entry);
-  TAbbrevList list;
-  list.Assign(std::move(lines));
+  auto list = std::make_shared<TAbbrevList>();
+  list->Assign(std::move(lines));
   return list;
 }
 
 } // namespace
 
 std::vector<std::string> ShippedAbbreviations() {
-  const TAbbrevList& shipped = ShippedAbbrevList();
+  const TAbbrevList& shipped = *ShippedAbbrevList();
   std::vector<std::string> entries;
   entries.reserve(shipped.Count());
   for (size_t i = 0; i < shipped.Count(); ++i) entries.emplace_back(shipped[i]);
@@ -85,7 +85,7 @@ std::vector<std::string> EncodingNames() {
 // time: concurrent calls each take one from the pool, made on demand.
 struct Segmenter::TState {
   Options Given;
-  TAbbrevList Abbreviations;
+  std::shared_ptr<const TAbbrevList> Abbreviations; // shared by the pool's segmenters
   std::mutex PoolMutex;
   std::vector<std::unique_ptr<TSentenceSegment>> Pool;
 
@@ -204,7 +204,7 @@ std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, con
   batch.MapFiles = false;
   std::string messages;
   batch.Mode = ModeOf(options.encoding);
-  batch.Abbreviations = std::make_shared<TAbbrevList>(ListOf(options.abbreviations));
+  batch.Abbreviations = ListOf(options.abbreviations);
   TBatchRun run(batch, [&messages](const std::string& message) {
     messages += messages.empty() ? message : "\n" + message;
   });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 uint64_t TAbbrevList::Hash(std::string_view text) {
   // Eight bytes at a time: tokens are short words, mostly one step.
@@ -21,6 +22,7 @@ uint64_t TAbbrevList::Hash(std::string_view text) {
 }
 
 void TAbbrevList::Assign(TLineList lines) {
+  if (lines.Count() >= Empty) throw std::length_error("an abbreviation list of too many entries");
   FLines = std::move(lines);
   size_t slots = 16;
   while (slots < FLines.Count() * 2) slots *= 2;
@@ -30,14 +32,14 @@ void TAbbrevList::Assign(TLineList lines) {
   FLongest = 0;
   for (size_t i = 0; i < FLines.Count(); ++i) {
     const std::string_view entry = FLines[i];
-    const uint64_t hash = Hash(entry);
+    const auto hash = static_cast<uint32_t>(Hash(entry));
     FLongest = std::max(FLongest, entry.size());
     if (!entry.empty())
       FStarts[static_cast<unsigned char>(entry[0])] |= uint64_t{1} << (entry.size() % 64);
     for (size_t slot = hash & FMask;; slot = (slot + 1) & FMask) {
       TSlot& s = FSlots[slot];
-      if (s.Index < 0 || (s.Hash == hash && s.Entry == entry)) {
-        s = {hash, entry, static_cast<long>(i)};
+      if (s.Index == Empty || (s.Hash == hash && FLines[s.Index] == entry)) {
+        s = {hash, static_cast<uint32_t>(i)};
         break;
       }
     }
@@ -49,10 +51,10 @@ long TAbbrevList::IndexOf(std::string_view token) const {
   if (!token.empty() &&
       (FStarts[static_cast<unsigned char>(token[0])] >> (token.size() % 64) & 1) == 0)
     return -1;
-  const uint64_t hash = Hash(token);
+  const auto hash = static_cast<uint32_t>(Hash(token));
   for (size_t slot = hash & FMask;; slot = (slot + 1) & FMask) {
     const TSlot& s = FSlots[slot];
-    if (s.Index < 0) return -1;
-    if (s.Hash == hash && s.Entry == token) return s.Index;
+    if (s.Index == Empty) return -1;
+    if (s.Hash == hash && FLines[s.Index] == token) return static_cast<long>(s.Index);
   }
 }

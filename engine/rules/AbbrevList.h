@@ -13,6 +13,8 @@
 class TAbbrevList {
  public:
   // Makes lines the entries, replacing any earlier ones, and indexes them.
+  // Throws std::length_error for a list of four thousand million entries or
+  // more.
   void Assign(TLineList lines);
   size_t Count() const { return FLines.Count(); }
   std::string_view operator[](size_t i) const { return FLines[i]; }
@@ -22,12 +24,14 @@ class TAbbrevList {
  private:
   static uint64_t Hash(std::string_view text);
 
-  // Open addressing. A slot holds an entry's hash, bytes and position
-  // (Index -1: empty); equal entries share the slot of the last of them.
+  // Open addressing. A slot holds the low half of an entry's hash and its
+  // position (Empty: none); equal entries share the slot of the last of
+  // them. Eight bytes a slot, at most two slots an entry: a list's index
+  // stays within a small multiple of its size, two million entries or not.
+  static constexpr uint32_t Empty = UINT32_MAX;
   struct TSlot {
-    uint64_t Hash = 0;
-    std::string_view Entry; // a view into FLines
-    long Index = -1;
+    uint32_t Hash = 0;
+    uint32_t Index = Empty;
   };
 
   TLineList FLines;

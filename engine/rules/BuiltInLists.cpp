@@ -2,13 +2,13 @@
 
 #include "files/LineFile.h"
 
-const TAbbrevList& ShippedAbbrevList() {
+const std::shared_ptr<const TAbbrevList>& ShippedAbbrevList() {
   // Built on first use and never destroyed: segmenters of any thread may
   // still hold it while static objects go.
-  static const TAbbrevList* const list = [] {
-    auto* built = new TAbbrevList;
+  static const auto* const list = [] {
+    auto built = std::make_shared<TAbbrevList>();
     built->Assign(LinesOf(ShippedAbbreviations));
-    return built;
+    return new std::shared_ptr<const TAbbrevList>(std::move(built));
   }();
   return *list;
 }

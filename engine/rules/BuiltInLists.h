@@ -6,6 +6,7 @@
 
 #include "rules/AbbrevList.h"
 
+#include <memory>
 #include <string_view>
 
 // «word<TAB>inner|final» per line; lines starting with # are comments.
@@ -15,9 +16,9 @@ extern const char* const LearnedStarters;
 // The shipped abbrev.ini, byte for byte.
 extern const char* const ShippedAbbreviations;
 
-// The shipped list as the segmenter uses it, built once: what every door
-// uses when it is given no list and finds none.
-const TAbbrevList& ShippedAbbrevList();
+// The shipped list as the segmenter uses it, built once and shared: what
+// every door uses when it is given no list and finds none.
+const std::shared_ptr<const TAbbrevList>& ShippedAbbrevList();
 
 // What a program says of the shipped list when it names the list a run
 // uses.

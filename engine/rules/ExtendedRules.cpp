@@ -124,7 +124,8 @@ template <class F> void ForEachEntry(std::string_view list, F take) {
 
 } // namespace
 
-TExtendedRules::TExtendedRules(const TAbbrevList& userList) {
+TExtendedRules::TExtendedRules(std::shared_ptr<const TAbbrevList> userList)
+    : FUser(std::move(userList)) {
   std::map<std::string, TClass, std::less<>> classes;
   // The learned list: «word<TAB>class» per line.
   ForEachEntry(LearnedAbbreviations, [&](std::string_view line) {
@@ -133,15 +134,17 @@ TExtendedRules::TExtendedRules(const TAbbrevList& userList) {
       classes[std::string(line.substr(0, tab))] =
           line.substr(tab + 1) == "final" ? TClass::Final : TClass::Inner;
   });
-  // The user's entries are abbreviations; one the learned list knows
-  // keeps its class.
-  for (size_t i = 0; i < userList.Count(); ++i) {
-    std::string_view entry = userList[i];
-    while (!entry.empty() && IsBlank(entry.back())) entry.remove_suffix(1);
-    if (!entry.empty() && entry.back() == '.')
-      classes.try_emplace(std::string(entry), TClass::Inner);
-  }
   for (const char* word : EndingAbbreviations) classes[word] = TClass::Final;
+  // The user's entries are abbreviations (ClassOf), looked up in the list
+  // itself; only the few written with trailing blanks get a copy without.
+  TLineList trimmed;
+  for (size_t i = 0; i < FUser->Count(); ++i) {
+    const std::string_view entry = (*FUser)[i];
+    const std::string_view bare = TrimBlanks(entry);
+    if (bare.size() < entry.size() && bare.data() == entry.data() && bare.ends_with('.'))
+      trimmed.Add(bare);
+  }
+  FUserTrimmed.Assign(std::move(trimmed));
   TLineList entries;
   for (const auto& [word, cls] : classes) {
     entries.Add(word);
@@ -151,6 +154,16 @@ TExtendedRules::TExtendedRules(const TAbbrevList& userList) {
   TLineList starters;
   ForEachEntry(LearnedStarters, [&](std::string_view line) { starters.Add(line); });
   FStarters.Assign(std::move(starters));
+}
+
+std::optional<TExtendedRules::TClass> TExtendedRules::ClassOf(std::string_view withPeriod) const {
+  // One the learned list knows keeps its class, whoever else lists it.
+  if (const long known = FAbbreviations.IndexOf(withPeriod); known != -1)
+    return FClasses[static_cast<size_t>(known)];
+  if (withPeriod.ends_with('.') &&
+      (FUser->IndexOf(withPeriod) != -1 || FUserTrimmed.IndexOf(withPeriod) != -1))
+    return TClass::Inner;
+  return std::nullopt;
 }
 
 bool TExtendedRules::IsStarter(std::string_view word) const {
@@ -252,9 +265,9 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
     d.Cut = after != "A" && after != "I" && IsStarter(after);
     return d;
   }
-  const long known = FAbbreviations.IndexOf(withPeriod);
-  if (known != -1 || (before.find('.') != std::string_view::npos && IsDottedLetters(before))) {
-    const bool ends = known == -1 || FClasses[static_cast<size_t>(known)] == TClass::Final;
+  const std::optional<TClass> known = ClassOf(withPeriod);
+  if (known || (before.find('.') != std::string_view::npos && IsDottedLetters(before))) {
+    const bool ends = !known || *known == TClass::Final;
     d.Rule = ends ? TRule::AbbreviationThatEnds : TRule::Abbreviation;
     d.Cut = ends && IsStarter(nextWord());
     return d;

@@ -38,6 +38,8 @@
 #include "rules/AbbrevList.h"
 
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -49,8 +51,10 @@ enum class TRuleSet {
 
 class TExtendedRules {
  public:
-  // The rules with the user's abbreviations added to the learned ones.
-  explicit TExtendedRules(const TAbbrevList& userList);
+  // The rules with the user's abbreviations added to the learned ones. The
+  // user's list is shared, not copied: a list of millions of entries costs
+  // its memory once.
+  explicit TExtendedRules(std::shared_ptr<const TAbbrevList> userList);
 
   // The rule that decided a place, for explaining cuts.
   enum class TRule {
@@ -84,10 +88,16 @@ class TExtendedRules {
  private:
   enum class TClass : unsigned char { Inner, Final };
   // Looked up as the splitter looks up the user's list: most words are
-  // turned away by their first byte and length alone.
+  // turned away by their first byte and length alone. The learned list and
+  // the abbreviations that end sentences have a class each; an entry of
+  // the user's that ends in a period (trailing blanks aside) and that they
+  // do not know is an inner one.
   TAbbrevList FAbbreviations;
   std::vector<TClass> FClasses; // by entry
+  std::shared_ptr<const TAbbrevList> FUser;
+  TAbbrevList FUserTrimmed; // the user's entries that had trailing blanks, without them
   TAbbrevList FStarters;
 
+  std::optional<TClass> ClassOf(std::string_view withPeriod) const;
   bool IsStarter(std::string_view word) const;
 };

@@ -20,7 +20,8 @@ Text LoadFailureMessage(const Text& FileName) {
 }
 
 TSentenceSegment::TSentenceSegment(const Text& FileName, TTextMode Mode, TMessageSink ShowMessage)
-    : FMode(Mode), FShowMessage(std::move(ShowMessage)) {
+    : FMode(Mode), FAbbrevList(std::make_shared<const TAbbrevList>()),
+      FShowMessage(std::move(ShowMessage)) {
   // Made only where stat says for certain that nothing is there: a look
   // that fails (EIO, or ESTALE on a network folder) must never cost the
   // user the list. Reading then tells whether it is usable.
@@ -37,7 +38,9 @@ TSentenceSegment::TSentenceSegment(const Text& FileName, TTextMode Mode, TMessag
   }
   if (TComFunc::Trim(FileName).empty()) return;
   try {
-    FAbbrevList.Assign(ReadLineFile(FileName));
+    auto list = std::make_shared<TAbbrevList>();
+    list->Assign(ReadLineFile(FileName));
+    FAbbrevList = std::move(list);
   } catch (const std::exception&) {
     if (FShowMessage) FShowMessage(LoadFailureMessage(FileName));
   }
@@ -353,7 +356,7 @@ void TSentenceSegment::SegmentCandidateLine(const char* text, size_t begin, size
     while (last > first && IsBlank(text[last - 1])) --last;
     if (first == last) continue;
     size_t start = first, from = first, cut = 0;
-    while (Matchers::NextPeriodCut(text, last, FCandidates, FAbbrevList, period, from, cut)) {
+    while (Matchers::NextPeriodCut(text, last, FCandidates, *FAbbrevList, period, from, cut)) {
       if (FKeepSentences) FSentenceList.AddReserved(std::string_view(text + start, cut - start));
       if (FKeepSpans) AddSpan(text, start, cut);
       start = cut;
@@ -458,8 +461,14 @@ TSentenceSegment::TSentenceSegment(const TAbbrevList& Abbreviations, TTextMode M
     : FMode(Mode), FShowMessage(std::move(ShowMessage)) {
   TLineList entries;
   for (size_t i = 0; i < Abbreviations.Count(); ++i) entries.Add(Abbreviations[i]);
-  FAbbrevList.Assign(std::move(entries));
+  auto list = std::make_shared<TAbbrevList>();
+  list->Assign(std::move(entries));
+  FAbbrevList = std::move(list);
 }
+
+TSentenceSegment::TSentenceSegment(std::shared_ptr<const TAbbrevList> Abbreviations, TTextMode Mode,
+                                   TMessageSink ShowMessage)
+    : FMode(Mode), FAbbrevList(std::move(Abbreviations)), FShowMessage(std::move(ShowMessage)) {}
 
 std::string_view TSentenceSegment::DecorateResults(bool AddLineNumbers, bool AddTags,
                                                    size_t FirstNumber) {

@@ -83,6 +83,10 @@ class TSentenceSegment {
   // or created, and nothing is reported. Segmenters that work side by side
   // on parts of one run are made this way from the run's first one.
   TSentenceSegment(const TAbbrevList& Abbreviations, TTextMode Mode, TMessageSink ShowMessage = {});
+  // A segmenter that shares the given list, never copied: segmenters side
+  // by side on parts of one run share the run's list.
+  TSentenceSegment(std::shared_ptr<const TAbbrevList> Abbreviations, TTextMode Mode,
+                   TMessageSink ShowMessage = {});
 
   ~TSentenceSegment();
   TSentenceSegment(const TSentenceSegment&) = delete;
@@ -170,7 +174,7 @@ class TSentenceSegment {
   // SegmentFile call read.
   std::optional<uint64_t> NulAt() const { return FNulAt; }
 
-  const TAbbrevList& AbbrevList() const { return FAbbrevList; }
+  const TAbbrevList& AbbrevList() const { return *FAbbrevList; }
   TTextMode TextMode() const { return FMode; }
   const TLineList& PieceList() const { return FPieceList; }
   const TLineList& SentenceList() const { return FSentenceList; }
@@ -221,7 +225,7 @@ class TSentenceSegment {
   void SegmentExtendedLine(const char* text, size_t begin, size_t end);
 
   TTextMode FMode;
-  TAbbrevList FAbbrevList;
+  std::shared_ptr<const TAbbrevList> FAbbrevList; // never null
   TLineList FPieceList;
   TLineList FSentenceList;
   TMessageSink FShowMessage;

@@ -538,7 +538,8 @@ TBatchRun::TBatchRun(TBatchOptions options, TMessageSink complain, TProgressSink
   TState& s = *FState;
   s.Options = std::move(options);
   s.Mode = s.Options.Mode;
-  const TAbbrevList& abbreviations = AbbreviationsOf(s.Options);
+  // One list for every job's segmenter, shared, never copied.
+  const std::shared_ptr<const TAbbrevList> abbreviations = AbbreviationsOf(s.Options);
   s.Options.Jobs = std::max(1u, s.Options.Jobs);
   s.Complain = std::move(complain);
   s.Progress = std::move(progress);

@@ -55,8 +55,8 @@ std::string_view OutputFormatName(TOutputFormat format) {
   return FormatNames[0];
 }
 
-const TAbbrevList& AbbreviationsOf(const TRunSettings& settings) {
-  return settings.Abbreviations ? *settings.Abbreviations : ShippedAbbrevList();
+std::shared_ptr<const TAbbrevList> AbbreviationsOf(const TRunSettings& settings) {
+  return settings.Abbreviations ? settings.Abbreviations : ShippedAbbrevList();
 }
 
 Text UnknownNameMessage(std::string_view what, std::string_view given,

@@ -50,7 +50,7 @@ std::string_view RuleSetName(TRuleSet rules);
 std::string_view OutputFormatName(TOutputFormat format);
 
 // The settings' abbreviation list: the one given, or the shipped one.
-const TAbbrevList& AbbreviationsOf(const TRunSettings& settings);
+std::shared_ptr<const TAbbrevList> AbbreviationsOf(const TRunSettings& settings);
 
 // «rules must be one of specified, extended, not "x"»: what every door
 // says of a name that is none of them; what is "rules", "format" or
