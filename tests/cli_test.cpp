@@ -285,6 +285,37 @@ TEST(Cli, ANulThatEndsTheTextIsReported) {
                        "rest is not read\n");
 }
 
+// In a sticky folder anyone may write to (/tmp), a results name that another
+// user planted as a link to a file of root's is not followed: root's file
+// stays, and the run fails with the reason. Links of the user's own, or
+// outside such a folder, are followed as before.
+TEST(Cli, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to plant a link as another user";
+  TScratchDir dir;
+  const std::string shared = dir / "shared";
+  std::filesystem::create_directory(shared);
+  chmod(dir.Path().c_str(), 0755);
+  chmod(shared.c_str(), 01777);
+  WriteFile(dir / "victim", "ROOT'S FILE\n");
+  WriteFile(shared + "/notes.txt", "It rained. We stayed home.\n");
+  const std::string plant = "cd '" + shared +
+                            "' && setpriv --reuid=nobody --regid=nogroup --clear-groups -- "
+                            "ln -s '" + (dir / "victim") + "' notes.seg";
+  ASSERT_EQ(std::system(plant.c_str()), 0);
+  const TRun run = RunCli(dir, "-q shared/notes.txt");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "quorvel-cli: Can't save results to \"shared/notes.seg\", please check "
+                     "whether the folder is writable!: It is a link another user made in a "
+                     "shared folder, which is not followed\n");
+  EXPECT_EQ(ReadFile(dir / "victim"), "ROOT'S FILE\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(shared + "/notes.seg"));
+  // The user's own link there is followed.
+  std::filesystem::remove(shared + "/notes.seg");
+  std::filesystem::create_symlink(dir / "mine.seg", shared + "/notes.seg");
+  EXPECT_EQ(RunCli(dir, "-q shared/notes.txt").Status, 0);
+  EXPECT_EQ(ReadFile(dir / "mine.seg"), "It rained. \r\nWe stayed home.\r\n");
+}
+
 // A byte-order mark opens many files saved on other systems; it is no
 // text, in files and pipes alike.
 TEST(Cli, AByteOrderMarkIsNoText) {

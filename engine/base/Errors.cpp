@@ -12,6 +12,8 @@
 Text SysErrorText(int errorCode) {
   if (errorCode == FileShrank) return "The file got shorter while it was read";
   if (errorCode == ResultsAreAnInput) return "It is an input of the run";
+  if (errorCode == UnsafeLink)
+    return "It is a link another user made in a shared folder, which is not followed";
   std::string text = std::strerror(errorCode);
   while (!text.empty()) {
     const char last = text.back();

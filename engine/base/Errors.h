@@ -57,6 +57,10 @@ constexpr int FileShrank = 0x7FFF0001;
 // Not an errno: the results name leads to an input of the run, which
 // results never replace.
 constexpr int ResultsAreAnInput = 0x7FFF0002;
+// Not an errno: the name is a symbolic link in a sticky folder that anyone
+// may write to (/tmp), owned neither by this user nor by the folder's
+// owner, which a file is never written through.
+constexpr int UnsafeLink = 0x7FFF0003;
 
 // The system's description of errorCode (strerror), without the trailing
 // blanks, line breaks and full stops some systems put after it. FileShrank

@@ -212,8 +212,22 @@ Text FolderOf(const Text& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Whether the link whose status is link, in folder, may be followed to
+// write a file: the rule the kernel's protected_symlinks applies to
+// opening. In a sticky folder that anyone may write to (/tmp), a link
+// another user planted could aim this program's writes at any file it may
+// write; there only a link of this user's or of the folder's owner is
+// followed.
+bool MayFollow(const struct stat& link, const std::string& folder) {
+  struct stat holder {};
+  if (stat(folder.c_str(), &holder) != 0) return false;
+  const bool shared = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == geteuid() || link.st_uid == holder.st_uid;
+}
+
 // Follows symbolic links from name to the file they lead to, which need
-// not exist. Gives the final path and, when it exists, its status.
+// not exist. Gives the final path and, when it exists, its status. A link
+// that may not be followed (MayFollow) is UnsafeLink.
 int FollowLinks(const Text& name, Text& path, struct stat& info, bool& exists) {
   path = name;
   for (int hop = 0; hop < 40; ++hop) {
@@ -226,6 +240,7 @@ int FollowLinks(const Text& name, Text& path, struct stat& info, bool& exists) {
       exists = true;
       return 0;
     }
+    if (!MayFollow(info, FolderOf(path))) return UnsafeLink;
     std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
     const ssize_t length = readlink(path.c_str(), target.data(), target.size());
     if (length < 0) return errno;
@@ -256,7 +271,12 @@ int CreateExclusive(const Text& fileName, std::string_view content) {
   std::string path;
   struct stat info {};
   bool exists = false;
-  if (const int error = FollowLinks(fileName, path, info, exists); error != 0) return error;
+  if (const int error = FollowLinks(fileName, path, info, exists); error != 0) {
+    // A link that may not be followed is left alone; one that leads to a
+    // file is that file, there already.
+    struct stat there {};
+    return error == UnsafeLink && stat(fileName.c_str(), &there) == 0 ? EEXIST : error;
+  }
   if (exists) return EEXIST;
   // O_EXCL: whatever came into being since the look is left alone.
   TDescriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));

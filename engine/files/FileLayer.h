@@ -11,8 +11,12 @@
 // never an empty or a cut file; a failed write removes its temporary. The
 // new file keeps the permission bits of the one it replaces, and its owner
 // and group where the process may set them. A symbolic link is followed
-// and stays a link. A results name that is a device or a named pipe is
-// written in place, since it cannot be replaced.
+// and stays a link, but only where that is safe: in a sticky folder that
+// anyone may write to (/tmp), a link is followed only when it belongs to
+// this user or to the folder's owner, the rule the kernel applies to
+// opening (protected_symlinks); otherwise nothing is written (UnsafeLink).
+// A results name that is a device or a named pipe is written in place,
+// since it cannot be replaced.
 #pragma once
 
 #include "base/ByteBuffer.h"
@@ -90,7 +94,8 @@ bool IsMissing(int error);
 // Creates a file of that name holding content, never touching one that
 // exists: 0, EEXIST when something of that name exists, or the errno of the
 // failure, which leaves no file behind. A dangling symbolic link gets its
-// target made, as opening through it would; a link that leads to a file is
+// target made, as opening through it would, unless it may not be followed
+// (UnsafeLink, see the top of this header); a link that leads to a file is
 // EEXIST like the file.
 int CreateExclusive(const Text& fileName, std::string_view content = {});
 
