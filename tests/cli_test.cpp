@@ -300,7 +300,8 @@ TEST(Cli, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
   WriteFile(shared + "/notes.txt", "It rained. We stayed home.\n");
   const std::string plant = "cd '" + shared +
                             "' && setpriv --reuid=nobody --regid=nogroup --clear-groups -- "
-                            "ln -s '" + (dir / "victim") + "' notes.seg";
+                            "ln -s '" +
+                            (dir / "victim") + "' notes.seg";
   ASSERT_EQ(std::system(plant.c_str()), 0);
   const TRun run = RunCli(dir, "-q shared/notes.txt");
   EXPECT_EQ(run.Status, 1);
@@ -596,19 +597,31 @@ TEST(Cli, AnEndingSignalRemovesTheTemporary) {
       ASSERT_TRUE(put > 0 || (errno == EAGAIN && poll(&ready, 1, 30000) == 1))
           << "the run stopped reading";
     }
-    auto temporary = [&dir] {
+    // The results being written: an unnamed temporary the run holds open
+    // in the folder (or, where the file system has none, a hidden one).
+    auto writing = [&] {
+      const std::string fds = "/proc/" + std::to_string(child) + "/fd";
+      for (const auto& entry : std::filesystem::directory_iterator(fds)) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (target.rfind(dir.Path().string() + "/", 0) == 0 && target != dir / "in.txt")
+          return true;
+      }
+      return false;
+    };
+    auto hidden = [&dir] {
       for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         if (entry.path().filename().string().rfind(".in.seg.", 0) == 0) return true;
       return false;
     };
-    for (int wait = 0; wait < 3000 && !temporary(); ++wait) usleep(10000);
-    ASSERT_TRUE(temporary()) << "the run never began to write";
+    for (int wait = 0; wait < 3000 && !writing(); ++wait) usleep(10000);
+    ASSERT_TRUE(writing()) << "the run never began to write";
     kill(child, signal);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     close(feed);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal;
-    EXPECT_FALSE(temporary()) << "signal " << signal;
+    EXPECT_FALSE(hidden()) << "signal " << signal;
     EXPECT_EQ(ReadFile(dir / "in.seg"), "EARLIER.\r\n");
   }
 }

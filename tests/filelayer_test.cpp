@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -166,19 +167,91 @@ TEST(SaveResults, FlushesThenRenamesThenFlushesTheFolder) {
   WriteFile(dir / "in.txt", "It rained. We stayed home.\n");
   WriteFile(dir / "in.seg", "EARLIER.\r\n");
   const std::string command = "cd '" + dir.Path().string() +
-                              "' && strace -qq -o trace -e trace=fsync,rename,renameat,renameat2 " +
+                              "' && strace -qq -o trace -e "
+                              "trace=fsync,linkat,rename,renameat,renameat2 " +
                               Traced() + " abbrev.ini in.txt in.seg > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::istringstream trace(ReadFile(dir / "trace"));
   Lines calls;
   for (std::string line; std::getline(trace, line);)
     calls.push_back(line.substr(0, line.find('(')));
-  EXPECT_EQ(calls, (Lines{"fsync", "rename", "fsync"})) << ReadFile(dir / "trace");
+  // The unnamed temporary gets its name only once it is whole.
+  EXPECT_EQ(calls, (Lines{"fsync", "linkat", "rename", "fsync"})) << ReadFile(dir / "trace");
   EXPECT_EQ(ReadFile(dir / "in.seg"), "It rained. \r\nWe stayed home.\r\n");
 }
 
 // A look at the list that fails (EIO, or ESTALE on a network folder) used
 // to count as "missing", and the list was emptied by creating it anew.
+// Killed at any moment before its results are whole, a writer leaves no
+// name behind: its temporary has none until then. Killed where the file
+// system has no unnamed files, it leaves a hidden temporary that names it,
+// and the next writer in that folder removes it. Both programs alike (the
+// window's calls run here in segment_probe).
+TEST(SaveResults, AKillLeavesNoTemporaryBehind) {
+  const struct {
+    const char* Name;
+    std::string Program;
+  } writers[] = {
+      {"window", Traced() + " abbrev.ini in.txt in.seg"},
+      {"command line", std::string("'") + QUORVEL_CLI + "' -q -a abbrev.ini in.txt"},
+  };
+  for (const auto& w : writers) {
+    TScratchDir dir;
+    WriteFile(dir / "abbrev.ini", "");
+    WriteFile(dir / "in.txt", "It rained. We stayed home.\n");
+    WriteFile(dir / "in.seg", "EARLIER.\r\n");
+    // SIGKILL as the whole results are flushed, before they have a name.
+    const std::string killed = "cd '" + dir.Path().string() +
+                               "' && strace -f -qq -o /dev/null -e inject=fsync:signal=SIGKILL " +
+                               w.Program + " > /dev/null 2>&1";
+    EXPECT_NE(std::system(killed.c_str()), 0) << w.Name;
+    EXPECT_EQ(Entries(dir), (Lines{"abbrev.ini", "in.seg", "in.txt"})) << w.Name;
+    EXPECT_EQ(ReadFile(dir / "in.seg"), "EARLIER.\r\n") << w.Name;
+
+    // No unnamed files here (strace says so to the first try in the
+    // folder): a hidden, marked temporary; killed before it is whole (as
+    // the writer looks through the folder), it stays, and the next run
+    // removes it.
+    const std::string fallback = "cd '" + dir.Path().string() +
+                                 "' && strace -f -qq -o /dev/null -P . "
+                                 "-e inject=openat:error=EOPNOTSUPP:when=1 "
+                                 "-e inject=getdents64:signal=SIGKILL " +
+                                 w.Program + " > /dev/null 2>&1";
+    EXPECT_NE(std::system(fallback.c_str()), 0) << w.Name;
+    const Lines left = Entries(dir);
+    ASSERT_EQ(left.size(), 4u) << w.Name;
+    EXPECT_EQ(left[0].rfind(".in.seg.quorvel-", 0), 0u) << left[0];
+    const std::string again = "cd '" + dir.Path().string() + "' && " + w.Program + " > /dev/null";
+    EXPECT_EQ(std::system(again.c_str()), 0) << w.Name;
+    EXPECT_EQ(Entries(dir), (Lines{"abbrev.ini", "in.seg", "in.txt"})) << w.Name;
+    EXPECT_EQ(ReadFile(dir / "in.seg"), "It rained. \r\nWe stayed home.\r\n") << w.Name;
+  }
+}
+
+// Only temporaries whose writer is gone are removed: one of another boot,
+// or of a process that no longer runs; not one whose writer still runs,
+// and nothing that is not ours.
+TEST(ResultsFile, RemovesOnlyTemporariesWhoseWriterIsGone) {
+  TScratchDir dir;
+  const std::string boot = ReadFile("/proc/sys/kernel/random/boot_id").substr(0, 8);
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string stale[] = {".a.seg.quorvel-00000000-123-abcdef",
+                               ".a.seg.quorvel-" + boot + "-" + std::to_string(gone) + "-abcdef"};
+  const std::string kept[] = {".a.seg.quorvel-" + boot + "-" + std::to_string(getpid()) + "-kept00",
+                              ".a.seg.Xy12Ab", "notes.quorvel-00000000-1-abcdef"};
+  for (const std::string& name : stale) WriteFile(dir / name, "stale");
+  for (const std::string& name : kept) WriteFile(dir / name, "kept");
+  TLineList lines;
+  lines.Add("Results.");
+  WriteLineFile(dir / "b.seg", lines);
+  Lines expected(std::begin(kept), std::end(kept));
+  expected.push_back("b.seg");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(dir), expected);
+}
+
 TEST(Create, AFailedLookNeverEmptiesTheList) {
   struct TCase {
     const char* Injection;

@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <random>
+#include <set>
 #include <unistd.h>
 
 TDescriptor& TDescriptor::operator=(TDescriptor&& other) noexcept {
@@ -250,19 +254,91 @@ int FollowLinks(const Text& name, Text& path, struct stat& info, bool& exists) {
   return ELOOP;
 }
 
-// A hidden name beside target for its temporary, with six places for
-// mkostemp to fill; it fits the folder's name limit however long the
-// target's name is.
+// A named temporary's name marks its writer: «.NAME.quorvel-BOOT-PID-XXXXXX»,
+// BOOT the first eight characters of this boot's id and PID the process's.
+// A later run in the folder can then tell one whose writer is gone.
+constexpr std::string_view TemporaryMark = ".quorvel-";
+
+std::string BootId() {
+  static const std::string id = [] {
+    char text[9] = "00000000";
+    if (const int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC); fd >= 0) {
+      if (read(fd, text, 8) != 8) std::memcpy(text, "00000000", 8);
+      close(fd);
+    }
+    return std::string(text, 8);
+  }();
+  return id;
+}
+
+// A hidden name beside target for its temporary, with six places at its end
+// for mkostemp or a random name to fill; it fits the folder's name limit
+// however long the target's name is.
 Text TemporaryPattern(const Text& target) {
   const std::string folder = FolderOf(target);
   const size_t slash = target.rfind('/');
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
   if (limit <= 0) limit = NAME_MAX;
-  constexpr size_t Frame = 8; // the leading dot, the dot before the six places, the places
-  const size_t keep = std::min(base.size(), static_cast<size_t>(std::max<long>(limit, 16)) - Frame);
+  const std::string mark =
+      std::string(TemporaryMark) + BootId() + "-" + std::to_string(getpid()) + "-XXXXXX";
+  const size_t frame = 1 + mark.size(); // the leading dot and the mark
+  const size_t keep = std::min(base.size(), static_cast<size_t>(std::max<long>(limit, 64)) - frame);
   const std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  return prefix + "." + base.substr(0, keep) + ".XXXXXX";
+  return prefix + "." + base.substr(0, keep) + mark;
+}
+
+// Whether the process that wrote a temporary of that name is gone: it ran
+// before this boot, or no process has its id now.
+bool WriterIsGone(std::string_view name) {
+  const size_t at = name.rfind(TemporaryMark);
+  if (name.empty() || name[0] != '.' || at == std::string_view::npos) return false;
+  const std::string_view rest = name.substr(at + TemporaryMark.size()); // BOOT-PID-XXXXXX
+  const size_t dash = rest.find('-'), last = rest.rfind('-');
+  if (dash != 8 || last <= dash + 1 || rest.size() - last != 7) return false;
+  if (rest.substr(0, 8) != BootId()) return true;
+  pid_t pid = 0;
+  for (const char c : rest.substr(dash + 1, last - dash - 1)) {
+    if (c < '0' || c > '9' || pid > 99999999) return false;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes the named temporaries in folder whose writer is gone (killed, or
+// the machine stopped, before it could remove them): this user's regular
+// files only. Each folder is looked at once per process.
+void RemoveStaleTemporaries(const std::string& folder) {
+  static std::mutex lock;
+  static auto* seen = new std::set<std::string>; // never destroyed, like the temporaries
+  {
+    std::lock_guard guard(lock);
+    if (!seen->insert(folder).second) return;
+  }
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return;
+  const int at = dirfd(listing);
+  while (const dirent* entry = readdir(listing)) {
+    if (!WriterIsGone(entry->d_name)) continue;
+    struct stat info {};
+    if (fstatat(at, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == geteuid())
+      unlinkat(at, entry->d_name, 0);
+  }
+  closedir(listing);
+}
+
+// A name that does not exist yet, by the pattern, for linking an unnamed
+// temporary to: its six places filled at random.
+Text FreshName(const Text& pattern) {
+  static constexpr char Letters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::mutex lock;
+  static std::mt19937_64 random{std::random_device{}()};
+  std::string name = pattern;
+  std::lock_guard guard(lock);
+  for (size_t i = name.size() - 6; i < name.size(); ++i) name[i] = Letters[random() % 62];
+  return name;
 }
 
 } // namespace
@@ -313,18 +389,26 @@ int TResultsFile::Open(const Text& name, const std::vector<TFileId>& protectedFi
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
   }
 
+  const std::string folder = FolderOf(target);
   std::string temp = TemporaryPattern(target);
-  TTemporaries& temporaries = Temporaries();
-  {
+  // Unnamed until it is whole: a crash at any moment before Commit leaves
+  // no name behind. Where the file system cannot, a hidden temporary that
+  // names its writer, so that a later run may remove it.
+  if (const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); fd >= 0) {
+    FFd = TDescriptor(fd);
+    FUnnamed = true;
+  } else {
+    TTemporaries& temporaries = Temporaries();
     std::lock_guard lock(temporaries.Lock);
     temporaries.Names.reserve(temporaries.Names.size() + 1);
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return errno;
-    FFd = TDescriptor(fd);
+    const int named = mkostemp(temp.data(), O_CLOEXEC);
+    if (named < 0) return errno;
+    FFd = TDescriptor(named);
     temporaries.Names.push_back(temp); // room was made, so this cannot throw
   }
   FTemp = std::move(temp);
   FTarget = std::move(target);
+  RemoveStaleTemporaries(folder);
 
   // The owner first: changing it clears set-id bits that the mode then
   // puts back.
@@ -357,9 +441,31 @@ int TResultsFile::Commit() {
   if (!FFd.IsOpen()) return EBADF;
   if (InPlace()) return FFd.Close();
   int error = fsync(FFd.Get()) == 0 ? 0 : errno;
+  TTemporaries& temporaries = Temporaries();
+  if (error == 0 && FUnnamed) {
+    // The whole file gets a hidden name of the marked kind, for the moment
+    // until the rename, and is named by the rename as a named one is.
+    const std::string fdPath = "/proc/self/fd/" + std::to_string(FFd.Get());
+    std::lock_guard lock(temporaries.Lock);
+    temporaries.Names.reserve(temporaries.Names.size() + 1);
+    error = EEXIST;
+    for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {
+      const std::string name = FreshName(FTemp);
+      // Through /proc, which any user may; without /proc, by the
+      // descriptor itself, which takes a privilege.
+      if (linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          (errno == ENOENT && linkat(FFd.Get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)) {
+        FTemp = name;
+        FUnnamed = false;
+        temporaries.Names.push_back(FTemp);
+        error = 0;
+      } else {
+        error = errno;
+      }
+    }
+  }
   if (const int closed = FFd.Close(); error == 0) error = closed;
   if (error == 0) {
-    TTemporaries& temporaries = Temporaries();
     std::lock_guard lock(temporaries.Lock);
     if (rename(FTemp.c_str(), FTarget.c_str()) != 0) {
       error = errno;
@@ -380,6 +486,10 @@ int TResultsFile::Commit() {
 
 void TResultsFile::Discard() noexcept {
   FFd.Close();
+  if (FUnnamed) { // it goes with its descriptor
+    FUnnamed = false;
+    FTemp.clear();
+  }
   if (FTemp.empty()) return;
   TTemporaries& temporaries = Temporaries();
   std::lock_guard lock(temporaries.Lock);

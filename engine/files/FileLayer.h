@@ -3,12 +3,16 @@
 // file's identity, the line-end rules every line reader follows, and the
 // results writer. Both front ends reach the disk only through here.
 //
-// How results reach the disk: the bytes go to a new hidden temporary file
-// in the results' folder (its name always fits the folder's name limit),
-// the file is flushed to the disk (fsync), renamed over the results name,
-// and then the folder is flushed too. A failure or a crash at any point
-// therefore leaves either the earlier results whole or the new ones whole,
-// never an empty or a cut file; a failed write removes its temporary. The
+// How results reach the disk: the bytes go to a new temporary file in the
+// results' folder that has no name (O_TMPFILE), the file is flushed to the
+// disk (fsync), given a hidden name and at once renamed over the results
+// name, and then the folder is flushed too. A failure or a crash at any
+// point therefore leaves either the earlier results whole or the new ones
+// whole, never an empty or a cut file; and a crash or kill before the rename
+// leaves no name behind. Where the file system has no unnamed files, the
+// temporary is a hidden file whose name marks its writer (boot and process,
+// always within the folder's name limit); a failed write removes it, and a
+// later writer in that folder removes those whose writer is gone. The
 // new file keeps the permission bits of the one it replaces, and its owner
 // and group where the process may set them. A symbolic link is followed
 // and stays a link, but only where that is safe: in a sticky folder that
@@ -189,7 +193,10 @@ class TResultsFile {
  private:
   TDescriptor FFd;
   Text FTarget; // the file the temporary replaces
-  Text FTemp;   // "" when written in place
+  // The temporary's name, or the pattern of one while it has none; "" when
+  // written in place.
+  Text FTemp;
+  bool FUnnamed = false; // made with O_TMPFILE, not linked yet
 };
 
 // Removes every temporary file that a results writer of this process holds
