@@ -5,7 +5,6 @@
 #include "base/Errors.h"
 #include "files/FileLayer.h"
 #include "files/LineFile.h"
-#include "rules/ComFunc.h"
 #include "rules/unSentenceSegment.h"
 
 #include <QGridLayout>
@@ -13,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -20,11 +20,43 @@ namespace {
 
 // The file the next run reads: in the folder the window runs in.
 constexpr char ListFile[] = "abbrev.ini";
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// What each entry of the list carries besides the text it shows.
+constexpr int RoleBytes = Qt::UserRole;       // the line as the file held it
+constexpr int RoleEnd = Qt::UserRole + 1;     // its line end, as the file held it
+constexpr int RoleEdited = Qt::UserRole + 2;  // edited or added: its text is what counts
+constexpr int RoleEscaped = Qt::UserRole + 3; // shown escaped, and read back so
+
+std::string_view View(const QByteArray& bytes) {
+  return {bytes.constData(), static_cast<size_t>(bytes.size())};
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  for (size_t at = 0; at < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const size_t length = Utf8At(bytes, at).second;
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+bool IsHexDigit(QChar c) {
+  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+         (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ||
+         (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+}
 
 } // namespace
 
 TAbbrevEditor::TAbbrevEditor(TDialogs& dialogs, TTextMode mode, QWidget* parent)
     : QWidget(parent), FDialogs(dialogs), FMode(mode) {
+  lblAbbrevFile = new QLabel(this);
+  lblAbbrevFile->setWordWrap(true);
   lstAbbrev = new QListWidget(this);
   btnAbbrevAdd = new QPushButton(QStringLiteral("Add"), this);
   btnAbbrevRemove = new QPushButton(QStringLiteral("Remove"), this);
@@ -35,7 +67,7 @@ TAbbrevEditor::TAbbrevEditor(TDialogs& dialogs, TTextMode mode, QWidget* parent)
   memoPreview->setReadOnly(true);
 
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel(QStringLiteral("Abbreviations in \"abbrev.ini\":"), this), 0, 0, 1, 3);
+  grid->addWidget(lblAbbrevFile, 0, 0, 1, 3);
   grid->addWidget(lstAbbrev, 1, 0, 3, 3);
   grid->addWidget(btnAbbrevAdd, 4, 0);
   grid->addWidget(btnAbbrevRemove, 4, 1);
@@ -47,8 +79,11 @@ TAbbrevEditor::TAbbrevEditor(TDialogs& dialogs, TTextMode mode, QWidget* parent)
   grid->setColumnStretch(3, 2);
 
   connect(btnAbbrevAdd, &QPushButton::clicked, this, [this] {
-    auto* item = new QListWidgetItem(QString(), lstAbbrev);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    QListWidgetItem* item = AddItem({}, FLineEnd);
+    {
+      const QSignalBlocker quiet(lstAbbrev);
+      item->setData(RoleEdited, true);
+    }
     lstAbbrev->setCurrentItem(item);
     lstAbbrev->editItem(item);
     Changed();
@@ -60,48 +95,176 @@ TAbbrevEditor::TAbbrevEditor(TDialogs& dialogs, TTextMode mode, QWidget* parent)
     }
   });
   connect(btnAbbrevSave, &QPushButton::clicked, this, [this] { Save(); });
-  connect(lstAbbrev, &QListWidget::itemChanged, this, [this] { Changed(); });
+  connect(lstAbbrev, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    if (FLoading) return;
+    {
+      const QSignalBlocker quiet(lstAbbrev);
+      item->setData(RoleEdited, true);
+    }
+    Changed();
+  });
   connect(memoSample, &QPlainTextEdit::textChanged, this, [this] { UpdatePreview(); });
   Load();
 }
 
-void TAbbrevEditor::Load() {
+QListWidgetItem* TAbbrevEditor::AddItem(const QByteArray& bytes, const QByteArray& end) {
+  // Shown as text where the bytes are text of the list's encoding and come
+  // back the same; else escaped, so that nothing is lost by showing it.
+  const std::string_view raw = View(bytes);
+  bool plain = true;
+  for (const char c : raw)
+    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F') plain = false;
+  QString shown = FUtf8 ? QString::fromUtf8(bytes) : FromText(raw);
+  const bool escaped = !plain || Encoded(shown) != raw;
+  if (escaped) {
+    shown.clear();
+    for (size_t at = 0; at < raw.size(); ++at) {
+      const auto byte = static_cast<unsigned char>(raw[at]);
+      if (raw[at] == '\\') {
+        shown += QStringLiteral("\\\\");
+        continue;
+      }
+      if (byte >= 0x20 && byte < 0x7F) {
+        shown += QLatin1Char(raw[at]);
+        continue;
+      }
+      if (const auto [point, length] = Utf8At(raw, at); FUtf8 && length > 0 && point > 0x9F) {
+        shown += QString::fromUtf8(raw.data() + at, static_cast<qsizetype>(length));
+        at += length - 1;
+        continue;
+      }
+      static constexpr char Hex[] = "0123456789ABCDEF";
+      shown += QStringLiteral("\\x");
+      shown += QLatin1Char(Hex[byte >> 4]);
+      shown += QLatin1Char(Hex[byte & 15]);
+    }
+  }
+  auto* item = new QListWidgetItem(shown, lstAbbrev);
+  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  item->setData(RoleBytes, bytes);
+  item->setData(RoleEnd, end);
+  item->setData(RoleEdited, false);
+  item->setData(RoleEscaped, escaped);
+  return item;
+}
+
+std::string TAbbrevEditor::Encoded(const QString& text) const {
+  if (!FUtf8) return ToText(text);
+  const QByteArray utf8 = text.toUtf8();
+  return std::string(View(utf8));
+}
+
+void TAbbrevEditor::Load(bool report) {
   FLoading = true;
   lstAbbrev->clear();
-  TLineList lines;
   FUnreadable = false;
+  FByteOrderMark.clear();
+  FLineEnd = "\r\n";
+  std::string reason;
+  TByteBuffer content;
   try {
-    lines = ReadLineFile(ListFile);
-  } catch (const EFileError&) {
+    content = ReadFileBytes(ListFile);
+  } catch (const EFileError& e) {
     // No list yet: the editor starts empty, and Save makes one. A list that
     // is there but cannot be read must not be replaced by what the editor
     // shows.
     struct stat info {};
     FUnreadable = stat(ListFile, &info) == 0 || !IsMissing(errno);
+    reason = SysErrorText(e.ErrorCode());
   }
-  for (size_t i = 0; i < lines.Count(); ++i) {
-    auto* item = new QListWidgetItem(FromText(lines[i]), lstAbbrev);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
+  std::string_view bytes = content.View();
+  if (bytes.starts_with(ByteOrderMark)) {
+    FByteOrderMark = QByteArray(ByteOrderMark.data(), ByteOrderMark.size());
+    bytes.remove_prefix(ByteOrderMark.size());
   }
+  bool ascii = true;
+  for (const char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  FUtf8 = FMode == TTextMode::Utf8 || (!ascii && IsValidUtf8(bytes));
+  // Each line with its own end (CR LF, LF or a lone CR), blank ones too;
+  // a NUL is a byte of its line here, kept as it is.
+  bool endSeen = false;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t stop = at;
+    while (stop < bytes.size() && bytes[stop] != '\n' && bytes[stop] != '\r') ++stop;
+    size_t next = stop;
+    if (next < bytes.size())
+      next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
+    const QByteArray end(bytes.data() + stop, static_cast<qsizetype>(next - stop));
+    if (!endSeen && !end.isEmpty()) {
+      FLineEnd = end;
+      endSeen = true;
+    }
+    AddItem(QByteArray(bytes.data() + at, static_cast<qsizetype>(stop - at)), end);
+    at = next;
+  }
+  lblAbbrevFile->setText(
+      QStringLiteral("Abbreviations in \"%1\":").arg(FromText(ShownName(FullPath(ListFile)))) +
+      (FUnreadable ? QStringLiteral("\nIt cannot be read: %1").arg(FromText(reason)) : QString()));
+  lstAbbrev->setEnabled(!FUnreadable);
+  btnAbbrevAdd->setEnabled(!FUnreadable);
+  btnAbbrevRemove->setEnabled(!FUnreadable);
   FLoading = false;
   FModified = false;
   btnAbbrevSave->setEnabled(false);
   UpdatePreview();
+  if (FUnreadable && report)
+    FDialogs.ShowMessage(this, FromText(LoadFailureMessage(ListFile) + "\n" + reason));
+}
+
+std::optional<std::string> TAbbrevEditor::LineOf(const QListWidgetItem* item) const {
+  if (!item->data(RoleEdited).toBool())
+    return std::string(View(item->data(RoleBytes).toByteArray()));
+  const QString text = item->text();
+  std::string line;
+  if (!item->data(RoleEscaped).toBool()) {
+    line = Encoded(text);
+  } else {
+    // Read back as shown: \\ is a backslash, \xHH a byte, the rest text.
+    QString run;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const bool escape = text[i] == QLatin1Char('\\') && i + 1 < text.size();
+      if (escape && text[i + 1] == QLatin1Char('\\')) {
+        line += Encoded(run) + '\\';
+        run.clear();
+        ++i;
+      } else if (escape && text[i + 1] == QLatin1Char('x') && i + 3 < text.size() &&
+                 IsHexDigit(text[i + 2]) && IsHexDigit(text[i + 3])) {
+        line += Encoded(run) + static_cast<char>(text.mid(i + 2, 2).toUInt(nullptr, 16));
+        run.clear();
+        i += 3;
+      } else {
+        run += text[i];
+      }
+    }
+    line += Encoded(run);
+  }
+  const std::string_view entry = TrimBlanks(line);
+  if (entry.empty()) return std::nullopt;
+  return std::string(entry);
+}
+
+std::string TAbbrevEditor::FileBytes() const {
+  std::string bytes(View(FByteOrderMark));
+  bool open = false; // the last line written has no line end
+  for (int i = 0; i < lstAbbrev->count(); ++i) {
+    const QListWidgetItem* item = lstAbbrev->item(i);
+    const std::optional<std::string> line = LineOf(item);
+    if (!line) continue;
+    // A line that ended the file without a line end gets one when another
+    // follows it.
+    if (open) bytes += View(FLineEnd);
+    bytes += *line;
+    const QByteArray end = item->data(RoleEnd).toByteArray();
+    bytes += View(end);
+    open = end.isEmpty();
+  }
+  return bytes;
 }
 
 std::vector<std::string> TAbbrevEditor::Entries() const {
-  std::vector<std::string> entries;
-  for (int i = 0; i < lstAbbrev->count(); ++i) {
-    const std::string entry(TComFunc::Trim(ToText(lstAbbrev->item(i)->text())));
-    if (!entry.empty()) entries.push_back(entry);
-  }
-  return entries;
-}
-
-TLineList TAbbrevEditor::EntryList() const {
-  TLineList lines;
-  for (const std::string& entry : Entries()) lines.Add(entry);
-  return lines;
+  std::string bytes = FileBytes();
+  if (std::string_view(bytes).starts_with(ByteOrderMark)) bytes.erase(0, ByteOrderMark.size());
+  return LinesOf(bytes).ToVector();
 }
 
 bool TAbbrevEditor::Save() {
@@ -110,10 +273,11 @@ bool TAbbrevEditor::Save() {
     return false;
   }
   try {
-    WriteLineFile(ListFile, EntryList());
-  } catch (const std::exception&) {
+    WriteFileBytes(ListFile, FileBytes());
+  } catch (...) {
     FDialogs.ShowMessage(this, QStringLiteral("Can't save \"abbrev.ini\", please check whether "
-                                              "the folder is writable!"));
+                                              "the folder is writable!\n") +
+                                   FromText(FailureReason()));
     return false;
   }
   Load();
@@ -141,8 +305,10 @@ void TAbbrevEditor::Changed() {
 }
 
 void TAbbrevEditor::UpdatePreview() {
+  TLineList entries;
+  for (const std::string& entry : Entries()) entries.Add(entry);
   TAbbrevList list;
-  list.Assign(EntryList());
+  list.Assign(std::move(entries));
   TSentenceSegment segmenter(list, FMode);
   segmenter.SetRuleSet(FExtended ? TRuleSet::Extended : TRuleSet::Specified);
   segmenter.SegmentBytes(ToText(memoSample->toPlainText()));

@@ -1,18 +1,34 @@
 // The Abbreviations tab: the list in "abbrev.ini" (the file the next run
-// reads) with add, remove and edit in place, and a sample text whose
-// sentences, as the list being edited and the rule set would cut them, are
-// shown as the user types. Save writes the file through the same safe
-// writer as the results; the window asks before unsaved changes are left.
+// reads, its full path shown) with add, remove and edit in place, and a
+// sample text whose sentences, as the list being edited and the rule set
+// would cut them, are shown as the user types. Save writes the file through
+// the same safe writer as the results; the window asks before unsaved
+// changes are left.
+//
+// The tab keeps what it did not change: the file is held as its own bytes,
+// line by line with each line's end, its blank lines and a byte-order mark,
+// and an entry the user did not edit is written back byte for byte. An
+// edited or added entry is trimmed (a blank around an entry keeps it from
+// ever matching) and written in the list's encoding: UTF-8 in a UTF-8 (or
+// C) locale and for a list that is UTF-8, else the locale's codeset. An
+// entry the tab cannot show as text (bytes that are no character there,
+// control bytes) is shown escaped, \xHH and \\, and an edit of it is read
+// back the same way. A list that is there but cannot be read is reported
+// when the tab opens, with the reason, and cannot be saved over.
 #pragma once
 
 #include "base/TextMode.h"
 #include "files/LineFile.h"
 
+#include <QByteArray>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
+class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class TDialogs;
@@ -22,6 +38,7 @@ class TAbbrevEditor : public QWidget {
  public:
   TAbbrevEditor(TDialogs& dialogs, TTextMode mode, QWidget* parent = nullptr);
 
+  QLabel* lblAbbrevFile;
   QListWidget* lstAbbrev;
   QPushButton* btnAbbrevAdd;
   QPushButton* btnAbbrevRemove;
@@ -30,12 +47,14 @@ class TAbbrevEditor : public QWidget {
   QPlainTextEdit* memoPreview;
 
   // Reads the list from the file again, dropping unsaved changes; a file
-  // that is not there reads as an empty list.
-  void Load();
-  // Writes the list (entries trimmed, empty ones left out, one per line).
-  // False when it could not be written, or when the file is there but
-  // could not be read (it is never replaced then); the user has been told
-  // why.
+  // that is not there reads as an empty list. One that is there but cannot
+  // be read leaves the tab empty and unable to save; with report, the user
+  // is told why («Can't load "abbrev.ini"!» and the system's reason on a
+  // line of its own).
+  void Load(bool report = false);
+  // Writes the list. False when it could not be written, or when the file
+  // is there but could not be read (it is never replaced then); the user
+  // has been told why.
   bool Save();
   bool IsModified() const { return FModified; }
   // Before the tab is left or the window closed: with unsaved changes,
@@ -43,11 +62,18 @@ class TAbbrevEditor : public QWidget {
   void SettleChanges();
   // The rule set the preview cuts by: the Use Extended Rules check box's.
   void SetExtendedRules(bool on);
-  // The entries as they stand in the editor, trimmed, without empty ones.
+  // The entries as the next run would read them from the list being edited.
   std::vector<std::string> Entries() const;
+  // The bytes Save would write.
+  std::string FileBytes() const;
 
  private:
-  TLineList EntryList() const;
+  // An item's line as the file would hold it: its own bytes when it was not
+  // edited, else its text in the list's encoding; nothing for an edited
+  // item left empty.
+  std::optional<std::string> LineOf(const QListWidgetItem* item) const;
+  QListWidgetItem* AddItem(const QByteArray& bytes, const QByteArray& end);
+  std::string Encoded(const QString& text) const;
   void UpdatePreview();
   void Changed();
 
@@ -56,5 +82,8 @@ class TAbbrevEditor : public QWidget {
   bool FExtended = false;
   bool FModified = false;
   bool FLoading = false;
-  bool FUnreadable = false; // the file is there but could not be read
+  bool FUnreadable = false;  // the file is there but could not be read
+  bool FUtf8 = true;         // the list's encoding: UTF-8, or the locale's codeset
+  QByteArray FByteOrderMark; // as the file began, kept
+  QByteArray FLineEnd;       // for added entries: the file's first line end, or CR LF
 };

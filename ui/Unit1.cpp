@@ -357,7 +357,7 @@ void TForm1::ConnectHandlers() {
     Dispatch([this, index] {
       if (FLastTab == tabAbbrev) tabAbbrev->SettleChanges();
       FLastTab = PageControl1->widget(index);
-      if (FLastTab == tabAbbrev && !tabAbbrev->IsModified()) tabAbbrev->Load();
+      if (FLastTab == tabAbbrev && !tabAbbrev->IsModified()) tabAbbrev->Load(/*report=*/true);
     });
   });
   connect(clbFileList, &QListWidget::itemDoubleClicked, this,

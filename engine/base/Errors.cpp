@@ -31,8 +31,8 @@ void AppendHex(std::string& out, unsigned value, int digits) {
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += Hex[(value >> shift) & 15];
 }
 
-// The code point of the well-formed UTF-8 character at text[at], and its
-// length; length 0 when the bytes there are not one.
+} // namespace
+
 std::pair<unsigned, size_t> Utf8At(std::string_view text, size_t at) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char b = byte(at);
@@ -57,6 +57,8 @@ std::pair<unsigned, size_t> Utf8At(std::string_view text, size_t at) {
   }
   return {point, length};
 }
+
+namespace {
 
 // Characters that steer how a terminal or a text field draws what follows:
 // C1 controls and the bidirectional embeddings, overrides and isolates.

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // A file operation failed; what() is the user's text.
 class EFileError : public std::runtime_error {
@@ -66,6 +67,11 @@ constexpr int UnsafeLink = 0x7FFF0003;
 // blanks, line breaks and full stops some systems put after it. FileShrank
 // is described in the same manner.
 Text SysErrorText(int errorCode);
+
+// The code point of the well-formed UTF-8 character at text[at] and its
+// length in bytes; {0, 0} when the bytes there are not one (overlong forms
+// and surrogates are not).
+std::pair<unsigned, size_t> Utf8At(std::string_view text, size_t at);
 
 // A file name as every message shows it, so that no name can start a line
 // of its own, steer a terminal or pass for another name: control bytes

@@ -150,10 +150,15 @@ TLineList ReadLineFile(const Text& fileName, std::optional<uint64_t>* nulAt) {
 
 void WriteLineFile(const Text& fileName, const TLineList& lines,
                    const std::vector<TFileId>& protectedFiles) {
+  WriteFileBytes(fileName, lines.FileBytes(), protectedFiles);
+}
+
+void WriteFileBytes(const Text& fileName, std::string_view bytes,
+                    const std::vector<TFileId>& protectedFiles) {
   TResultsFile file;
   if (const int error = file.Open(fileName, protectedFiles); error != 0)
     throw EFCreateError(fileName, error);
-  int error = file.Write(lines.FileBytes());
+  int error = file.Write(bytes);
   if (error == 0) error = file.Commit();
   if (error != 0) throw EWriteError(fileName, error);
 }

@@ -179,3 +179,6 @@ TLineList ReadLineFile(const Text& fileName, std::optional<uint64_t>* nulAt = nu
 // EWriteError when writing or putting it in place fails.
 void WriteLineFile(const Text& fileName, const TLineList& lines,
                    const std::vector<TFileId>& protectedFiles = {});
+// The same for bytes that are already a file's whole content.
+void WriteFileBytes(const Text& fileName, std::string_view bytes,
+                    const std::vector<TFileId>& protectedFiles = {});

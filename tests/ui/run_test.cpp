@@ -154,7 +154,7 @@ class TRunTest : public QObject {
     for (auto* child : Form().tabAbbrev->lstAbbrev->viewport()->findChildren<QLineEdit*>())
       if (child->isVisible()) edit = child;
     QVERIFY(edit != nullptr);
-    QTest::keyClicks(edit, text);
+    edit->insert(text); // as typed, letters beyond ASCII too
     QTest::keyClick(edit, Qt::Key_Return);
   }
 
@@ -338,7 +338,8 @@ class TRunTest : public QObject {
     QCOMPARE(Dialogs().Questions.size(), 3);
   }
 
-  // A list that cannot be written is reported; the edits stay.
+  // A list that cannot be written is reported, with the reason; the edits
+  // stay.
   void aListThatCannotBeSavedIsReported() {
     TAbbrevEditor& e = Editor();
     e.lstAbbrev->item(0)->setText(QStringLiteral("Dr."));
@@ -346,17 +347,55 @@ class TRunTest : public QObject {
     QVERIFY(QDir().mkpath(Path("abbrev.ini")));
     QTest::mouseClick(e.btnAbbrevSave, Qt::LeftButton);
     QCOMPARE(Dialogs().Messages, QStringList{"Can't save \"abbrev.ini\", please check whether "
-                                             "the folder is writable!"});
+                                             "the folder is writable!\nIs a directory"});
     QVERIFY(e.IsModified());
     QCOMPARE(e.lstAbbrev->item(0)->text(), QStringLiteral("Dr."));
-    // Read while it cannot be (here: a folder), the list is never replaced
-    // by what the editor shows.
-    e.Load();
-    QTest::mouseClick(e.btnAbbrevAdd, Qt::LeftButton);
-    e.lstAbbrev->item(0)->setText(QStringLiteral("Dr."));
-    QTest::mouseClick(e.btnAbbrevSave, Qt::LeftButton);
-    QCOMPARE(Dialogs().Messages.back(), QStringLiteral("Can't load \"abbrev.ini\"!"));
     QVERIFY(QDir().rmdir(Path("abbrev.ini")));
+  }
+
+  // A list that is there but cannot be read is reported as the tab opens,
+  // with the reason, and the tab offers nothing to save over it.
+  void aListThatCannotBeReadIsReportedWhenTheTabOpens() {
+    QVERIFY(QFile::remove(Path("abbrev.ini")));
+    QVERIFY(QFile::link("/proc/self/mem", Path("abbrev.ini"))); // every read fails
+    TAbbrevEditor& e = Editor();
+    QCOMPARE(Dialogs().Messages,
+             QStringList{"Can't load \"abbrev.ini\"!\nInput/output error"});
+    QVERIFY(e.lblAbbrevFile->text().contains(QStringLiteral("Input/output error")));
+    QVERIFY(!e.btnAbbrevAdd->isEnabled());
+    QVERIFY(!e.btnAbbrevSave->isEnabled());
+    QVERIFY(!e.lstAbbrev->isEnabled());
+    Form().PageControl1->setCurrentWidget(Form().tabSettings);
+    QVERIFY(Dialogs().Questions.isEmpty());
+    QVERIFY(QFileInfo(Path("abbrev.ini")).isSymLink());
+    QVERIFY(QFile::remove(Path("abbrev.ini")));
+  }
+
+  // The tab keeps what it did not change: its byte-order mark, line ends,
+  // blank lines, blanks, and entries that are not text of the locale's
+  // codeset (Latin-1 and GBK bytes under UTF-8), shown escaped. Only what
+  // the user edits or adds is written anew, in the list's encoding.
+  void theTabKeepsWhatItDidNotChange() {
+    const QByteArray original = "\xEF\xBB\xBFMr.\r\nDr. \n\r\ncaf\xE9.\r\n\xD6\xD0.\rSt.";
+    Write(Path("abbrev.ini"), original);
+    TAbbrevEditor& e = Editor();
+    QVERIFY(e.lblAbbrevFile->text().contains(Path("abbrev.ini")));
+    QCOMPARE(e.lstAbbrev->count(), 6);
+    QCOMPARE(e.lstAbbrev->item(1)->text(), QStringLiteral("Dr. "));
+    QCOMPARE(e.lstAbbrev->item(3)->text(), QStringLiteral("caf\\xE9."));
+    QCOMPARE(e.lstAbbrev->item(4)->text(), QStringLiteral("\\xD6\\xD0."));
+    // Nothing touched: the same bytes.
+    QCOMPARE(QByteArray::fromStdString(e.FileBytes()), original);
+    // An entry added, one edited (its escapes read back), one removed.
+    QTest::mouseClick(e.btnAbbrevAdd, Qt::LeftButton);
+    TypeEntry(QStringLiteral("Zoë."));
+    e.lstAbbrev->item(3)->setText(QStringLiteral("caf\\xE9s."));
+    e.lstAbbrev->setCurrentRow(0);
+    QTest::mouseClick(e.btnAbbrevRemove, Qt::LeftButton);
+    QTest::mouseClick(e.btnAbbrevSave, Qt::LeftButton);
+    QCOMPARE(Read(Path("abbrev.ini")),
+             QByteArray("\xEF\xBB\xBF" "Dr. \n\r\ncaf\xE9s.\r\n\xD6\xD0.\rSt.\r\nZo\xC3\xAB.\r\n"));
+    QVERIFY(Dialogs().Messages.isEmpty());
   }
 
   void anInputWithoutSentencesStillGetsItsResultsFile() {
