@@ -247,8 +247,8 @@ int main(int argc, char** argv) {
                "say which abbreviation list and text mode the run uses");
   app.set_version_flag("--version", std::string(ProgramName) + " " + QUORVEL_VERSION);
   app.footer("Abbreviations: -a FILE, else ./abbrev.ini, else the user's list\n"
-             "  ${XDG_DATA_HOME:-~/.local/share}/quorvel/abbrev.ini, else the shipped list;\n"
-             "  none is ever created, and -v says which one a run uses.\n"
+             "  ${XDG_DATA_HOME:-~/.local/share}/quorvel/abbrev.ini, else the built-in list;\n"
+             "  -a /dev/null for none. None is ever created; -v says which one a run uses.\n"
              "Examples:\n"
              "  quorvel-cli -n -t corpus/*.txt      numbered, tagged corpus/*.seg\n"
              "  zcat dump.txt.gz | quorvel-cli -q > dump.seg\n"

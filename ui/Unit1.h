@@ -100,10 +100,11 @@ class TForm1 : public QWidget {
   void edtFileFilterKeyPress(QObject* source, char& key);
   void btnSelAllClick(QObject* source);
   // The run: segments every checked entry in list order with one segmenter
-  // made from "abbrev.ini" in the current directory. Per file, the results
-  // go beside each input as soon as it is done (PerFileResultsName); with
+  // made from "abbrev.ini" in the current directory, by the run plan every
+  // door shares (run/RunPlan.h: results names, protected inputs, clashes).
+  // Per file, the results go beside each input as soon as it is done; with
   // "Save Results as One File", into the one file named in the save dialog
-  // after the last input (OneFileResultsName; a cancel writes nothing).
+  // after the last input (OneFileTarget; a cancel writes nothing).
   // The bar counts each file as it starts; the settings tab stays disabled
   // and the window takes no input until the completion message is closed.
   // An input that cannot be read ends the run there: the bar stays at that
