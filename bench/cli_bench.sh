@@ -9,10 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
-scripts/install-deps.sh --bench
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=ON \
-  -DQUORVEL_TESTS=OFF -DQUORVEL_UI=OFF > /dev/null
-cmake --build build-bench -j2 > /dev/null
+bench/build.sh
 cli=$(pwd)/build-bench/cli/quorvel-cli
 icu=$(pwd)/build-bench/bench/accuracy/icu_sentences
 out=${QUORVEL_BENCH_OUT:-/dev/shm}/quorvel-cli-bench

@@ -8,10 +8,7 @@
 # the 32-byte scan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh --bench
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=ON \
-  -DQUORVEL_TESTS=OFF -DQUORVEL_UI=OFF > /dev/null
-cmake --build build-bench -j2 --target quorvel-cli > /dev/null
+bench/build.sh quorvel-cli
 cli=$(pwd)/build-bench/cli/quorvel-cli
 prose=../shared/corpus/gutenberg-10mb.txt
 work=$(mktemp -d)

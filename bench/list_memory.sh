@@ -5,10 +5,7 @@
 #   bench/list_memory.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh --bench
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=ON \
-  -DQUORVEL_TESTS=OFF -DQUORVEL_UI=OFF > /dev/null
-cmake --build build-bench -j2 --target quorvel-cli > /dev/null
+bench/build.sh quorvel-cli
 cli=$(pwd)/build-bench/cli/quorvel-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
