@@ -109,8 +109,11 @@ PYBIND11_MODULE(_quorvel, m) {
       return BytesOf(quorvel::Segmenter::ReadAbbreviations(path));
     } catch (const std::system_error& e) {
       // OSError(errno, text, name) becomes FileNotFoundError and its kin.
+      // The name as Python spells file names, undecodable bytes and all.
+      const py::object name =
+          py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefault(path.c_str()));
       PyErr_SetObject(PyExc_OSError,
-                      py::make_tuple(e.code().value(), e.code().message(), path).ptr());
+                      py::make_tuple(e.code().value(), e.code().message(), name).ptr());
       throw py::error_already_set();
     }
   });

@@ -182,7 +182,10 @@ void TInputFile::Done(std::string_view lines) const {
 }
 
 bool TInputFile::Shrank() const {
-  if (!FRanged) return false;
+  // A read that comes short says so itself; a mapping reads zeros where a
+  // cut file lost its bytes (in its last page, without a fault), which only
+  // the size tells.
+  if (!FMapped.IsMapped()) return false;
   struct stat now {};
   return FMapped.Cut() || (fstat(FFd, &now) == 0 && now.st_size < FSize);
 }

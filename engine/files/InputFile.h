@@ -78,8 +78,9 @@ class TInputFile {
   // Whether a page of the mapping could not be read because the file had
   // got shorter (it then reads as zeros): what was made of it is wrong.
   bool Cut() const { return FMapped.Cut(); }
-  // Whether a regular file lost bytes while it was read: its mapping was
-  // cut, or it is now shorter than when it was opened. Ask once every byte
+  // Whether a mapped file lost bytes while it was read: its mapping was
+  // cut, or it is now shorter than when it was opened (a file that is read
+  // finds that out as a read comes short: FileShrank). Ask once every byte
   // has been used.
   bool Shrank() const;
 
