@@ -12,7 +12,6 @@
 #include "run/RunSettings.h"
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -53,11 +52,7 @@ std::shared_ptr<const TAbbrevList> ListOf(const std::vector<std::string>& entrie
 } // namespace
 
 std::vector<std::string> ShippedAbbreviations() {
-  const TAbbrevList& shipped = *ShippedAbbrevList();
-  std::vector<std::string> entries;
-  entries.reserve(shipped.Count());
-  for (size_t i = 0; i < shipped.Count(); ++i) entries.emplace_back(shipped[i]);
-  return entries;
+  return LinesOf(::ShippedAbbreviations).ToVector();
 }
 
 std::optional<Rules> ParseRules(std::string_view name) {
@@ -140,31 +135,26 @@ const Options& Segmenter::options() const {
 
 std::vector<std::string> Segmenter::ReadAbbreviations(const std::string& path) {
   try {
-    const TLineList lines = ReadLineFile(path);
-    std::vector<std::string> entries;
-    entries.reserve(lines.Count());
-    for (size_t i = 0; i < lines.Count(); ++i) entries.emplace_back(lines[i]);
-    return entries;
+    return ReadLineFile(path).ToVector();
   } catch (const EFileError& e) {
     throw std::system_error(e.ErrorCode(), std::generic_category(), path);
   }
 }
 
 std::vector<Span> Segmenter::Spans(std::string_view text) const {
-  TState& state = State();
-  // A file's first NUL ends its text; a string's NUL is a character like
-  // any other control byte. The engine, which reads content as a file's,
-  // gets a copy with each NUL as 01, so that the offsets stay the text's.
-  std::string withoutNul;
-  if (std::memchr(text.data(), '\0', text.size()) != nullptr) {
-    withoutNul.assign(text);
-    std::replace(withoutNul.begin(), withoutNul.end(), '\0', '\x01');
-    text = withoutNul;
-  }
-  const TState::TLease lease{state};
+  const TState::TLease lease{State()};
   TSentenceSegment& segmenter = *lease.Segmenter;
   const size_t mark = ByteOrderMarkLength(text, segmenter.TextMode());
-  segmenter.SegmentBytes(text.substr(mark));
+  if (!segmenter.SegmentBytes(text.substr(mark))) {
+    // A file's first NUL ends its text; a string's NUL is a character like
+    // any other control byte. Only a text that holds one (the engine said
+    // so) is cut again, from a copy with each NUL as 01: the offsets stay
+    // the text's.
+    std::string withoutNul(text);
+    std::replace(withoutNul.begin(), withoutNul.end(), '\0', '\x01');
+    segmenter.ClearResults();
+    segmenter.SegmentBytes(std::string_view(withoutNul).substr(mark));
+  }
   std::vector<Span> spans;
   spans.reserve(segmenter.Spans().size());
   for (const TSentenceSegment::TSpan& span : segmenter.Spans())
@@ -209,8 +199,10 @@ std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, con
     messages += messages.empty() ? message : "\n" + message;
   });
   if (!run.Run()) throw std::runtime_error(messages.empty() ? "segmenting failed" : messages);
-  if (batch.OneFile) return {OneFileTarget(files.output)};
-  return PlanResults(paths, files).names;
+  if (batch.OneFile) return {run.Plan().OneFile};
+  std::vector<std::string> names;
+  for (const TPlannedInput& input : run.Plan().Inputs) names.push_back(input.Results);
+  return names;
 }
 
 ResultsPlan PlanResults(const std::vector<std::string>& paths, const FileOptions& files) {
@@ -231,22 +223,29 @@ std::string JoinResults(const std::vector<std::string>& parts, const FileOptions
     for (const std::string& path : *paths)
       if (TFileId id; FileIdOf(path, id) == 0) protectedFiles.push_back(id);
   const auto saveFailure = [&name](int error) {
-    return std::runtime_error(SaveResultsMessage(name) + ": " + SysErrorText(error));
+    return std::runtime_error(SaveResultsMessage(name, error));
   };
   TResultsFile file;
   if (name != "-")
     if (const int error = file.Open(name, protectedFiles)) throw saveFailure(error);
   size_t nextNumber = 1;
   for (const std::string& part : parts) {
-    TLineList sentences;
+    TByteBuffer content;
     try {
-      sentences = LinesOf(ReadFileBytes(part).View());
+      content = ReadFileBytes(part);
     } catch (const EFileError& e) {
       throw std::runtime_error(e.what());
     }
-    sentences.Decorate(files.lineNumbers, false, nextNumber);
-    nextNumber += sentences.Count();
-    const std::string_view bytes = sentences.FileBytes();
+    // A part is written as it is; only numbers on across parts need its
+    // sentences one by one.
+    TLineList sentences;
+    std::string_view bytes = content.View();
+    if (files.lineNumbers) {
+      sentences = LinesOf(bytes);
+      sentences.Decorate(true, false, nextNumber);
+      nextNumber += sentences.Count();
+      bytes = sentences.FileBytes();
+    }
     if (const int error = name == "-" ? WriteAll(1, bytes) : file.Write(bytes))
       throw saveFailure(error);
   }

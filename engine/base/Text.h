@@ -15,6 +15,15 @@ constexpr bool IsBlank(char c) {
   return static_cast<unsigned char>(c) <= 0x20;
 }
 
+// Whether a and b hold the same bytes, ASCII letters in either case.
+constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
 // text without the blank bytes at either end.
 constexpr std::string_view TrimBlanks(std::string_view text) {
   size_t begin = 0, end = text.size();

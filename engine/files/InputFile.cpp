@@ -95,6 +95,7 @@ void TInputFile::Open(const Text& path, bool map, TTextMode mode, size_t blockSi
     FOwned = OpenLineFile(path, info);
     FFd = FOwned.Get();
   }
+  FId = TFileId::Of(info);
   FBlockSize = std::max<size_t>(blockSize, 1);
   FSkipMark = mode == TTextMode::Utf8;
   // A regular file that says it is empty may still hold bytes (those of

@@ -48,6 +48,8 @@ class TInputFile {
   void Close();
 
   int Fd() const { return FFd; }
+  // The file's identity, as it was opened.
+  const TFileId& Id() const { return FId; }
   // A regular file, read in ranges; otherwise it is read in turn.
   bool Ranged() const { return FRanged; }
   // A regular file's content: from Start() (where the descriptor stood when
@@ -89,6 +91,7 @@ class TInputFile {
 
   TDescriptor FOwned; // what was opened here (not standard input)
   int FFd = -1;
+  TFileId FId;
   bool FRanged = false;
   off_t FStart = 0, FSize = 0;
   size_t FBlockSize = TBlockReader::DefaultBlock;

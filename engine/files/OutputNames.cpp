@@ -10,10 +10,7 @@
 namespace {
 
 bool EndsWithTxtAnyCase(std::string_view name) {
-  if (name.size() < 4) return false;
-  const std::string_view tail = name.substr(name.size() - 4);
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return tail[0] == '.' && lower(tail[1]) == 't' && lower(tail[2]) == 'x' && lower(tail[3]) == 't';
+  return name.size() >= 4 && SameIgnoringCase(name.substr(name.size() - 4), ".txt");
 }
 
 } // namespace

@@ -15,6 +15,10 @@ Text SaveResultsMessage(const Text& FileName) {
          "\", please check whether the folder is writable!";
 }
 
+Text SaveResultsMessage(const Text& FileName, int error) {
+  return SaveResultsMessage(FileName) + ": " + SysErrorText(error);
+}
+
 Text LoadFailureMessage(const Text& FileName) {
   return "Can't load \"" + ShownName(FileName) + "\"!";
 }
@@ -437,8 +441,7 @@ void TSentenceSegment::SegmentFile(const Text& FileName) {
     FParagraph.clear();
     throw;
   }
-  struct stat info {};
-  if (fstat(input.Fd(), &info) == 0) FSources.push_back(TFileId::Of(info));
+  FSources.push_back(input.Id());
 }
 
 bool TSentenceSegment::SegmentBytes(std::string_view content) {

@@ -58,6 +58,9 @@
 // writable!»: what the user is told when results cannot be written. The
 // name is shown safely (ShownName).
 Text SaveResultsMessage(const Text& FileName);
+// The same with the system's reason behind it, as the command line and the
+// library say it: «…writable!: No space left on device».
+Text SaveResultsMessage(const Text& FileName, int error);
 
 // «Can't load "FileName"!»: what the user is told when an abbreviation
 // file exists but cannot be read.

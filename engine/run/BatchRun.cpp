@@ -192,8 +192,7 @@ struct TBatchRun::TState {
 
   // The save message, with the system's reason when the options ask.
   std::string SaveMessage(const Text& name, int error) const {
-    return Options.SaveReasons ? SaveResultsMessage(name) + ": " + SysErrorText(error)
-                               : SaveResultsMessage(name);
+    return Options.SaveReasons ? SaveResultsMessage(name, error) : SaveResultsMessage(name);
   }
 
   // A message about a failure.
@@ -598,6 +597,10 @@ bool TBatchRun::Run() {
   s.DiscardOutput(s.Output); // what an aborted run left open
   for (TInput& input : s.Inputs) s.CloseInput(input);
   return !s.AnyFailure;
+}
+
+const TRunPlan& TBatchRun::Plan() const {
+  return FState->Plan;
 }
 
 TBatchProgress TBatchRun::Counts() const {

@@ -24,6 +24,7 @@
 #include "files/LineFile.h"
 #include "rules/AbbrevList.h"
 #include "rules/unSentenceSegment.h"
+#include "run/RunPlan.h"
 #include "run/RunSettings.h"
 
 #include <functional>
@@ -80,6 +81,8 @@ class TBatchRun {
 
   // The counts so far (after Run, the run's own).
   TBatchProgress Counts() const;
+  // The run's plan (RunPlan.h), once Run has made it.
+  const TRunPlan& Plan() const;
 
  private:
   struct TState;

@@ -5,14 +5,6 @@
 
 namespace {
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 constexpr std::string_view RuleNames[] = {"specified", "extended"};
 constexpr std::string_view FormatNames[] = {"seg", "plain", "jsonl"};
 
