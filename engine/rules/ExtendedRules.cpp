@@ -3,6 +3,7 @@
 #include "base/Text.h"
 #include "rules/BuiltInLists.h"
 #include "rules/Matchers.h"
+#include "rules/TextMarks.h"
 
 #include <cstring>
 #include <map>
@@ -10,53 +11,10 @@
 
 namespace {
 
-bool IsUpper(char c) {
-  return c >= 'A' && c <= 'Z';
-}
-bool IsLower(char c) {
-  return c >= 'a' && c <= 'z';
-}
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+using namespace TextMarks;
+
 bool IsBlankOrLetter(char c) {
-  return IsUpper(c) || IsLower(c) || IsBlank(c);
-}
-bool IsEndMark(char c) {
-  return c == '.' || c == '!' || c == '?';
-}
-
-// Closing quotes: ASCII, and the curly ones in UTF-8 (” ’ »), which the
-// clean-up keeps. Returns the bytes the quote takes at text[at], or 0.
-inline size_t ClosingQuoteAt(const char* text, size_t at, size_t end) {
-  const char c = text[at];
-  if (c == '"' || c == '\'') return 1;
-  if (static_cast<unsigned char>(c) < 0x80) return 0;
-  if (at + 2 < end + 0 && static_cast<unsigned char>(c) == 0xE2 &&
-      static_cast<unsigned char>(text[at + 1]) == 0x80) {
-    const unsigned char third = static_cast<unsigned char>(text[at + 2]);
-    if (third == 0x9D || third == 0x99) return 3;
-  }
-  if (at + 1 < end && static_cast<unsigned char>(c) == 0xC2 &&
-      static_cast<unsigned char>(text[at + 1]) == 0xBB)
-    return 2;
-  return 0;
-}
-
-// Opening quotes and brackets before a word: ASCII, “ ‘ «.
-inline size_t OpenerAt(const char* text, size_t at, size_t end) {
-  const char c = text[at];
-  if (c == '"' || c == '\'' || c == '(' || c == '[' || c == '{') return 1;
-  if (static_cast<unsigned char>(c) < 0x80) return 0;
-  if (at + 2 < end && static_cast<unsigned char>(c) == 0xE2 &&
-      static_cast<unsigned char>(text[at + 1]) == 0x80) {
-    const unsigned char third = static_cast<unsigned char>(text[at + 2]);
-    if (third == 0x9C || third == 0x98) return 3;
-  }
-  if (at + 1 < end && static_cast<unsigned char>(c) == 0xC2 &&
-      static_cast<unsigned char>(text[at + 1]) == 0xAB)
-    return 2;
-  return 0;
+  return IsLetter(c) || IsBlank(c);
 }
 
 // A footnote mark at text[at]: «[ 12 ]» as the clean-up spaces it, «[12]»,
@@ -73,18 +31,37 @@ size_t FootnoteAt(const char* text, size_t at, size_t end) {
   return 0;
 }
 
+// A note number at text[at]: one to three digits, a blank and a capital.
+// Returns the digits' length, or 0.
+size_t NoteNumberAt(const char* text, size_t at, size_t end) {
+  size_t i = at;
+  while (i < end && i - at < 4 && IsDigit(text[i])) ++i;
+  const size_t digits = i - at;
+  if (digits == 0 || digits > 3 || i + 1 >= end || text[i] != ' ' || !IsUpper(text[i + 1]))
+    return 0;
+  return digits;
+}
+
 // Built in: abbreviations that often end a sentence too, whatever the
-// lists say; after them only a sentence starter gets a cut.
-constexpr const char* EndingAbbreviations[] = {"Co.",  "Inc.", "Ltd.", "Corp.", "etc.",
-                                               "U.S.", "Jr.",  "Sr.",  "a.m.",  "p.m."};
+// lists say; after them only a sentence starter (or a title and a name)
+// gets a cut. «co.» and «st.» are as often written in lower case as not:
+// «Jane and co. arrived», «on Elm st. near the school».
+constexpr const char* EndingAbbreviations[] = {"Co.",  "co.",  "Inc.", "Ltd.", "Corp.",
+                                               "etc.", "St.",  "st.",  "Jr.",  "Sr.",
+                                               "a.m.", "p.m.", "A.M.", "P.M."};
+
+// Built in: abbreviations that never end a sentence whatever follows, as
+// references write them: «vol. ii.», «cf. the next», «viz. the king».
+constexpr const char* InnerAbbreviations[] = {"vol.", "vols.", "cf.", "viz.",   "chap.",
+                                              "ch.",  "sec.",  "ca.", "approx."};
 
 // Letters with periods between: «U.S», «e.g», «Ph.D».
 bool IsDottedLetters(std::string_view word) {
   if (word.size() < 3) return false;
   bool letter = true; // a letter expected
   for (const char c : word) {
-    if (letter ? !(IsUpper(c) || IsLower(c)) : c != '.') {
-      if (!letter && (IsUpper(c) || IsLower(c))) continue; // «Ph.D»
+    if (letter ? !IsLetter(c) : c != '.') {
+      if (!letter && IsLetter(c)) continue; // «Ph.D»
       return false;
     }
     letter = !letter;
@@ -92,12 +69,34 @@ bool IsDottedLetters(std::string_view word) {
   return word.find('.') != std::string_view::npos;
 }
 
-// Words that a number follows: «No. 5», «Fig. 2», «pp. 10». «No.» ends
-// many sentences too, so only a digit after it keeps it from cutting.
+// Single capitals with periods between, «U.K», «E.U», «P.M»: the names of
+// countries, unions and times, which end sentences as often as they open
+// a name, whatever a list says of them.
+bool IsDottedCapitals(std::string_view word) {
+  if (word.size() < 3 || word.size() % 2 == 0) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (i % 2 == 0 ? !IsUpper(word[i]) : word[i] != '.') return false;
+  return true;
+}
+
+// Words that a number follows: «No. 5», «Fig. 2», «pp. 10», «N°. 12».
+// «No.» ends many sentences too, so only a digit after it keeps it from
+// cutting.
 bool IsCountedNoun(std::string_view word) {
-  for (const char* noun : {"No.", "Nos.", "no.", "Fig.", "Figs.", "Vol.", "p.", "pp.", "Ch.",
-                           "Sec.", "Art.", "Ex.", "Ph.", "Tel.", "Fax.", "Mob."})
+  for (const char* noun :
+       {"No.",  "Nos.", "no.",  "Fig.",       "Figs.",      "fig.",       "Vol.",  "p.",   "pp.",
+        "Ch.",  "Sec.", "Art.", "Ex.",        "Ph.",        "Tel.",       "Fax.",  "Mob.", "Eq.",
+        "Eqs.", "Ref.", "Nr.",  "N\xC2\xB0.", "N\xC2\xBA.", "n\xC2\xB0.", "Para.", "para."})
     if (word == noun) return true;
+  return false;
+}
+
+// Titles before a name: after an abbreviation that ends a sentence, one of
+// them opens the next («… at 5 P.M. Dr. Ray leads it.»).
+bool IsTitle(std::string_view word) {
+  for (const char* title : {"Mr", "Mrs", "Ms", "Dr", "Prof", "Rev", "Gen", "Sen", "Gov", "Capt",
+                            "Sgt", "Lt", "Col", "Mme", "Mlle"})
+    if (word == title) return true;
   return false;
 }
 
@@ -108,9 +107,83 @@ bool IsNumber(std::string_view word) {
   return true;
 }
 
-} // namespace
+// The pronoun «I» as a word: after an ellipsis set off by blanks it goes
+// on with the sentence that paused («Well ... I think»).
+bool IsFirstPerson(std::string_view word) {
+  for (const char* form : {"I", "I'm", "I've", "I'll", "I'd"})
+    if (word == form) return true;
+  return false;
+}
 
-namespace {
+// Verbs that tell who spoke a quotation, in the past and the present.
+bool IsSpeechVerb(std::string_view word) {
+  for (const char* verb :
+       {"said",     "says",     "say",       "asked",    "asks",     "ask",       "cried",
+        "cries",    "replied",  "replies",   "answered", "answers",  "shouted",   "shouts",
+        "called",   "calls",    "whispered", "whispers", "muttered", "mutters",   "exclaimed",
+        "added",    "adds",     "continued", "began",    "howled",   "thought",   "wrote",
+        "writes",   "yelled",   "yells",     "screamed", "laughed",  "explained", "repeated",
+        "demanded", "inquired", "enquired",  "murmured", "sighed",   "told",      "tells",
+        "remarked", "observed", "returned",  "declared", "insisted", "admitted",  "snapped"})
+    if (word == verb) return true;
+  return false;
+}
+
+// Whether a speech tag opens at text[at]: a capitalised word (a name, or
+// «I») and a verb of saying that the tag ends with: «Pete said.», «I
+// asked.», «Mom asks,».
+bool SpeechTagAt(const char* text, size_t at, size_t end) {
+  size_t i = at;
+  while (i < end && (IsLetter(text[i]) || text[i] == '\'')) ++i;
+  if (i == at || i >= end || text[i] != ' ') return false;
+  const size_t verb = ++i;
+  while (i < end && IsLower(text[i])) ++i;
+  // The tag ends there, «Pete said.», «I asked,»; a verb that goes on
+  // opens a sentence of its own, as news reports write: «"…" Shojai told
+  // the ceremony.», «"…" He said that the talks had failed.»
+  if (i < end && !(text[i] == '.' || text[i] == ',' || text[i] == ';')) return false;
+  return IsSpeechVerb(std::string_view(text + verb, i - verb));
+}
+
+// How many words text[start, mark) holds.
+size_t WordsBetween(const char* text, size_t start, size_t mark) {
+  size_t words = 0;
+  for (size_t i = start; i < mark; ++i)
+    words += !IsBlank(text[i]) && (i == start || IsBlank(text[i - 1]));
+  return words;
+}
+
+// Words that web and mail writers put in lower case where others write
+// capitals: «i», «im», «dont», «u».
+bool IsCasualWord(std::string_view word) {
+  for (const char* casual : {"i", "i'm", "im", "i've", "ive", "i'll", "i'd", "dont", "cant", "wont",
+                             "didnt", "doesnt", "isnt", "u", "ur", "lol", "pls", "plz", "thx"})
+    if (word == casual) return true;
+  return false;
+}
+
+// Whether the line is written casually, as on the web and in mail: it
+// opens in lower case, writes «i» or «dont», doubles its ! and ?, or sets
+// them off by a blank. There a lower-case word after ! or ? starts a
+// sentence («any ideas? thanks»); in edited prose it goes on with it
+// («Ah! my dear fellow», «alas! our carriers»).
+bool IsCasualLine(const char* text, size_t begin, size_t end) {
+  if (begin < end && IsLower(text[begin])) return true;
+  for (size_t i = begin; i < end;) {
+    while (i < end && IsBlank(text[i])) ++i;
+    const size_t from = i;
+    while (i < end && !IsBlank(text[i])) ++i;
+    std::string_view word(text + from, i - from);
+    for (size_t k = 1; k < word.size(); ++k)
+      if ((word[k] == '!' || word[k] == '?') && (word[k - 1] == '!' || word[k - 1] == '?'))
+        return true;
+    if (word == "?" || word == "!") return true;
+    while (!word.empty() && !IsLetter(word.back())) word.remove_suffix(1);
+    while (!word.empty() && !IsLetter(word.front())) word.remove_prefix(1);
+    if (!word.empty() && IsLower(word.front()) && IsCasualWord(word)) return true;
+  }
+  return false;
+}
 
 // The lines of a learned list that are no comments.
 template <class F> void ForEachEntry(std::string_view list, F take) {
@@ -124,6 +197,18 @@ template <class F> void ForEachEntry(std::string_view list, F take) {
 
 } // namespace
 
+// What the rules learn of a line once, when a place first asks.
+struct TExtendedRules::TLine {
+  const char* Text;
+  size_t Begin, End;
+  mutable signed char Casual = -1; // not yet known
+
+  bool IsCasual() const {
+    if (Casual < 0) Casual = IsCasualLine(Text, Begin, End) ? 1 : 0;
+    return Casual != 0;
+  }
+};
+
 TExtendedRules::TExtendedRules(std::shared_ptr<const TAbbrevList> userList)
     : FUser(std::move(userList)) {
   std::map<std::string, TClass, std::less<>> classes;
@@ -134,6 +219,7 @@ TExtendedRules::TExtendedRules(std::shared_ptr<const TAbbrevList> userList)
       classes[std::string(line.substr(0, tab))] =
           line.substr(tab + 1) == "final" ? TClass::Final : TClass::Inner;
   });
+  for (const char* word : InnerAbbreviations) classes[word] = TClass::Inner;
   for (const char* word : EndingAbbreviations) classes[word] = TClass::Final;
   // The user's entries are abbreviations (ClassOf), looked up in the list
   // itself; only the few written with trailing blanks get a copy without.
@@ -157,6 +243,8 @@ TExtendedRules::TExtendedRules(std::shared_ptr<const TAbbrevList> userList)
 }
 
 std::optional<TExtendedRules::TClass> TExtendedRules::ClassOf(std::string_view withPeriod) const {
+  // Dotted capitals end sentences, whoever lists them.
+  if (IsDottedCapitals(withPeriod.substr(0, withPeriod.size() - 1))) return TClass::Final;
   // One the learned list knows keeps its class, whoever else lists it.
   if (const long known = FAbbreviations.IndexOf(withPeriod); known != -1)
     return FClasses[static_cast<size_t>(known)];
@@ -172,46 +260,85 @@ bool TExtendedRules::IsStarter(std::string_view word) const {
 
 TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start, size_t end,
                                                  size_t mark) const {
+  const TLine line{text, start, end};
+  return Decide(line, start, mark);
+}
+
+TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start,
+                                                 size_t mark) const {
+  const char* text = line.Text;
+  const size_t end = line.End;
   TDecision d;
-  // The run of marks: «?!», «...».
-  size_t at = mark;
-  while (at < end && IsEndMark(text[at])) ++at;
-  const size_t marksEnd = at;
-  const bool ellipsis = marksEnd - mark >= 3 && text[mark] == '.' && text[mark + 1] == '.';
-  bool question = false;
-  for (size_t i = mark; i < marksEnd; ++i) question |= text[i] == '!' || text[i] == '?';
+  // The run of marks: «?!», «...», «…», and an ellipsis of spaced periods,
+  // «. . .», with a sentence's own period before it or not: «word. . . .».
+  size_t at = mark, dots = 0;
+  bool wide = false, question = false;
+  for (;;) {
+    if (at < end && IsEndMark(text[at])) {
+      dots += text[at] == '.';
+      question |= text[at] != '.';
+      ++at;
+    } else if (EllipsisCharAt(text, at, end)) {
+      wide = true;
+      at += 3;
+    } else {
+      break;
+    }
+  }
+  if (text[mark] == '.' && !question) {
+    size_t spaced = at, more = dots;
+    while (spaced + 1 < end && text[spaced] == ' ' && text[spaced + 1] == '.' &&
+           (spaced + 2 == end || !(IsDigit(text[spaced + 2]) || IsLetter(text[spaced + 2])))) {
+      spaced += 2;
+      ++more;
+    }
+    if (more >= 3 && more > dots) {
+      at = spaced;
+      dots = more;
+    }
+  }
+  const bool ellipsis = wide || dots >= 3;
   // ClosingMarks: quotes and brackets that close what the marks end; the
   // clean-up has put a space before a bracket. Most marks have none, and
   // one space and a letter after them.
+  bool closedQuote = false, closed = false;
   const bool plain = at + 1 < end && text[at] == ' ' && IsBlankOrLetter(text[at + 1]);
   for (; !plain;) {
     if (at < end) {
       if (const size_t q = ClosingQuoteAt(text, at, end)) {
         at += q;
+        closedQuote = closed = true;
         continue;
       }
       if (text[at] == ')' || text[at] == ']' || text[at] == '}') {
         ++at;
+        closed = true;
         continue;
       }
     }
     if (at + 1 < end && text[at] == ' ' && (text[at + 1] == ')' || text[at + 1] == ']')) {
       at += 2;
+      closed = true;
       continue;
     }
     break;
   }
-  // FootnoteMark, one or several: «[ 7 ] [ 8 ]».
+  // FootnoteMark, one or several: «[ 7 ] [ 8 ]», or a bare note number
+  // before the next sentence's capital: «rights. 4 Even though». A
+  // sentence seldom opens with figures.
   while (!plain && at + 1 < end && text[at] == ' ')
     if (const size_t f = FootnoteAt(text, at + 1, end))
       at += 1 + f;
     else
       break;
+  if (!plain && at + 1 < end && text[at] == ' ')
+    if (const size_t f = NoteNumberAt(text, at + 1, end)) at += 1 + f;
   d.At = at;
   if (at < end && !IsBlank(text[at])) return d; // «3.5», «end.The»: no place
   // The next word, behind whitespace and opening quotes and brackets.
   size_t next = at;
   while (next < end && IsBlank(text[next])) ++next;
+  const size_t opener = next;
   for (size_t o = 0; next < end && (o = OpenerAt(text, next, end)) != 0;) {
     next += o;
     while (next < end && text[next] == ' ') ++next;
@@ -220,26 +347,42 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   const auto nextWord = [&] {
     size_t nextEnd = next;
     while (nextEnd < end && !IsBlank(text[nextEnd])) ++nextEnd;
-    while (nextEnd > next && !(IsUpper(text[nextEnd - 1]) || IsLower(text[nextEnd - 1]) ||
-                               IsDigit(text[nextEnd - 1])))
+    while (nextEnd > next && !(IsLetter(text[nextEnd - 1]) || IsDigit(text[nextEnd - 1])))
       --nextEnd;
     return std::string_view(text + next, nextEnd - next);
   };
   const char first = next < end ? text[next] : ' ';
   const bool lower = IsLower(first);
-  // What can open a sentence: a letter, a digit, a character beyond ASCII;
-  // not «,», «)» or a smiley's «:».
-  const bool opens =
-      IsUpper(first) || lower || IsDigit(first) || static_cast<unsigned char>(first) >= 0x80;
+  // What can open a sentence: a letter, a digit, a character beyond ASCII,
+  // and the signs that open lines of lists and notes in mail and on the
+  // web: «$44m», «-- Tom», «#3», «<< File»; not «,», «)» or a smiley's «:».
+  const bool opens = IsUpper(first) || lower || IsDigit(first) ||
+                     static_cast<unsigned char>(first) >= 0x80 ||
+                     std::string_view("$-#<>~").find(first) != std::string_view::npos;
 
+  if ((closed && lower) || (closedQuote && IsUpper(first) && SpeechTagAt(text, next, end))) {
+    // A quotation or an aside that a lower-case word or a speech tag
+    // follows is part of the sentence around it: «"Home!" he cried.»,
+    // «"Are you here?" I asked.», «(She had always wanted to.) before
+    // she moved».
+    d.Rule = TRule::Continuation;
+    return d;
+  }
+  if (closedQuote && opener < end && text[opener] == '(' && CitationAt(text, opener, end)) {
+    // «"…clear." (Lee 12).»: the source that a quotation's sentence names
+    // behind it, closed by the sentence's period.
+    d.Rule = TRule::Citation;
+    return d;
+  }
   if (question) {
     d.Rule = TRule::QuestionOrExclamation;
-    d.Cut = opens;
+    d.Cut = opens && (!lower || line.IsCasual());
     return d;
   }
   if (ellipsis) {
     d.Rule = TRule::Ellipsis;
-    d.Cut = IsUpper(first);
+    const bool setOff = mark > start && IsBlank(text[mark - 1]);
+    d.Cut = IsUpper(first) && !(setOff && IsFirstPerson(nextWord()));
     return d;
   }
   // The word before the period, without its opening quotes and brackets.
@@ -247,16 +390,22 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   for (size_t o = 0; word < mark && (o = OpenerAt(text, word, mark)) != 0;) word += o;
   const std::string_view before(text + word, mark - word);
   const std::string_view withPeriod(text + word, mark + 1 - word);
-  if (IsNumber(before)) {
-    // A number that opens the sentence, or its line, is a list mark.
-    size_t opening = start;
+  // A number or a single letter that opens the sentence, behind a bullet
+  // or not, is a list item's mark: «1. Open», «b. Green», «• 3. Apples».
+  size_t opening = start;
+  while (opening < mark && IsBlank(text[opening])) ++opening;
+  if (const size_t b = BulletAt(text, opening, mark)) {
+    opening += b;
     while (opening < mark && IsBlank(text[opening])) ++opening;
-    if (opening == word) {
-      d.Rule = TRule::NumberedItem;
-      return d;
-    }
+  }
+  if (opening == word && (IsNumber(before) || (before.size() == 1 && IsLetter(before.front())))) {
+    d.Rule = TRule::NumberedItem;
+    return d;
+  }
+  if (IsNumber(before) || IsRomanNumeral(before)) {
+    // «in 2010. The», «in 2003. 68 days», «12.4.7. for», «Charles VII. was».
     d.Rule = TRule::Number;
-    d.Cut = IsUpper(first) || !(lower || IsDigit(first));
+    d.Cut = !lower;
     return d;
   }
   if (before.size() == 1 && IsUpper(before.front())) {
@@ -269,7 +418,13 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   if (known || (before.find('.') != std::string_view::npos && IsDottedLetters(before))) {
     const bool ends = !known || *known == TClass::Final;
     d.Rule = ends ? TRule::AbbreviationThatEnds : TRule::Abbreviation;
-    d.Cut = ends && IsStarter(nextWord());
+    const std::string_view after = nextWord();
+    // «I» and a title open the next sentence, unless the abbreviation opens
+    // its own («P.S. I am»), and a title unless it is still among the
+    // sentence's first words: «At 5 a.m. Mr. Smith went».
+    const size_t words = WordsBetween(text, start, mark);
+    d.Cut = ends && words > 1 &&
+            (IsStarter(after) || IsFirstPerson(after) || (IsTitle(after) && words > 3));
     return d;
   }
   if (IsDigit(first) && IsCountedNoun(withPeriod)) {
@@ -281,18 +436,59 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   return d;
 }
 
+bool TExtendedRules::CitationAt(const char* text, size_t open, size_t end) {
+  constexpr size_t Longest = 48;
+  for (size_t i = open + 1; i < end && i <= open + Longest; ++i) {
+    const char c = text[i];
+    if (IsEndMark(c) || c == '(') return false;
+    if (c == ')') {
+      size_t after = i + 1;
+      if (after < end && text[after] == ' ') ++after;
+      return after < end && IsEndMark(text[after]) &&
+             (after + 1 == end || IsBlank(text[after + 1]));
+    }
+  }
+  return false;
+}
+
 void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffsets& marks,
                          TOffsets& cuts) const {
+  const TLine line{text, begin, end};
   size_t start = begin, from = begin;
-  for (size_t i = 0; i < marks.Count(); ++i) {
-    const size_t mark = marks[i];
-    if (mark < from || mark >= end) continue;
-    const TDecision d = Decide(text, start, end, mark);
-    from = std::max(d.At, mark + 1);
-    if (!d.Cut || d.At >= end) continue;
+  auto cut = [&](size_t at) {
     cuts.Reserve(1);
-    cuts.AddReserved(d.At);
-    start = d.At;
+    cuts.AddReserved(at);
+    start = at;
+  };
+  // ListItem: an inline list's next marker starts a sentence. A sentence
+  // that opens with a marker looks for the next one on its line.
+  std::optional<TextMarks::TItemMarker> item;
+  auto opensSentence = [&](size_t at) {
+    while (at < end && IsBlank(text[at])) ++at;
+    if (at >= end || !(IsDigit(text[at]) || IsLetter(text[at]) || BulletAt(text, at, end))) return;
+    if (const auto marker = ItemMarkerAt(text, at, end))
+      item = NextItem(text, marker->End, end, *marker);
+  };
+  opensSentence(begin);
+  size_t i = 0;
+  size_t wide = NextEllipsisChar(text, begin, end);
+  for (;;) {
+    while (i < marks.Count() && marks[i] < from) ++i;
+    if (wide < from) wide = NextEllipsisChar(text, from, end);
+    size_t place = wide;
+    if (i < marks.Count() && marks[i] < place) place = marks[i];
+    while (item && item->At <= place && item->At < end) {
+      const TextMarks::TItemMarker marker = *item;
+      item.reset();
+      if (marker.At > start) cut(marker.At);
+      item = NextItem(text, marker.End, end, marker);
+    }
+    if (place >= end) break;
+    const TDecision d = Decide(line, start, place);
+    from = std::max(d.At, place + 1);
+    if (!d.Cut || d.At >= end) continue;
+    cut(d.At);
+    opensSentence(d.At);
   }
 }
 
@@ -300,6 +496,10 @@ std::string_view TExtendedRules::RuleName(TRule rule) {
   switch (rule) {
   case TRule::None:
     return "None";
+  case TRule::Continuation:
+    return "Continuation";
+  case TRule::Citation:
+    return "Citation";
   case TRule::QuestionOrExclamation:
     return "QuestionOrExclamation";
   case TRule::Ellipsis:

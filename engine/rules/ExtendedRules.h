@@ -1,31 +1,47 @@
 // The extended rules: an opt-in set of cut rules, more accurate than the
 // two passes, over the same cleaned lines. Every place after a run of end
-// marks (. ! ?, and closing quotes, brackets and a footnote mark after
-// them) that whitespace follows is a possible cut; each rule below decides
-// one kind of place, and the first that applies decides. The rules only
-// look at the word before the marks and the word after the whitespace.
+// marks (. ! ? and the ellipsis in every form: ... . . . …, and closing
+// quotes, brackets and a footnote mark after them) that whitespace follows
+// is a possible cut; each rule below decides one kind of place, and the
+// first that applies decides. The rules look at the word before the marks,
+// the word after the whitespace, and at the line only where those two
+// cannot tell. Inline lists cut before their markers, marks or none.
 //
 //   rule                  cuts?                   example (| is a cut)
-//   QuestionOrExclamation after ! ? unless        «Stop! | Go on.»
-//                         lower case follows      «Wait! and then»
-//   Ellipsis              after ... only before   «... | The end.»
-//                         a sentence starter      «well... You know»
 //   ClosingMarks          closing quotes and      «(See note 3.) | Then»
 //                         brackets stay before    «"Go." | He went.»
 //                         the cut
 //   FootnoteMark          «[ 12 ]» stays before   «research. [ 12 ] | Indeed»
-//   NumberedItem          a number opening a      «1. Open the box.»
-//                         sentence is a list mark
-//   Number                after a number, before  «in 2010. | The» «No. 5»
-//                         an upper-case start
+//   Continuation          never before lower      «"Home!" he cried.»
+//                         case after a closing    «law (She had wanted to.)
+//                         quote or bracket         before she moved»
+//   Citation              never between a quote   «"… clear." (Lee 12).»
+//                         and the source named
+//                         behind it
+//   QuestionOrExclamation after ! ?; before lower «Stop! | Go on.»
+//                         case only in a line     «the Jeopardy! studio»
+//                         written casually        «any ideas? | thanks»
+//   Ellipsis              before a capital, not   «... | The end.»
+//                         «I» after a set-off     «Well ... I think . . .
+//                         one, never in [...]      maybe not.»
+//   NumberedItem          a number or letter      «1. Open the box.»
+//                         opening a sentence is   «a. Red | b. Green»
+//                         a list mark
+//   ListItem              before the next marker  «1. Preheat the oven |
+//                         of a list a sentence     2. Mix the flour»
+//                         opened with             «• 3. Apples | • 4. Pears»
+//   Number                after a number or a     «in 2010. | The» «No. 5»
+//                         Roman numeral, before   «12.4.7. for details»
+//                         an upper-case start     «Louis XI. had aims»
 //   Initial               no cut after one        «A. Noel Kramer»
 //                         capital, but before a
 //                         sentence starter
 //   Abbreviation          never after one that    «Mr. and Mrs. Jones»
 //                         does not end sentences «Wade v. Jacobs»
-//   AbbreviationThatEnds  after «Co.», «Inc.»,    «Acme Inc. | The firm»
-//                         «U.S.», «etc.» only      «Acme Inc. said»
-//                         before a starter
+//   AbbreviationThatEnds  after «Co.», «st.»,     «Acme Inc. | The firm»
+//                         «U.K.», «P.M.» only      «Acme Inc. said»
+//                         before a sentence       «at 5 P.M. | Dr. Ray»
+//                         starter or a title
 //   PlainWord             after any other word,   «Yeah. | Yes.»
 //                         lower case or not       «one. | they are»
 //
@@ -59,6 +75,8 @@ class TExtendedRules {
   // The rule that decided a place, for explaining cuts.
   enum class TRule {
     None, // no place: no whitespace after the marks
+    Continuation,
+    Citation,
     QuestionOrExclamation,
     Ellipsis,
     NumberedItem,
@@ -74,7 +92,7 @@ class TExtendedRules {
     TRule Rule = TRule::None;
   };
 
-  // The place whose marks start at mark, in the cleaned line
+  // The place whose marks (. ! ? or «…») start at mark, in the cleaned line
   // text[start, end), where the current sentence begins at start.
   TDecision Decide(const char* text, size_t start, size_t end, size_t mark) const;
 
@@ -97,6 +115,12 @@ class TExtendedRules {
   std::shared_ptr<const TAbbrevList> FUser;
   TAbbrevList FUserTrimmed; // the user's entries that had trailing blanks, without them
   TAbbrevList FStarters;
+
+  struct TLine;
+  TDecision Decide(const TLine& line, size_t start, size_t mark) const;
+  // Whether text[open] opens a short note in brackets that the sentence's
+  // end mark follows: «(Lee 12).», «( Lee 12 ) .».
+  static bool CitationAt(const char* text, size_t open, size_t end);
 
   std::optional<TClass> ClassOf(std::string_view withPeriod) const;
   bool IsStarter(std::string_view word) const;

@@ -1,0 +1,68 @@
+// The small written forms the extended rules read around a place: quotes
+// and brackets that close or open, the one-character ellipsis, bullets,
+// Roman numerals, and the markers of inline lists («1.», «2.)», «a.»,
+// «• 3.»). They work on the cleaned line, in which the clean-up has put a
+// blank before each bracket («1.)» reads «1. )», «[...]» reads «[ ... ]»),
+// and on UTF-8: a character beyond ASCII is recognised by its bytes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace TextMarks {
+
+inline bool IsUpper(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+inline bool IsLower(char c) {
+  return c >= 'a' && c <= 'z';
+}
+inline bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+inline bool IsLetter(char c) {
+  return IsUpper(c) || IsLower(c);
+}
+inline bool IsEndMark(char c) {
+  return c == '.' || c == '!' || c == '?';
+}
+
+// The bytes of a closing quote at text[at] (" ' ” ’ »), or 0.
+size_t ClosingQuoteAt(const char* text, size_t at, size_t end);
+// The bytes of an opening quote or bracket at text[at] (" ' ( [ { “ ‘ «),
+// or 0.
+size_t OpenerAt(const char* text, size_t at, size_t end);
+// Whether text[at] starts «…», the ellipsis written as one character.
+bool EllipsisCharAt(const char* text, size_t at, size_t end);
+// The first «…» in text[from, end), or end.
+size_t NextEllipsisChar(const char* text, size_t from, size_t end);
+// The bytes of a list bullet at text[at] (• ⁃ ◦ ▪ ‣), or 0. Hyphens and
+// asterisks are no bullets here: they draw dashes and rules in prose.
+size_t BulletAt(const char* text, size_t at, size_t end);
+
+// A Roman numeral of at least two letters: «VII», «XIV», and in lower case
+// only with i, v and x («ii», «xiv»), so that «mix» and «civil» are words.
+bool IsRomanNumeral(std::string_view word);
+
+// The marker that opens an item of an inline list, followed by a blank: a
+// bullet, a number or a single letter closed by «.», «)» or «.)», or a
+// bullet and such a number or letter («• 3.», «⁃9.»).
+struct TItemMarker {
+  size_t At = 0;               // its first byte
+  size_t End = 0;              // behind its last byte
+  std::string_view Bullet;     // the bullet's bytes, or empty
+  std::string_view Label;      // «3», «b», or empty for a bullet alone
+  std::string_view Closing;    // «.», «)», «. )», or empty for a bullet alone
+  bool LowerCaseAfter = false; // the item's first word starts in lower case
+};
+std::optional<TItemMarker> ItemMarkerAt(const char* text, size_t at, size_t end);
+
+// The marker of the item after previous in text[from, end): the same
+// bullet and closing, the next number or letter, behind a blank, and
+// followed by a word of the same case as previous's. Nothing when the
+// list goes no further on the line.
+std::optional<TItemMarker> NextItem(const char* text, size_t from, size_t end,
+                                    const TItemMarker& previous);
+
+} // namespace TextMarks
