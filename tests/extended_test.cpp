@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "rules/ExtendedRules.h"
+#include "rules/TextMarks.h"
 #include "rules/unSentenceSegment.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ using Lines = std::vector<std::string>;
 using TRule = TExtendedRules::TRule;
 
 // Each row: a line, its sentences under the extended rules, and the rule
-// that decides the line's first place (the first end marks that
+// that decides the line's first place (the first end marks, or «…», that
 // whitespace, or the line's end, follows).
 struct TExtendedCase {
   const char* Name;
@@ -111,6 +112,139 @@ const TExtendedCase ExtendedCases[] = {
      {"It costs 3.5 dollars.", "Yes"},
      TRule::PlainWord},
     {"NotBeforePunctuation", "Keep going. : ) ok.", {"Keep going. : ) ok."}, TRule::PlainWord},
+    {"SignsThatOpenALine",
+     "Prices rose sharply. $44m was spent.",
+     {"Prices rose sharply.", "$44m was spent."},
+     TRule::PlainWord},
+    {"FileNameIsNoAbbreviation",
+     "The file is report.pdf. Open it.",
+     {"The file is report.pdf.", "Open it."},
+     TRule::PlainWord},
+
+    // Dialogue and asides.
+    {"SpeechTagAfterAnExclamation",
+     "\"Home!\" he cried.",
+     {"\"Home!\" he cried."},
+     TRule::Continuation},
+    {"SpeechTagWithAName",
+     "\"Are you here?\" I asked. \"No,\" Pete said.",
+     {"\"Are you here?\" I asked.", "\"No,\" Pete said."},
+     TRule::Continuation},
+    {"QuoteBeforeASentenceOfReport",
+     "\"We tried.\" Lee told the board so.",
+     {"\"We tried.\"", "Lee told the board so."},
+     TRule::PlainWord},
+    {"SentenceInParenthesesInsideAnother",
+     "She studied law (She had always wanted to.) before she moved abroad.",
+     {"She studied law ( She had always wanted to. ) before she moved abroad."},
+     TRule::Continuation},
+    {"CitationAfterAQuotation",
+     "\"It was clear.\" (Lee 12).",
+     {"\"It was clear.\" ( Lee 12 ) ."},
+     TRule::Citation},
+
+    // ! and ?.
+    {"ExclamationInAName",
+     "The show was taped at the Jeopardy! studio in Culver City.",
+     {"The show was taped at the Jeopardy! studio in Culver City."},
+     TRule::QuestionOrExclamation},
+    {"ExclamationBeforeLowerCaseInProse",
+     "Ah! my dear fellow, you are late.",
+     {"Ah! my dear fellow, you are late."},
+     TRule::QuestionOrExclamation},
+    {"ExclamationBeforeLowerCaseInCasualText",
+     "Great place!! the staff is friendly.",
+     {"Great place!!", "the staff is friendly."},
+     TRule::QuestionOrExclamation},
+
+    // Ellipses.
+    {"SpacedEllipsisMidSentence",
+     "He paused . . . and then went on.",
+     {"He paused . . . and then went on."},
+     TRule::Ellipsis},
+    {"EllipsisCharacter",
+     "He stopped… Then he ran.",
+     {"He stopped…", "Then he ran."},
+     TRule::Ellipsis},
+    {"SetOffEllipsisBeforeI", "Well ... I think so.", {"Well ... I think so."}, TRule::Ellipsis},
+    {"PeriodAndSpacedEllipsis",
+     "It was over. . . . The next day began.",
+     {"It was over. . . .", "The next day began."},
+     TRule::Ellipsis},
+    {"EllipsisInBracketsMidSentence",
+     "The results [...] were clear.",
+     {"The results [ ... ] were clear."},
+     TRule::Continuation},
+
+    // Inline lists.
+    {"InlineNumberedList",
+     "1. Preheat the oven 2. Mix the flour",
+     {"1. Preheat the oven", "2. Mix the flour"},
+     TRule::NumberedItem},
+    {"InlineListWithBrackets",
+     "1.) Buy milk 2.) Call Sam",
+     {"1. ) Buy milk", "2. ) Call Sam"},
+     TRule::NumberedItem},
+    {"LetteredList",
+     "a. Red b. Green c. Blue",
+     {"a. Red", "b. Green", "c. Blue"},
+     TRule::NumberedItem},
+    {"BulletedNumberedList",
+     "• 3. Apples • 4. Pears",
+     {"• 3. Apples", "• 4. Pears"},
+     TRule::NumberedItem},
+    {"BulletsAlone", "• Apples • Pears", {"• Apples", "• Pears"}, TRule::None},
+    {"ListWithoutPeriods",
+     "1) The first item 2) The second item",
+     {"1 ) The first item", "2 ) The second item"},
+     TRule::None},
+    {"NumbersInsideASentenceAreNoList",
+     "You need: 1. flour 2. sugar",
+     {"You need: 1. flour 2. sugar"},
+     TRule::Number},
+
+    // Numbers.
+    {"NumberWithSeveralPeriods",
+     "See N°. 12.4.7. for details.",
+     {"See N°. 12.4.7. for details."},
+     TRule::Abbreviation},
+    {"NumberBeforeADigit",
+     "It rose in 2003. 68 days later it fell.",
+     {"It rose in 2003.", "68 days later it fell."},
+     TRule::Number},
+    {"RomanNumeral", "Louis XI. had aims.", {"Louis XI. had aims."}, TRule::Number},
+    {"RomanNumeralHeading", "IV. CONCLUSION", {"IV. CONCLUSION"}, TRule::NumberedItem},
+    {"CaptionLabel", "Table 2. Results by year", {"Table 2. Results by year"}, TRule::Number},
+    {"NoteNumberStaysBehind",
+     "It is protected by rights. 4 Even so, it fails.",
+     {"It is protected by rights. 4", "Even so, it fails."},
+     TRule::PlainWord},
+
+    // Abbreviations that end sentences or open them.
+    {"LowerCaseAbbreviationThatEnds",
+     "Tom and co. arrived late.",
+     {"Tom and co. arrived late."},
+     TRule::AbbreviationThatEnds},
+    {"ListedDottedCapitalsEnd",
+     "He moved to the U.K. Then he left.",
+     {"He moved to the U.K.", "Then he left."},
+     TRule::AbbreviationThatEnds},
+    {"TitleAfterAnAbbreviationThatEnds",
+     "The talk ends at 5 P.M. Dr. Ray leads it.",
+     {"The talk ends at 5 P.M.", "Dr. Ray leads it."},
+     TRule::AbbreviationThatEnds},
+    {"TitleEarlyInTheSentence",
+     "At 5 a.m. Mr. Smith went to the bank.",
+     {"At 5 a.m. Mr. Smith went to the bank."},
+     TRule::AbbreviationThatEnds},
+    {"AbbreviationOpeningItsSentence",
+     "P.S. I am moving.",
+     {"P.S. I am moving."},
+     TRule::AbbreviationThatEnds},
+    {"LegalCitation",
+     "See Brown v. Board of Educ., 347 U.S. 483 (1954).",
+     {"See Brown v. Board of Educ., 347 U.S. 483 ( 1954 ) ."},
+     TRule::Abbreviation},
 };
 
 class ExtendedTest : public testing::TestWithParam<TExtendedCase> {};
@@ -118,7 +252,8 @@ class ExtendedTest : public testing::TestWithParam<TExtendedCase> {};
 TEST_P(ExtendedTest, CutsAsTheRuleSays) {
   const TExtendedCase& c = GetParam();
   TScratchDir dir;
-  WriteFile(dir / "abbrev.ini", "Mr.\nMrs.\nSt.\n");
+  // The user's list calls «U.K.» an abbreviation, as the shipped one does.
+  WriteFile(dir / "abbrev.ini", "Mr.\nMrs.\nSt.\nU.K.\n");
   TSentenceSegment segmenter(dir / "abbrev.ini", TTextMode::Utf8);
   segmenter.SetRuleSet(TRuleSet::Extended);
   segmenter.SegmentBytes(c.Line);
@@ -130,15 +265,25 @@ TEST_P(ExtendedTest, CutsAsTheRuleSays) {
   list->Assign(ReadLineFile(dir / "abbrev.ini"));
   const TExtendedRules rules(std::move(list));
   TRule first = TRule::None;
-  for (size_t mark = cleaned.find_first_of(".!?");
-       mark != std::string::npos && first == TRule::None;
-       mark = cleaned.find_first_of(".!?", mark + 1))
-    first = rules.Decide(cleaned.data(), 0, cleaned.size(), mark).Rule;
+  for (size_t mark = 0; mark < cleaned.size() && first == TRule::None; ++mark)
+    if (std::string_view(".!?").find(cleaned[mark]) != std::string_view::npos ||
+        cleaned.compare(mark, 3, "…") == 0)
+      first = rules.Decide(cleaned.data(), 0, cleaned.size(), mark).Rule;
   EXPECT_EQ(TExtendedRules::RuleName(first), TExtendedRules::RuleName(c.FirstRule));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, ExtendedTest, testing::ValuesIn(ExtendedCases),
                          [](const auto& row) { return std::string(row.param.Name); });
+
+// Only the one way of writing a value is a Roman numeral; English words
+// spelled with its letters are words.
+TEST(ExtendedRules, RomanNumeralsAreWrittenOneWay) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"XIV", true}, {"MCMXC", true}, {"ii", true},     {"xiv", true}, {"IIII", false},
+      {"VX", false}, {"mix", false},  {"civil", false}, {"I", false},  {"Xi", false}};
+  for (const auto& [word, numeral] : cases)
+    EXPECT_EQ(TextMarks::IsRomanNumeral(word), numeral) << word;
+}
 
 // The default rules are untouched by the extended ones being there: the
 // same lines give what the two passes give.

@@ -2,7 +2,9 @@
 # Sentence-boundary accuracy of quorvel-cli (with the shipped abbreviation
 # list and with an empty one, and by the extended rules), of ICU's sentence
 # break iterator and of NLTK's Punkt trained on the treebank's training
-# text, side by side, on data sets of the shape raw.txt + gold.txt:
+# text, side by side, on data sets of the shape raw.txt + gold.txt; then
+# the genre suite (genre.txt) by group, and how many lines of fiction
+# each rule set starts in lower case:
 #   bench/accuracy/run.sh [DATASET_DIR...]          the table
 #   bench/accuracy/run.sh --errors DATASET_DIR      our wrong boundaries, by cause
 # Default data sets: ../shared/gold/ewt-dev and ../shared/gold/gum-dev.
@@ -57,3 +59,18 @@ for set in "${sets[@]}"; do
     "$score" "$tmp/punkt" "$set" "$name NLTK Punkt"
   fi
 done
+
+echo
+/usr/bin/python3 "$here/genre.py" "$cli" --abbrev abbrev.ini
+
+# Fiction: a line that starts in lower case is, as a rule, a sentence cut
+# apart («"Home!" | he cried.»).
+fiction=$root/../shared/corpus/gutenberg-10mb.txt
+if [ -f "$fiction" ]; then
+  echo
+  echo "fiction (${fiction##*/}, --format plain): lines starting in lower case"
+  for rules in specified extended; do
+    "$cli" -q -r $rules -a abbrev.ini -f plain -o - "$fiction" > "$tmp/fiction"
+    printf '  %-10s %6d of %d\n' "$rules" "$(grep -c '^[a-z]' "$tmp/fiction")" "$(wc -l < "$tmp/fiction")"
+  done
+fi

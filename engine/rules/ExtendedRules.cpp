@@ -31,6 +31,13 @@ size_t FootnoteAt(const char* text, size_t at, size_t end) {
   return 0;
 }
 
+// Whether text[begin, end) holds an odd number of straight double quotes.
+bool OddQuotes(const char* text, size_t begin, size_t end) {
+  size_t quotes = 0;
+  for (size_t i = begin; i < end; ++i) quotes += text[i] == '"';
+  return quotes % 2 == 1;
+}
+
 // A note number at text[at]: one to three digits, a blank and a capital.
 // Returns the digits' length, or 0.
 size_t NoteNumberAt(const char* text, size_t at, size_t end) {
@@ -43,30 +50,35 @@ size_t NoteNumberAt(const char* text, size_t at, size_t end) {
 }
 
 // Built in: abbreviations that often end a sentence too, whatever the
-// lists say; after them only a sentence starter (or a title and a name)
-// gets a cut. «co.» and «st.» are as often written in lower case as not:
-// «Jane and co. arrived», «on Elm st. near the school».
-constexpr const char* EndingAbbreviations[] = {"Co.",  "co.",  "Inc.", "Ltd.", "Corp.",
-                                               "etc.", "St.",  "st.",  "Jr.",  "Sr.",
-                                               "a.m.", "p.m.", "A.M.", "P.M."};
+// lists say; after them only a sentence starter (or «I», or a title and a
+// name) gets a cut. «co.» and «st.» are as often written in lower case as
+// not: «Jane and co. arrived», «on Elm st. near the school». «Id.» is a
+// whole citation in legal writing, «Fed.» the bank in the news.
+constexpr const char* EndingAbbreviations[] = {"Co.",  "co.",  "Inc.", "Ltd.", "Corp.", "etc.",
+                                               "St.",  "st.",  "Jr.",  "Sr.",  "a.m.",  "p.m.",
+                                               "A.M.", "P.M.", "Id.",  "id.",  "Fed."};
 
 // Built in: abbreviations that never end a sentence whatever follows, as
-// references write them: «vol. ii.», «cf. the next», «viz. the king».
-constexpr const char* InnerAbbreviations[] = {"vol.", "vols.", "cf.", "viz.",   "chap.",
-                                              "ch.",  "sec.",  "ca.", "approx."};
+// references and citations write them: «vol. ii.», «cf. the next», «Brown
+// v. Board», «(2d Cir. 1994)», «Fed. R. Civ. P. 12».
+constexpr const char* InnerAbbreviations[] = {
+    "vol.", "vols.", "cf.",  "Cf.",   "viz.",  "chap.", "ch.",   "sec.", "ca.",  "approx.",
+    "v.",   "Cir.",  "Civ.", "Crim.", "Supp.", "App.",  "Educ.", "op.",  "cit.", "seq."};
 
-// Letters with periods between: «U.S», «e.g», «Ph.D».
+// Letters with periods between, a letter or two each: «U.S», «e.g»,
+// «Ph.D»; not a file's or a site's name, «report.pdf».
 bool IsDottedLetters(std::string_view word) {
-  if (word.size() < 3) return false;
-  bool letter = true; // a letter expected
+  if (word.size() < 3 || word.find('.') == std::string_view::npos) return false;
+  size_t run = 0; // letters since the last period
   for (const char c : word) {
-    if (letter ? !IsLetter(c) : c != '.') {
-      if (!letter && IsLetter(c)) continue; // «Ph.D»
+    if (c == '.') {
+      if (run == 0) return false;
+      run = 0;
+    } else if (!IsLetter(c) || ++run > 2) {
       return false;
     }
-    letter = !letter;
   }
-  return word.find('.') != std::string_view::npos;
+  return run > 0;
 }
 
 // Single capitals with periods between, «U.K», «E.U», «P.M»: the names of
@@ -84,10 +96,23 @@ bool IsDottedCapitals(std::string_view word) {
 // cutting.
 bool IsCountedNoun(std::string_view word) {
   for (const char* noun :
-       {"No.",  "Nos.", "no.",  "Fig.",       "Figs.",      "fig.",       "Vol.",  "p.",   "pp.",
-        "Ch.",  "Sec.", "Art.", "Ex.",        "Ph.",        "Tel.",       "Fax.",  "Mob.", "Eq.",
-        "Eqs.", "Ref.", "Nr.",  "N\xC2\xB0.", "N\xC2\xBA.", "n\xC2\xB0.", "Para.", "para."})
+       {"No.",  "Nos.", "no.",  "Fig.", "Figs.",      "fig.",       "Vol.",       "p.",    "pp.",
+        "Ch.",  "Sec.", "Art.", "Ex.",  "Ph.",        "Tel.",       "Fax.",       "Mob.",  "Eq.",
+        "Eqs.", "Ref.", "ref.", "Nr.",  "N\xC2\xB0.", "N\xC2\xBA.", "n\xC2\xB0.", "Para.", "para."})
     if (word == noun) return true;
+  return false;
+}
+
+// Whether text[opening, word) is one of the words that label a numbered
+// caption or heading, «Figure 3. The trend», and a blank.
+bool IsCaptionLabel(const char* text, size_t opening, size_t word) {
+  if (word <= opening + 1 || text[word - 1] != ' ') return false;
+  const std::string_view label(text + opening, word - 1 - opening);
+  for (const char* known :
+       {"Figure", "Fig.",    "Table", "Chapter", "Section", "Part",     "Appendix",
+        "Plate",  "Exhibit", "Chart", "Map",     "Step",    "Lesson",   "Unit",
+        "Book",   "Volume",  "Act",   "Scene",   "Example", "Exercise", "Listing"})
+    if (label == known) return true;
   return false;
 }
 
@@ -321,6 +346,14 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
       closed = true;
       continue;
     }
+    // A straight quote set off by the blank the clean-up put after a
+    // bracket, «[ ... ] "», closes when the line has one open.
+    if (at + 1 < end && text[at] == ' ' && text[at + 1] == '"' &&
+        (at + 2 == end || IsBlank(text[at + 2])) && OddQuotes(text, line.Begin, at)) {
+      at += 2;
+      closedQuote = closed = true;
+      continue;
+    }
     break;
   }
   // FootnoteMark, one or several: «[ 7 ] [ 8 ]», or a bare note number
@@ -388,6 +421,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   // The word before the period, without its opening quotes and brackets.
   size_t word = Matchers::WordStart(text, start, mark);
   for (size_t o = 0; word < mark && (o = OpenerAt(text, word, mark)) != 0;) word += o;
+  word += BulletAt(text, word, mark); // «⁃9.»
   const std::string_view before(text + word, mark - word);
   const std::string_view withPeriod(text + word, mark + 1 - word);
   // A number or a single letter that opens the sentence, behind a bullet
@@ -398,14 +432,16 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     opening += b;
     while (opening < mark && IsBlank(text[opening])) ++opening;
   }
-  if (opening == word && (IsNumber(before) || (before.size() == 1 && IsLetter(before.front())))) {
-    d.Rule = TRule::NumberedItem;
+  const bool numeral = IsNumber(before) || IsRomanNumeral(before);
+  if (opening == word && (numeral || (before.size() == 1 && IsLetter(before.front())))) {
+    d.Rule = TRule::NumberedItem; // «IV. CONCLUSION» too
     return d;
   }
-  if (IsNumber(before) || IsRomanNumeral(before)) {
-    // «in 2010. The», «in 2003. 68 days», «12.4.7. for», «Charles VII. was».
+  if (numeral) {
+    // «in 2010. The», «in 2003. 68 days», «12.4.7. for», «Charles VII. was»;
+    // a caption's label stays with its title: «Table 2. Results by year».
     d.Rule = TRule::Number;
-    d.Cut = !lower;
+    d.Cut = !lower && !IsCaptionLabel(text, opening, word);
     return d;
   }
   if (before.size() == 1 && IsUpper(before.front())) {
