@@ -5,9 +5,13 @@
 #include "rules/Matchers.h"
 #include "rules/TextMarks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -95,12 +99,11 @@ bool IsDottedCapitals(std::string_view word) {
 // «No.» ends many sentences too, so only a digit after it keeps it from
 // cutting.
 bool IsCountedNoun(std::string_view word) {
-  for (const char* noun :
-       {"No.",  "Nos.", "no.",  "Fig.", "Figs.",      "fig.",       "Vol.",       "p.",    "pp.",
-        "Ch.",  "Sec.", "Art.", "Ex.",  "Ph.",        "Tel.",       "Fax.",       "Mob.",  "Eq.",
-        "Eqs.", "Ref.", "ref.", "Nr.",  "N\xC2\xB0.", "N\xC2\xBA.", "n\xC2\xB0.", "Para.", "para."})
-    if (word == noun) return true;
-  return false;
+  static constexpr std::string_view Known[] = {
+      "No.",  "Nos.", "no.",  "Fig.", "Figs.",      "fig.",       "Vol.",       "p.",    "pp.",
+      "Ch.",  "Sec.", "Art.", "Ex.",  "Ph.",        "Tel.",       "Fax.",       "Mob.",  "Eq.",
+      "Eqs.", "Ref.", "ref.", "Nr.",  "N\xC2\xB0.", "N\xC2\xBA.", "n\xC2\xB0.", "Para.", "para."};
+  return std::find(std::begin(Known), std::end(Known), word) != std::end(Known);
 }
 
 // Whether text[opening, word) is one of the words that label a numbered
@@ -108,21 +111,20 @@ bool IsCountedNoun(std::string_view word) {
 bool IsCaptionLabel(const char* text, size_t opening, size_t word) {
   if (word <= opening + 1 || text[word - 1] != ' ') return false;
   const std::string_view label(text + opening, word - 1 - opening);
-  for (const char* known :
-       {"Figure", "Fig.",    "Table", "Chapter", "Section", "Part",     "Appendix",
-        "Plate",  "Exhibit", "Chart", "Map",     "Step",    "Lesson",   "Unit",
-        "Book",   "Volume",  "Act",   "Scene",   "Example", "Exercise", "Listing"})
-    if (label == known) return true;
-  return false;
+  static constexpr std::string_view Known[] = {
+      "Figure", "Fig.",    "Table", "Chapter", "Section", "Part",     "Appendix",
+      "Plate",  "Exhibit", "Chart", "Map",     "Step",    "Lesson",   "Unit",
+      "Book",   "Volume",  "Act",   "Scene",   "Example", "Exercise", "Listing"};
+  return std::find(std::begin(Known), std::end(Known), label) != std::end(Known);
 }
 
 // Titles before a name: after an abbreviation that ends a sentence, one of
 // them opens the next («… at 5 P.M. Dr. Ray leads it.»).
 bool IsTitle(std::string_view word) {
-  for (const char* title : {"Mr", "Mrs", "Ms", "Dr", "Prof", "Rev", "Gen", "Sen", "Gov", "Capt",
-                            "Sgt", "Lt", "Col", "Mme", "Mlle"})
-    if (word == title) return true;
-  return false;
+  static constexpr std::string_view Known[] = {"Mr",  "Mrs", "Ms",  "Dr",  "Prof",
+                                               "Rev", "Gen", "Sen", "Gov", "Capt",
+                                               "Sgt", "Lt",  "Col", "Mme", "Mlle"};
+  return std::find(std::begin(Known), std::end(Known), word) != std::end(Known);
 }
 
 bool IsNumber(std::string_view word) {
@@ -135,23 +137,21 @@ bool IsNumber(std::string_view word) {
 // The pronoun «I» as a word: after an ellipsis set off by blanks it goes
 // on with the sentence that paused («Well ... I think»).
 bool IsFirstPerson(std::string_view word) {
-  for (const char* form : {"I", "I'm", "I've", "I'll", "I'd"})
-    if (word == form) return true;
-  return false;
+  static constexpr std::string_view Known[] = {"I", "I'm", "I've", "I'll", "I'd"};
+  return std::find(std::begin(Known), std::end(Known), word) != std::end(Known);
 }
 
 // Verbs that tell who spoke a quotation, in the past and the present.
 bool IsSpeechVerb(std::string_view word) {
-  for (const char* verb :
-       {"said",     "says",     "say",       "asked",    "asks",     "ask",       "cried",
-        "cries",    "replied",  "replies",   "answered", "answers",  "shouted",   "shouts",
-        "called",   "calls",    "whispered", "whispers", "muttered", "mutters",   "exclaimed",
-        "added",    "adds",     "continued", "began",    "howled",   "thought",   "wrote",
-        "writes",   "yelled",   "yells",     "screamed", "laughed",  "explained", "repeated",
-        "demanded", "inquired", "enquired",  "murmured", "sighed",   "told",      "tells",
-        "remarked", "observed", "returned",  "declared", "insisted", "admitted",  "snapped"})
-    if (word == verb) return true;
-  return false;
+  static constexpr std::string_view Known[] = {
+      "said",     "says",     "say",       "asked",    "asks",     "ask",       "cried",
+      "cries",    "replied",  "replies",   "answered", "answers",  "shouted",   "shouts",
+      "called",   "calls",    "whispered", "whispers", "muttered", "mutters",   "exclaimed",
+      "added",    "adds",     "continued", "began",    "howled",   "thought",   "wrote",
+      "writes",   "yelled",   "yells",     "screamed", "laughed",  "explained", "repeated",
+      "demanded", "inquired", "enquired",  "murmured", "sighed",   "told",      "tells",
+      "remarked", "observed", "returned",  "declared", "insisted", "admitted",  "snapped"};
+  return std::find(std::begin(Known), std::end(Known), word) != std::end(Known);
 }
 
 // Whether a speech tag opens at text[at]: a capitalised word (a name, or
@@ -170,21 +170,23 @@ bool SpeechTagAt(const char* text, size_t at, size_t end) {
   return IsSpeechVerb(std::string_view(text + verb, i - verb));
 }
 
-// How many words text[start, mark) holds.
-size_t WordsBetween(const char* text, size_t start, size_t mark) {
+// Whether text[start, mark) holds more than n words; it stops counting
+// there.
+bool MoreWordsThan(const char* text, size_t start, size_t mark, size_t n) {
   size_t words = 0;
   for (size_t i = start; i < mark; ++i)
-    words += !IsBlank(text[i]) && (i == start || IsBlank(text[i - 1]));
-  return words;
+    if (!IsBlank(text[i]) && (i == start || IsBlank(text[i - 1])) && ++words > n) return true;
+  return false;
 }
 
 // Words that web and mail writers put in lower case where others write
-// capitals: «i», «im», «dont», «u».
+// capitals: «i», «im», «dont», «u». (IsCasualLine looks only where a
+// blank and the first two letters of one of them stand.)
 bool IsCasualWord(std::string_view word) {
-  for (const char* casual : {"i", "i'm", "im", "i've", "ive", "i'll", "i'd", "dont", "cant", "wont",
-                             "didnt", "doesnt", "isnt", "u", "ur", "lol", "pls", "plz", "thx"})
-    if (word == casual) return true;
-  return false;
+  static constexpr std::string_view Known[] = {"i",    "i'm",  "im",   "i've", "ive",   "i'll",
+                                               "i'd",  "dont", "cant", "wont", "didnt", "doesnt",
+                                               "isnt", "u",    "ur",   "lol",  "pls",   "plz"};
+  return std::find(std::begin(Known), std::end(Known), word) != std::end(Known);
 }
 
 // Whether the line is written casually, as on the web and in mail: it
@@ -192,21 +194,54 @@ bool IsCasualWord(std::string_view word) {
 // them off by a blank. There a lower-case word after ! or ? starts a
 // sentence («any ideas? thanks»); in edited prose it goes on with it
 // («Ah! my dear fellow», «alas! our carriers»).
+// Whether text[i] is '!' or '?' doubled («!!», «?!») or set off by
+// blanks («is it ? no»), or a blank before one of those words.
+bool CasualAt(const char* text, size_t begin, size_t end, size_t i) {
+  const char c = text[i];
+  if (c == '!' || c == '?') {
+    const char before = i > begin ? text[i - 1] : 'a';
+    return before == '!' || before == '?' ||
+           (IsBlank(before) && (i + 1 == end || IsBlank(text[i + 1])));
+  }
+  if (!IsBlank(c)) return false;
+  size_t w = i + 1;
+  while (w < end && w - i <= 7 && (IsLower(text[w]) || text[w] == '\'')) ++w;
+  if (w - i > 7 || (w < end && IsLetter(text[w]))) return false;
+  return IsCasualWord(std::string_view(text + i + 1, w - i - 1));
+}
+
 bool IsCasualLine(const char* text, size_t begin, size_t end) {
   if (begin < end && IsLower(text[begin])) return true;
-  for (size_t i = begin; i < end;) {
-    while (i < end && IsBlank(text[i])) ++i;
-    const size_t from = i;
-    while (i < end && !IsBlank(text[i])) ++i;
-    std::string_view word(text + from, i - from);
-    for (size_t k = 1; k < word.size(); ++k)
-      if ((word[k] == '!' || word[k] == '?') && (word[k - 1] == '!' || word[k - 1] == '?'))
-        return true;
-    if (word == "?" || word == "!") return true;
-    while (!word.empty() && !IsLetter(word.back())) word.remove_suffix(1);
-    while (!word.empty() && !IsLetter(word.front())) word.remove_prefix(1);
-    if (!word.empty() && IsLower(word.front()) && IsCasualWord(word)) return true;
+  // The line is long prose more often than not: sixteen bytes at a time,
+  // only a mark, or a blank before a letter and a second letter that one
+  // of the words opens with, is looked at.
+  size_t i = begin;
+#if defined(__SSE2__)
+  const auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+  for (; i + 18 <= end; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 1));
+    const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 2));
+    const __m128i end2 = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(is(z, ' '), is(z, '\'')), _mm_or_si128(is(z, ','), is(z, '.'))),
+        _mm_or_si128(is(z, '?'), is(z, '!')));
+    const __m128i opens = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(is(y, 'i'), _mm_or_si128(_mm_or_si128(end2, is(z, 'm')),
+                                                            _mm_or_si128(is(z, 'v'), is(z, 's')))),
+                     _mm_and_si128(is(y, 'u'), _mm_or_si128(end2, is(z, 'r')))),
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(is(y, 'd'), _mm_or_si128(is(z, 'o'), is(z, 'i'))),
+                                  _mm_and_si128(is(y, 'c'), is(z, 'a'))),
+                     _mm_or_si128(_mm_and_si128(_mm_or_si128(is(y, 'w'), is(y, 'l')), is(z, 'o')),
+                                  _mm_and_si128(is(y, 'p'), is(z, 'l')))));
+    const __m128i blank = _mm_or_si128(is(x, ' '), is(x, '\t'));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(is(x, '!'), is(x, '?')), _mm_and_si128(blank, opens));
+    for (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hits)); m != 0; m &= m - 1)
+      if (CasualAt(text, begin, end, i + static_cast<size_t>(__builtin_ctz(m)))) return true;
   }
+#endif
+  for (; i < end; ++i)
+    if (CasualAt(text, begin, end, i)) return true;
   return false;
 }
 
@@ -268,14 +303,14 @@ TExtendedRules::TExtendedRules(std::shared_ptr<const TAbbrevList> userList)
 }
 
 std::optional<TExtendedRules::TClass> TExtendedRules::ClassOf(std::string_view withPeriod) const {
-  // Dotted capitals end sentences, whoever lists them.
-  if (IsDottedCapitals(withPeriod.substr(0, withPeriod.size() - 1))) return TClass::Final;
-  // One the learned list knows keeps its class, whoever else lists it.
+  // Dotted capitals end sentences, whoever lists them; one the learned
+  // list knows keeps its class, whoever else lists it.
+  const auto dotted = [&] { return IsDottedCapitals(withPeriod.substr(0, withPeriod.size() - 1)); };
   if (const long known = FAbbreviations.IndexOf(withPeriod); known != -1)
-    return FClasses[static_cast<size_t>(known)];
+    return dotted() ? TClass::Final : FClasses[static_cast<size_t>(known)];
   if (withPeriod.ends_with('.') &&
       (FUser->IndexOf(withPeriod) != -1 || FUserTrimmed.IndexOf(withPeriod) != -1))
-    return TClass::Inner;
+    return dotted() ? TClass::Final : TClass::Inner;
   return std::nullopt;
 }
 
@@ -289,11 +324,21 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   return Decide(line, start, mark);
 }
 
-TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start,
-                                                 size_t mark) const {
-  const char* text = line.Text;
-  const size_t end = line.End;
-  TDecision d;
+bool TExtendedRules::ReadPlace(const char* text, size_t begin, size_t end, size_t mark, TPlace& p) {
+  // Most places are a period, a blank and a capital: «word. The»; most
+  // marks that are no place have a letter or a digit behind: «U.S», «3.5».
+  if (mark + 2 < end && text[mark] == '.') {
+    const char after = text[mark + 1];
+    if (after == ' ' && IsUpper(text[mark + 2])) {
+      p.At = mark + 1;
+      p.Next = p.Opener = mark + 2;
+      return true;
+    }
+    if (IsLetter(after) || IsDigit(after)) {
+      p.At = mark + 1;
+      return false;
+    }
+  }
   // The run of marks: «?!», «...», «…», and an ellipsis of spaced periods,
   // «. . .», with a sentence's own period before it or not: «word. . . .».
   size_t at = mark, dots = 0;
@@ -310,7 +355,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
       break;
     }
   }
-  if (text[mark] == '.' && !question) {
+  if (text[mark] == '.' && !question && at + 1 < end && text[at] == ' ' && text[at + 1] == '.') {
     size_t spaced = at, more = dots;
     while (spaced + 1 < end && text[spaced] == ' ' && text[spaced + 1] == '.' &&
            (spaced + 2 == end || !(IsDigit(text[spaced + 2]) || IsLetter(text[spaced + 2])))) {
@@ -349,7 +394,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     // A straight quote set off by the blank the clean-up put after a
     // bracket, «[ ... ] "», closes when the line has one open.
     if (at + 1 < end && text[at] == ' ' && text[at + 1] == '"' &&
-        (at + 2 == end || IsBlank(text[at + 2])) && OddQuotes(text, line.Begin, at)) {
+        (at + 2 == end || IsBlank(text[at + 2])) && OddQuotes(text, begin, at)) {
       at += 2;
       closedQuote = closed = true;
       continue;
@@ -366,16 +411,38 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
       break;
   if (!plain && at + 1 < end && text[at] == ' ')
     if (const size_t f = NoteNumberAt(text, at + 1, end)) at += 1 + f;
-  d.At = at;
-  if (at < end && !IsBlank(text[at])) return d; // «3.5», «end.The»: no place
+  p.At = at;
+  if (at < end && !IsBlank(text[at])) return false;
   // The next word, behind whitespace and opening quotes and brackets.
   size_t next = at;
   while (next < end && IsBlank(text[next])) ++next;
-  const size_t opener = next;
+  p.Opener = next;
   for (size_t o = 0; next < end && (o = OpenerAt(text, next, end)) != 0;) {
     next += o;
     while (next < end && text[next] == ' ') ++next;
   }
+  p.Next = next;
+  p.Question = question;
+  p.Ellipsis = ellipsis;
+  p.Closed = closed;
+  p.ClosedQuote = closedQuote;
+  return true;
+}
+
+TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start,
+                                                 size_t mark) const {
+  const char* text = line.Text;
+  const size_t end = line.End;
+  TDecision d;
+  TPlace place;
+  if (!ReadPlace(text, line.Begin, end, mark, place)) {
+    d.At = place.At;
+    return d; // «3.5», «end.The»: no place
+  }
+  d.At = place.At;
+  const size_t next = place.Next, opener = place.Opener;
+  const bool question = place.Question, ellipsis = place.Ellipsis;
+  const bool closed = place.Closed, closedQuote = place.ClosedQuote;
   // The next word itself, for the rules that look it up: «The,» is «The».
   const auto nextWord = [&] {
     size_t nextEnd = next;
@@ -421,21 +488,23 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   // The word before the period, without its opening quotes and brackets.
   size_t word = Matchers::WordStart(text, start, mark);
   for (size_t o = 0; word < mark && (o = OpenerAt(text, word, mark)) != 0;) word += o;
-  word += BulletAt(text, word, mark); // «⁃9.»
+  if (static_cast<unsigned char>(text[word]) == 0xE2) word += BulletAt(text, word, mark); // «⁃9.»
   const std::string_view before(text + word, mark - word);
   const std::string_view withPeriod(text + word, mark + 1 - word);
+  const bool numeral = IsNumber(before) || IsRomanNumeral(before);
   // A number or a single letter that opens the sentence, behind a bullet
   // or not, is a list item's mark: «1. Open», «b. Green», «• 3. Apples».
   size_t opening = start;
-  while (opening < mark && IsBlank(text[opening])) ++opening;
-  if (const size_t b = BulletAt(text, opening, mark)) {
-    opening += b;
+  if (numeral || before.size() == 1) {
     while (opening < mark && IsBlank(text[opening])) ++opening;
-  }
-  const bool numeral = IsNumber(before) || IsRomanNumeral(before);
-  if (opening == word && (numeral || (before.size() == 1 && IsLetter(before.front())))) {
-    d.Rule = TRule::NumberedItem; // «IV. CONCLUSION» too
-    return d;
+    if (const size_t b = BulletAt(text, opening, mark)) {
+      opening += b;
+      while (opening < mark && IsBlank(text[opening])) ++opening;
+    }
+    if (opening == word && (numeral || IsLetter(before.front()))) {
+      d.Rule = TRule::NumberedItem; // «IV. CONCLUSION» too
+      return d;
+    }
   }
   if (numeral) {
     // «in 2010. The», «in 2003. 68 days», «12.4.7. for», «Charles VII. was»;
@@ -458,9 +527,10 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     // «I» and a title open the next sentence, unless the abbreviation opens
     // its own («P.S. I am»), and a title unless it is still among the
     // sentence's first words: «At 5 a.m. Mr. Smith went».
-    const size_t words = WordsBetween(text, start, mark);
-    d.Cut = ends && words > 1 &&
-            (IsStarter(after) || IsFirstPerson(after) || (IsTitle(after) && words > 3));
+    if (ends) {
+      const bool title = !IsStarter(after) && !IsFirstPerson(after);
+      d.Cut = (!title || IsTitle(after)) && MoreWordsThan(text, start, mark, title ? 3 : 1);
+    }
     return d;
   }
   if (IsDigit(first) && IsCountedNoun(withPeriod)) {
@@ -488,7 +558,7 @@ bool TExtendedRules::CitationAt(const char* text, size_t open, size_t end) {
 }
 
 void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffsets& marks,
-                         TOffsets& cuts) const {
+                         TOffsets& cuts, bool wideForms) const {
   const TLine line{text, begin, end};
   size_t start = begin, from = begin;
   auto cut = [&](size_t at) {
@@ -501,16 +571,19 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
   std::optional<TextMarks::TItemMarker> item;
   auto opensSentence = [&](size_t at) {
     while (at < end && IsBlank(text[at])) ++at;
-    if (at >= end || !(IsDigit(text[at]) || IsLetter(text[at]) || BulletAt(text, at, end))) return;
+    // Most sentences open with a word of two letters or more: no marker.
+    if (at + 1 >= end || (IsLetter(text[at]) && (IsLetter(text[at + 1]) || text[at + 1] == '\'')))
+      return;
+    if (!(IsDigit(text[at]) || IsLetter(text[at]) || BulletAt(text, at, end))) return;
     if (const auto marker = ItemMarkerAt(text, at, end))
       item = NextItem(text, marker->End, end, *marker);
   };
   opensSentence(begin);
   size_t i = 0;
-  size_t wide = NextEllipsisChar(text, begin, end);
+  size_t wide = wideForms ? NextEllipsisChar(text, begin, end) : end;
   for (;;) {
     while (i < marks.Count() && marks[i] < from) ++i;
-    if (wide < from) wide = NextEllipsisChar(text, from, end);
+    if (wide < from) wide = NextEllipsisChar(text, from, end); // only after one was found
     size_t place = wide;
     if (i < marks.Count() && marks[i] < place) place = marks[i];
     while (item && item->At <= place && item->At < end) {

@@ -99,7 +99,10 @@ class TExtendedRules {
   // Appends the ends of the sentences of the cleaned, trimmed line
   // text[begin, end) to cuts, given the places of its marks (. ! ?),
   // ascending; the last sentence ends at end, which is not appended.
-  void Cut(const char* text, size_t begin, size_t end, const TOffsets& marks, TOffsets& cuts) const;
+  // Without wideForms the line holds no «…» (it is no UTF-8, or holds no
+  // byte above 7F), and is not searched for one.
+  void Cut(const char* text, size_t begin, size_t end, const TOffsets& marks, TOffsets& cuts,
+           bool wideForms = true) const;
 
   static std::string_view RuleName(TRule rule);
 
@@ -118,6 +121,17 @@ class TExtendedRules {
 
   struct TLine;
   TDecision Decide(const TLine& line, size_t start, size_t mark) const;
+  // What a place is made of: the marks and what closes behind them, and
+  // the next word.
+  struct TPlace {
+    size_t At = 0;     // behind the marks, closers and footnotes
+    size_t Next = 0;   // the next word, behind blanks and openers
+    size_t Opener = 0; // its first opener, or Next
+    bool Question = false, Ellipsis = false, Closed = false, ClosedQuote = false;
+  };
+  // Reads the place whose marks start at mark in the line text[begin,
+  // end); false when something other than whitespace follows them.
+  static bool ReadPlace(const char* text, size_t begin, size_t end, size_t mark, TPlace& p);
   // Whether text[open] opens a short note in brackets that the sentence's
   // end mark follows: «(Lee 12).», «( Lee 12 ) .».
   static bool CitationAt(const char* text, size_t open, size_t end);

@@ -2,71 +2,42 @@
 
 #include "base/Text.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace TextMarks {
 
-namespace {
-
-inline unsigned char Byte(const char* text, size_t at) {
-  return static_cast<unsigned char>(text[at]);
-}
-
-// Whether text[at, at + 3) is the three-byte character E2 second third.
-inline bool WideAt(const char* text, size_t at, size_t end, unsigned char second,
-                   unsigned char third) {
-  return at + 2 < end && Byte(text, at) == 0xE2 && Byte(text, at + 1) == second &&
-         Byte(text, at + 2) == third;
-}
-
-} // namespace
-
-size_t ClosingQuoteAt(const char* text, size_t at, size_t end) {
-  const char c = text[at];
-  if (c == '"' || c == '\'') return 1;
-  if (Byte(text, at) < 0x80) return 0;
-  if (WideAt(text, at, end, 0x80, 0x9D) || WideAt(text, at, end, 0x80, 0x99)) return 3; // ” ’
-  if (at + 1 < end && Byte(text, at) == 0xC2 && Byte(text, at + 1) == 0xBB) return 2;   // »
-  return 0;
-}
-
-size_t OpenerAt(const char* text, size_t at, size_t end) {
-  const char c = text[at];
-  if (c == '"' || c == '\'' || c == '(' || c == '[' || c == '{') return 1;
-  if (Byte(text, at) < 0x80) return 0;
-  if (WideAt(text, at, end, 0x80, 0x9C) || WideAt(text, at, end, 0x80, 0x98)) return 3; // “ ‘
-  if (at + 1 < end && Byte(text, at) == 0xC2 && Byte(text, at + 1) == 0xAB) return 2;   // «
-  return 0;
-}
-
-bool EllipsisCharAt(const char* text, size_t at, size_t end) {
-  return WideAt(text, at, end, 0x80, 0xA6);
-}
-
 size_t NextEllipsisChar(const char* text, size_t from, size_t end) {
-  while (from < end) {
-    const void* lead = std::memchr(text + from, 0xE2, end - from);
-    if (lead == nullptr) return end;
-    from = static_cast<size_t>(static_cast<const char*>(lead) - text);
-    if (EllipsisCharAt(text, from, end)) return from;
-    ++from;
+  // By its last byte, which text holds far more seldom than E2, the lead
+  // of every curly quote and dash.
+  for (size_t at = from + 2; at < end;) {
+    const void* last = std::memchr(text + at, 0xA6, end - at);
+    if (last == nullptr) return end;
+    at = static_cast<size_t>(static_cast<const char*>(last) - text);
+    if (EllipsisCharAt(text, at - 2, end)) return at - 2;
+    ++at;
   }
   return end;
 }
 
-size_t BulletAt(const char* text, size_t at, size_t end) {
-  if (WideAt(text, at, end, 0x80, 0xA2) || // •
-      WideAt(text, at, end, 0x81, 0x83) || // ⁃
-      WideAt(text, at, end, 0x97, 0xA6) || // ◦
-      WideAt(text, at, end, 0x96, 0xAA) || // ▪
-      WideAt(text, at, end, 0x80, 0xA3))   // ‣
-    return 3;
-  return 0;
+namespace {
+
+// I V X L C D M, and i v x, as bits from 'A' on: one test, no branches
+// to mispredict on the first letter of every word.
+inline bool IsRomanLetter(char c) {
+  constexpr auto bit = [](char letter) { return uint64_t{1} << (letter - 'A'); };
+  constexpr uint64_t Letters = bit('I') | bit('V') | bit('X') | bit('L') | bit('C') | bit('D') |
+                               bit('M') | bit('i') | bit('v') | bit('x');
+  const unsigned at = static_cast<unsigned>(static_cast<unsigned char>(c)) - 'A';
+  return at < 64 && ((Letters >> at) & 1) != 0;
 }
 
+} // namespace
+
 bool IsRomanNumeral(std::string_view word) {
-  if (word.size() < 2) return false;
+  // Most words are turned away by their first two letters.
+  if (word.size() < 2 || !IsRomanLetter(word[0]) || !IsRomanLetter(word[1])) return false;
   const bool upper = IsUpper(word.front());
   const std::string_view digits = upper ? "IVXLCDM" : "ivx";
   static constexpr int Values[] = {1, 5, 10, 50, 100, 500, 1000};

@@ -28,18 +28,64 @@ inline bool IsEndMark(char c) {
   return c == '.' || c == '!' || c == '?';
 }
 
+namespace Detail {
+
+inline unsigned char Byte(const char* text, size_t at) {
+  return static_cast<unsigned char>(text[at]);
+}
+
+// Whether text[at, at + 3) is the three-byte character E2 second third.
+inline bool WideAt(const char* text, size_t at, size_t end, unsigned char second,
+                   unsigned char third) {
+  return at + 2 < end && Byte(text, at) == 0xE2 && Byte(text, at + 1) == second &&
+         Byte(text, at + 2) == third;
+}
+
+} // namespace Detail
+
 // The bytes of a closing quote at text[at] (" ' ” ’ »), or 0.
-size_t ClosingQuoteAt(const char* text, size_t at, size_t end);
+inline size_t ClosingQuoteAt(const char* text, size_t at, size_t end) {
+  const char c = text[at];
+  if (c == '"' || c == '\'') return 1;
+  if (Detail::Byte(text, at) < 0x80) return 0;
+  if (Detail::WideAt(text, at, end, 0x80, 0x9D) || Detail::WideAt(text, at, end, 0x80, 0x99))
+    return 3; // ” ’
+  if (at + 1 < end && Detail::Byte(text, at) == 0xC2 && Detail::Byte(text, at + 1) == 0xBB)
+    return 2; // »
+  return 0;
+}
+
 // The bytes of an opening quote or bracket at text[at] (" ' ( [ { “ ‘ «),
 // or 0.
-size_t OpenerAt(const char* text, size_t at, size_t end);
+inline size_t OpenerAt(const char* text, size_t at, size_t end) {
+  const char c = text[at];
+  if (c == '"' || c == '\'' || c == '(' || c == '[' || c == '{') return 1;
+  if (Detail::Byte(text, at) < 0x80) return 0;
+  if (Detail::WideAt(text, at, end, 0x80, 0x9C) || Detail::WideAt(text, at, end, 0x80, 0x98))
+    return 3; // “ ‘
+  if (at + 1 < end && Detail::Byte(text, at) == 0xC2 && Detail::Byte(text, at + 1) == 0xAB)
+    return 2; // «
+  return 0;
+}
+
 // Whether text[at] starts «…», the ellipsis written as one character.
-bool EllipsisCharAt(const char* text, size_t at, size_t end);
+inline bool EllipsisCharAt(const char* text, size_t at, size_t end) {
+  return Detail::WideAt(text, at, end, 0x80, 0xA6);
+}
+
 // The first «…» in text[from, end), or end.
 size_t NextEllipsisChar(const char* text, size_t from, size_t end);
 // The bytes of a list bullet at text[at] (• ⁃ ◦ ▪ ‣), or 0. Hyphens and
 // asterisks are no bullets here: they draw dashes and rules in prose.
-size_t BulletAt(const char* text, size_t at, size_t end);
+inline size_t BulletAt(const char* text, size_t at, size_t end) {
+  if (Detail::WideAt(text, at, end, 0x80, 0xA2) || // •
+      Detail::WideAt(text, at, end, 0x81, 0x83) || // ⁃
+      Detail::WideAt(text, at, end, 0x97, 0xA6) || // ◦
+      Detail::WideAt(text, at, end, 0x96, 0xAA) || // ▪
+      Detail::WideAt(text, at, end, 0x80, 0xA3))   // ‣
+    return 3;
+  return 0;
+}
 
 // A Roman numeral of at least two letters: «VII», «XIV», and in lower case
 // only with i, v and x («ii», «xiv»), so that «mix» and «civil» are words.

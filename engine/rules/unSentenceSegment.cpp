@@ -221,8 +221,10 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
   // Two spaces among the blanks at its ends would count as a change: the
   // clean-up then finds none inside and leaves the line as it is.
   const size_t firstRaw = FRawSpans.size();
-  // A line that is not cleaned gives its spans at once.
+  // A line that is not cleaned gives its spans at once. Only a line with
+  // a change can hold an E2 byte, and with it «…».
   FSpansDirect = true;
+  FLineHasWide = changes && FMode == TTextMode::Utf8;
   if (!changes) {
     collect();
     SegmentCandidateLine(text, start, end);
@@ -372,7 +374,7 @@ void TSentenceSegment::SegmentCandidateLine(const char* text, size_t begin, size
 
 void TSentenceSegment::SegmentExtendedLine(const char* text, size_t begin, size_t end) {
   FCuts.Clear();
-  FExtended->Cut(text, begin, end, FCandidates.EndMarks, FCuts);
+  FExtended->Cut(text, begin, end, FCandidates.EndMarks, FCuts, FLineHasWide);
   if (FKeepSentences) FSentenceList.Reserve(end - begin, FCuts.Count() + 1);
   if (FKeepPieces) FPieceList.Reserve(end - begin, FCuts.Count() + 1);
   size_t start = begin;

@@ -245,6 +245,7 @@ class TSentenceSegment {
   bool FKeepSpans = false;
   bool FKeepSentences = true;
   bool FSpansDirect = true; // the line being cut is the input's own bytes
+  bool FLineHasWide = true; // the line may hold UTF-8 beyond ASCII
   bool FParagraphs = false;
   std::vector<TSpan> FSpans;
   std::vector<std::pair<size_t, size_t>> FRawSpans; // sentences of the line being cut
