@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang (installing it when missing) and
 # runs each from its seeds for the given time:
 #   scripts/fuzz.sh SECONDS [TARGET...]     targets: linefile halfwidth
-#                                           matchers regexpr regreplace
+#                                           matchers extended regexpr
+#                                           regreplace
 # The seeds in fuzz/corpus/ are only read; what a run finds goes to
 # build-fuzz/corpus/TARGET, and an input that fails a check to
 # build-fuzz/findings/. Exits non-zero when any target fails.
@@ -15,7 +16,7 @@ fi
 seconds=$1
 shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(linefile halfwidth matchers regexpr regreplace)
+[ ${#targets[@]} -eq 0 ] && targets=(linefile halfwidth matchers extended regexpr regreplace)
 
 scripts/install-deps.sh --fuzz
 CC=clang CXX=clang++ QUORVEL_BUILD_DIR=build-fuzz scripts/build.sh \

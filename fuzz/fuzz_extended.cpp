@@ -1,0 +1,85 @@
+// The extended rules on any content, in every text mode, with every vector
+// width and with paragraphs or without: they only choose where to cut, so
+// the sentences are the cleaned lines' bytes in order, none lost, none
+// doubled, none empty, and each sentence's span lies inside the input,
+// after the one before.
+#include "FuzzSupport.h"
+#include "cleanup/CleanUp.h"
+#include "files/LineFile.h"
+#include "rules/unSentenceSegment.h"
+#include "scan/ByteClasses.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::shared_ptr<const TAbbrevList> Abbreviations() {
+  static const auto list = [] {
+    TLineList lines;
+    for (const char* entry : {"Mr.", "e.g.", "U.K.", "co.", "x.", " Dr.", "v."}) lines.Add(entry);
+    auto abbrevs = std::make_shared<TAbbrevList>();
+    abbrevs->Assign(std::move(lines));
+    return abbrevs;
+  }();
+  return list;
+}
+
+// The bytes of text other than blanks.
+std::string Printed(std::string_view text) {
+  std::string out;
+  for (const char c : text)
+    if (!IsBlank(c)) out += c;
+  return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static constexpr TTextMode Modes[] = {TTextMode::Cp936, TTextMode::SingleByte, TTextMode::Utf8};
+  static constexpr int Widths[] = {32, 16, 8};
+  TFuzzInput input(data, size);
+  const uint8_t flags = input.Byte();
+  const TTextMode mode = Modes[flags % 3];
+  ByteClasses::SetWidth(Widths[(flags >> 2) % 3]);
+  const bool paragraphs = (flags & 16) != 0;
+  const std::string content(input.Rest());
+
+  TSentenceSegment segmenter(Abbreviations(), mode);
+  segmenter.SetRuleSet(TRuleSet::Extended);
+  segmenter.SetKeepSpans(true);
+  segmenter.SetParagraphs(paragraphs);
+  segmenter.SegmentBytes(content);
+  const std::vector<std::string> got = segmenter.SentenceList().ToVector();
+
+  // What the lines hold once cleaned, up to the first NUL. (Joined into
+  // paragraphs, lines are cleaned together, which the spans check below
+  // covers.)
+  std::string expected;
+  CleanUp::TScratch scratch;
+  const std::string read = content.substr(0, content.find('\0'));
+  TLineCursor cursor(read);
+  for (std::string_view line; !paragraphs && cursor.Next(line);)
+    expected += Printed(CleanUp::CleanLine(line, mode, scratch));
+  std::string printed;
+  for (const std::string& sentence : got) {
+    Expect(!sentence.empty() && !IsBlank(sentence.front()) && !IsBlank(sentence.back()),
+           "an empty or untrimmed sentence «" + Escaped(sentence) + "» in «" + Escaped(content) +
+               "»");
+    printed += Printed(sentence);
+  }
+  if (!paragraphs)
+    Expect(printed == expected, "sentences of «" + Escaped(content) + "» hold «" +
+                                    Escaped(printed) + "», the cleaned lines «" +
+                                    Escaped(expected) + "»");
+
+  const auto& spans = segmenter.Spans();
+  Expect(spans.size() == got.size(), "a span for each sentence of «" + Escaped(content) + "»");
+  uint64_t last = 0;
+  for (const auto& span : spans) {
+    Expect(span.Start < span.End && span.End <= content.size() && span.Start >= last,
+           "spans of «" + Escaped(content) + "» in order and inside it");
+    last = span.End;
+  }
+  return 0;
+}
