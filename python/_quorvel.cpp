@@ -59,12 +59,14 @@ PYBIND11_MODULE(_quorvel, m) {
   py::class_<quorvel::Segmenter>(m, "Segmenter")
       // No abbreviations given: the shipped list, as every door uses.
       .def(py::init([](quorvel::Rules rules, quorvel::Encoding encoding,
-                       std::optional<std::vector<std::string>> abbreviations) {
+                       std::optional<std::vector<std::string>> abbreviations, bool paragraphs) {
              quorvel::Options options{.rules = rules, .encoding = encoding};
              if (abbreviations) options.abbreviations = std::move(*abbreviations);
+             options.paragraphs = paragraphs;
              return quorvel::Segmenter(std::move(options));
            }),
-           py::arg("rules"), py::arg("encoding"), py::arg("abbreviations"))
+           py::arg("rules"), py::arg("encoding"), py::arg("abbreviations"),
+           py::arg("paragraphs") = false)
       // Character spans of a str, for UTF-8.
       .def("char_spans",
            [](const quorvel::Segmenter& s, const py::str& text) {
@@ -122,9 +124,10 @@ PYBIND11_MODULE(_quorvel, m) {
       "segment_files",
       [](const std::vector<std::string>& paths, quorvel::Rules rules, quorvel::Encoding encoding,
          std::optional<std::vector<std::string>> abbreviations, const std::string& output,
-         bool lineNumbers, bool tags, unsigned jobs) {
+         bool lineNumbers, bool tags, unsigned jobs, bool paragraphs) {
         quorvel::Options options{.rules = rules, .encoding = encoding};
         if (abbreviations) options.abbreviations = std::move(*abbreviations);
+        options.paragraphs = paragraphs;
         std::vector<std::string> names;
         {
           py::gil_scoped_release free;
@@ -133,7 +136,8 @@ PYBIND11_MODULE(_quorvel, m) {
         return BytesOf(names);
       },
       py::arg("paths"), py::arg("rules"), py::arg("encoding"), py::arg("abbreviations"),
-      py::arg("output"), py::arg("line_numbers"), py::arg("tags"), py::arg("jobs"));
+      py::arg("output"), py::arg("line_numbers"), py::arg("tags"), py::arg("jobs"),
+      py::arg("paragraphs") = false);
   // The engine's names, so that the package keeps no table of its own.
   m.def("parse_rules", [](std::string_view name) { return quorvel::ParseRules(name); });
   m.def("parse_encoding", [](std::string_view name) { return quorvel::ParseEncoding(name); });

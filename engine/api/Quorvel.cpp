@@ -98,6 +98,7 @@ struct Segmenter::TState {
     segmenter->SetKeepSentences(false);
     segmenter->SetKeepSpans(true);
     segmenter->SetRuleSet(RuleSetOf(Given.rules));
+    segmenter->SetParagraphs(Given.paragraphs);
     return segmenter;
   }
 
@@ -189,6 +190,7 @@ std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, con
   batch.Inputs = paths;
   batch.Jobs = std::max(1u, files.jobs);
   batch.Rules = RuleSetOf(options.rules);
+  batch.Paragraphs = options.paragraphs;
   batch.SaveReasons = true;
   // Read, not mapped: mapping would take SIGBUS over from the caller.
   batch.MapFiles = false;

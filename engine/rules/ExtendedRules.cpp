@@ -513,6 +513,12 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     d.Cut = !lower && !IsCaptionLabel(text, opening, word);
     return d;
   }
+  if (before.size() == 1 && IsUpper(before.front()) && closed) {
+    // No initial takes a closing quote or bracket: «(so did I.) Then».
+    d.Rule = TRule::PlainWord;
+    d.Cut = opens;
+    return d;
+  }
   if (before.size() == 1 && IsUpper(before.front())) {
     d.Rule = TRule::Initial;
     const std::string_view after = nextWord();

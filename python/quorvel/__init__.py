@@ -96,6 +96,12 @@ def _abbreviations(abbreviations, codec: str):
     return encoded
 
 
+def _flag(what: str, value) -> bool:
+    if not isinstance(value, bool):
+        raise TypeError(f"{what} must be a bool, not {type(value).__name__}")
+    return value
+
+
 class Segmenter:
     """Cuts text into sentences.
 
@@ -111,16 +117,23 @@ class Segmenter:
         "iso-8859-1", "cp1252"); in any letter case, as quorvel-cli -e
         takes them. A str is encoded so before it is cut, and offsets are
         still indices into the str.
+    paragraphs: False (each line is cut on its own, as quorvel-cli does by
+        default) or True: lines are joined into paragraphs, which blank
+        lines separate, so that a sentence of hard-wrapped text may span
+        lines (quorvel-cli --paragraphs). The sentences are still the
+        text's own characters, line ends and all.
 
     One Segmenter may serve many threads at once; the GIL is let go while
     it cuts.
     """
 
-    def __init__(self, rules: str = "specified", abbreviations=None, encoding: str = "utf-8"):
+    def __init__(self, rules: str = "specified", abbreviations=None, encoding: str = "utf-8",
+                 paragraphs: bool = False):
         native_encoding, self._codec = _encoding(encoding)
         self._native = _quorvel.Segmenter(_rules(rules), native_encoding,
-                                          _abbreviations(abbreviations, self._codec))
-        self.rules, self.encoding = rules, encoding
+                                          _abbreviations(abbreviations, self._codec),
+                                          _flag("paragraphs", paragraphs))
+        self.rules, self.encoding, self.paragraphs = rules, encoding, paragraphs
 
     def spans(self, text: str) -> list[tuple[int, int]]:
         """The (start, end) indices of each sentence in text, in order."""
@@ -153,12 +166,18 @@ class Segmenter:
         return [text[start:end] for start, end in self.spans(text)]
 
     # NLTK's names, for a drop-in where PunktSentenceTokenizer is used.
-    def tokenize(self, text: str) -> list[str]:
+    # realign_boundaries is taken for the same reason: closing quotes and
+    # brackets always stay with the sentence they close, which is what
+    # Punkt's realign_boundaries=True does; False changes nothing.
+    def tokenize(self, text: str, realign_boundaries: bool = True) -> list[str]:
         """The sentences of text, as NLTK's tokenizers give them."""
+        _flag("realign_boundaries", realign_boundaries)
         return self.split(text)
 
-    def span_tokenize(self, text: str) -> Iterator[tuple[int, int]]:
+    def span_tokenize(self, text: str,
+                      realign_boundaries: bool = True) -> Iterator[tuple[int, int]]:
         """The (start, end) of each sentence, as NLTK's span_tokenize."""
+        _flag("realign_boundaries", realign_boundaries)
         return iter(self.spans(text))
 
     def tokenize_sents(self, texts: Iterable[str]) -> list[list[str]]:
@@ -169,7 +188,8 @@ class Segmenter:
             yield self.spans(text)
 
     def __repr__(self) -> str:
-        return f"Segmenter(rules={self.rules!r}, encoding={self.encoding!r})"
+        return (f"Segmenter(rules={self.rules!r}, encoding={self.encoding!r}, "
+                f"paragraphs={self.paragraphs!r})")
 
 
 def _paths(paths) -> list[str]:
@@ -185,7 +205,8 @@ def _paths(paths) -> list[str]:
 
 def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
                   line_numbers: bool = False, tags: bool = False, rules: str = "specified",
-                  abbreviations=None, encoding: str = "utf-8") -> list[str]:
+                  abbreviations=None, encoding: str = "utf-8",
+                  paragraphs: bool = False) -> list[str]:
     """Writes the results file of each path as quorvel-cli does, and returns
     the results names in the order of paths (one name when output is given:
     all results go to output, with ".seg" added unless it ends so).
@@ -211,7 +232,7 @@ def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
     try:
         names = _quorvel.segment_files([os.fsencode(p) for p in paths], native_rules,
                                        native_encoding, entries, output, bool(line_numbers),
-                                       bool(tags), jobs)
+                                       bool(tags), jobs, _flag("paragraphs", paragraphs))
     except RuntimeError as failure:
         raise OSError(str(failure)) from None
     return [os.fsdecode(name) for name in names]
@@ -219,8 +240,9 @@ def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
 
 def segment_file(path, *, output: str | None = None, line_numbers: bool = False,
                  tags: bool = False, rules: str = "specified", abbreviations=None,
-                 encoding: str = "utf-8") -> str:
+                 encoding: str = "utf-8", paragraphs: bool = False) -> str:
     """Writes path's results file as quorvel-cli does (NAME.seg beside it,
     or output) and returns its name. See segment_files."""
     return segment_files([path], jobs=1, output=output, line_numbers=line_numbers, tags=tags,
-                         rules=rules, abbreviations=abbreviations, encoding=encoding)[0]
+                         rules=rules, abbreviations=abbreviations, encoding=encoding,
+                         paragraphs=paragraphs)[0]

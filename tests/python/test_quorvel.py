@@ -68,6 +68,44 @@ def test_the_default_segmenter_cuts_as_the_command_line_without_a_list(tmp_path,
             "I met Mr.", "Smith today."]
 
 
+WRAPPED_TEXT = """It was late when we left the
+house. The road ran on for
+miles.
+
+She said "Go." Then she
+went.
+"""
+
+
+@pytest.mark.parametrize("rules", ["specified", "extended"])
+def test_paragraphs_join_hard_wrapped_lines_as_the_command_line(tmp_path, rules):
+    source = tmp_path / "wrapped.txt"
+    source.write_text(WRAPPED_TEXT)
+    plain = subprocess.run([CLI, "-q", "-r", rules, "-p", "-f", "plain", "-o", "-", source],
+                           check=True, capture_output=True).stdout.decode()
+    joined = quorvel.Segmenter(rules, paragraphs=True).split(WRAPPED_TEXT)
+    # The command line prints a line end inside a sentence as a space, and a
+    # blank line after each paragraph; the sentences keep the text's own.
+    assert [s.replace("\n", " ") for s in joined] == [line for line in plain.splitlines() if line]
+    assert joined[0] == "It was late when we left the\nhouse."
+    assert quorvel.Segmenter(rules).split(WRAPPED_TEXT)[0] == "It was late when we left the"
+    names = quorvel.segment_files([source], output=str(tmp_path / "all"), rules=rules,
+                                  paragraphs=True)
+    cli = subprocess.run([CLI, "-q", "-r", rules, "-p", "-o", "-", source], check=True,
+                         capture_output=True).stdout
+    assert open(names[0], "rb").read() == cli
+
+
+def test_nltk_keywords_are_taken():
+    s = quorvel.Segmenter("extended")
+    text = '"Go." He went. (So did I.) Done.'
+    assert s.tokenize(text, realign_boundaries=True) == s.tokenize(text, realign_boundaries=False)
+    assert s.tokenize(text) == ['"Go."', "He went.", "(So did I.)", "Done."]
+    assert list(s.span_tokenize(text, realign_boundaries=False)) == s.spans(text)
+    with pytest.raises(TypeError):
+        quorvel.Segmenter(paragraphs="yes")
+
+
 def test_extended_rules_and_abbreviations():
     text = "Mr. and Mrs. Jones went to St. Louis. They liked it. i said no. ok."
     assert quorvel.Segmenter("extended").split(text) == [

@@ -36,6 +36,11 @@ struct Options {
   // Entries as abbrev.ini holds them; the shipped list unless set. An
   // empty list means no abbreviations at all.
   std::vector<std::string> abbreviations = ShippedAbbreviations();
+  // Lines are joined into paragraphs, which blank lines separate, and a
+  // sentence may span lines (the command line's --paragraphs): for
+  // hard-wrapped text. A span then still gives the text's own bytes, line
+  // ends and all.
+  bool paragraphs = false;
 };
 
 // The names every door takes, in any letter case: "specified", "extended";
