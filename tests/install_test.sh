@@ -25,6 +25,11 @@ done
 echo "It rained. We left!" | "$prefix/bin/quorvel-cli" -q > /dev/null ||
   fail "the installed command line does not run"
 
+# The uninstall target takes all of it back.
+cmake --build "$build" --target uninstall > /dev/null || fail "uninstall fails"
+left=$(find "$prefix" -type f -o -type l)
+[ -z "$left" ] || fail "uninstall leaves $left"
+
 # Staged for a package: the files go below DESTDIR, and name the prefix.
 DESTDIR=$work/stage cmake --install "$build" --prefix /opt/quorvel > /dev/null
 grep -qx "Exec=/opt/quorvel/libexec/quorvel/quorvel-desktop" \

@@ -20,3 +20,6 @@ configure_file("${QUORVEL_DESKTOP_SOURCE}/quorvel-desktop.in" "$ENV{DESTDIR}${QU
                GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 message(STATUS "Installing: $ENV{DESTDIR}${entry}")
 configure_file("${QUORVEL_DESKTOP_SOURCE}/quorvel.desktop.in" "$ENV{DESTDIR}${entry}" @ONLY)
+# Listed in the install manifest like every installed file, so that the
+# uninstall target takes them back too.
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${QUORVEL_LAUNCHER}" "${entry}")

@@ -8,7 +8,8 @@
 // The cuts are the command line's and the window's, byte for byte: the
 // text is cleaned to decide them, and each sentence is then given as the
 // text's own bytes, trimmed (--format plain). A sentence never spans two
-// lines of the text.
+// lines of the text, unless Options::paragraphs joins them. The header asks
+// for C++17 (the example's designated initializer is C++20's).
 #pragma once
 
 #include "quorvel/version.h"
@@ -55,7 +56,11 @@ std::vector<std::string> EncodingNames();
 
 struct Span {
   std::size_t begin = 0, end = 0; // byte offsets into the text given
-  friend bool operator==(const Span&, const Span&) = default;
+  // Written out, so that the header asks for C++17 only.
+  friend bool operator==(const Span& a, const Span& b) {
+    return a.begin == b.begin && a.end == b.end;
+  }
+  friend bool operator!=(const Span& a, const Span& b) { return !(a == b); }
 };
 
 class Segmenter {
