@@ -190,13 +190,15 @@ int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
   TOptions options;
   CLI::App app{"Cuts English plain text into one sentence per line: each FILE gets its results\n"
-               "beside it (a.txt gives a.seg); standard input (no FILE, or -) streams to output.",
+               "beside it, named by form (a.txt gives a.seg, with -f jsonl a.jsonl, with -f plain\n"
+               "a.sent); standard input (no FILE, or -) streams to output.",
                ProgramName};
   app.add_option("FILE", options.Files, "input text files")->type_name("");
   // An option given again overrides the earlier one, as with other tools.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("-o,--one-file", options.OneFile,
-                 "all results into NAME.seg (- : standard output)")
+                 "all results into NAME.seg (.jsonl, .sent by form; NAME as it is when it\n"
+                 "ends so; - : standard output)")
       ->type_name("NAME");
   app.add_flag("-n,--line-numbers", options.LineNumbers, "number the sentences (\"1.<TAB>\")");
   app.add_flag("-t,--tags", options.Tags, "enclose each sentence in <s> and </s>");

@@ -337,7 +337,7 @@ TEST(BatchRun, OtherFormsAreTheSameAtAnyBlockSizeJobsAndReading) {
         options.Jobs = jobs;
         options.MapFiles = map;
         EXPECT_TRUE(s.Run(options));
-        return ReadFile(s.Dir / "all.seg");
+        return ReadFile(s.Dir / ("all" + std::string(ResultsSuffix(format))));
       };
       const std::string reference = run(1 << 20, 1, true);
       for (size_t block : {1, 7, 64})

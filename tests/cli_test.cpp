@@ -101,6 +101,33 @@ TEST(Cli, OneFileNumbersRunOnAcrossInputs) {
   EXPECT_FALSE(std::filesystem::exists(dir / "a.seg"));
 }
 
+// Each form names its results: a jsonl run never replaces the .seg
+// results of an earlier run, and a name given with the form's suffix is
+// taken as it is.
+TEST(Cli, ResultsAreNamedByTheirForm) {
+  TScratchDir dir;
+  WriteFile(dir / "a.txt", "It rained. We left.");
+  WriteFile(dir / "a.seg", "earlier results\r\n");
+  const struct {
+    const char* Args;
+    const char* Written;
+    const char* Holds;
+  } cases[] = {
+      {"-f jsonl a.txt", "a.jsonl", "{\"file\": \"a.txt\""},
+      {"-f plain a.txt", "a.sent", "It rained.\nWe left.\n"},
+      {"-f jsonl -o out.jsonl a.txt", "out.jsonl", "{\"file\""},
+      {"-f plain -o out a.txt", "out.sent", "It rained.\nWe left.\n"},
+      {"-f PLAIN -o out.seg a.txt", "out.seg.sent", "It rained.\nWe left.\n"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunCli(dir, c.Args);
+    EXPECT_EQ(run.Status, 0) << c.Args << ": " << run.Err;
+    EXPECT_EQ(ReadFile(dir / c.Written).rfind(c.Holds, 0), 0u) << c.Args;
+  }
+  EXPECT_EQ(ReadFile(dir / "a.seg"), "earlier results\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.jsonl.seg"));
+}
+
 TEST(Cli, StandardInputGivesTheResultsFileBytes) {
   TScratchDir dir;
   const std::string text = "Mr. Smith left. He said \"No.\" Then rain!\r\nNext line? Yes.\n";

@@ -39,6 +39,16 @@ TEST(OutputNames, OneFileNameAppendsSegUnlessPresentInExactCase) {
   for (const auto& c : cases) EXPECT_EQ(OneFileResultsName(c.Given), c.Expected) << c.Given;
 }
 
+TEST(OutputNames, EachFormHasItsSuffix) {
+  EXPECT_EQ(ResultsSuffix(TOutputFormat::Seg), ".seg");
+  EXPECT_EQ(ResultsSuffix(TOutputFormat::Jsonl), ".jsonl");
+  EXPECT_EQ(ResultsSuffix(TOutputFormat::Plain), ".sent");
+  EXPECT_EQ(PerFileResultsName("/c/A.TXT", ".jsonl"), "/c/A.jsonl");
+  EXPECT_EQ(PerFileResultsName("/c/a.sent", ".sent"), "/c/a.sent.sent");
+  EXPECT_EQ(OneFileResultsName("/d/out.jsonl", ".jsonl"), "/d/out.jsonl");
+  EXPECT_EQ(OneFileResultsName("/d/out.seg", ".sent"), "/d/out.seg.sent");
+}
+
 TEST(TextMode, CodesetsMapToModes) {
   const std::pair<const char*, TTextMode> cases[] = {
       {"GBK", TTextMode::Cp936},

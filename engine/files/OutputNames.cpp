@@ -15,19 +15,18 @@ bool EndsWithTxtAnyCase(std::string_view name) {
 
 } // namespace
 
-Text PerFileResultsName(std::string_view inputPath) {
+Text PerFileResultsName(std::string_view inputPath, std::string_view suffix) {
   const size_t slash = inputPath.rfind('/');
   const std::string_view name =
       slash == std::string_view::npos ? inputPath : inputPath.substr(slash + 1);
   if (EndsWithTxtAnyCase(name))
-    return std::string(inputPath.substr(0, inputPath.size() - 4)) + ".seg";
-  return std::string(inputPath) + ".seg";
+    return std::string(inputPath.substr(0, inputPath.size() - 4)) + std::string(suffix);
+  return std::string(inputPath) + std::string(suffix);
 }
 
-Text OneFileResultsName(std::string_view nameGiven) {
-  if (nameGiven.size() >= 4 && nameGiven.substr(nameGiven.size() - 4) == ".seg")
-    return std::string(nameGiven);
-  return std::string(nameGiven) + ".seg";
+Text OneFileResultsName(std::string_view nameGiven, std::string_view suffix) {
+  if (nameGiven.ends_with(suffix)) return std::string(nameGiven);
+  return std::string(nameGiven) + std::string(suffix);
 }
 
 namespace {

@@ -8,16 +8,17 @@
 #include <vector>
 
 // The results file of one input, in the input's folder: a name ending in
-// ".txt" in any letter case has those four bytes replaced by ".seg", any
-// other name gets ".seg" appended. «/c/a.txt» gives «/c/a.seg», «/c/A.TXT»
+// ".txt" in any letter case has those four bytes replaced by the suffix
+// (".seg", or the form's: ResultsSuffix in run/RunSettings.h), any other
+// name gets the suffix appended. «/c/a.txt» gives «/c/a.seg», «/c/A.TXT»
 // «/c/A.seg», «/c/a.txt.txt» «/c/a.txt.seg», «/c/a» «/c/a.seg». The result
-// always ends in ".seg" and is never the input's own name.
-Text PerFileResultsName(std::string_view inputPath);
+// always ends in the suffix and is never the input's own name.
+Text PerFileResultsName(std::string_view inputPath, std::string_view suffix = ".seg");
 
-// The results file of a whole run from the name the user gave: ".seg" is
-// appended unless the name already ends in ".seg" (case-sensitive), so
+// The results file of a whole run from the name the user gave: the suffix
+// is appended unless the name already ends in it (case-sensitive), so
 // «out» gives «out.seg», «out.seg» stays, «out.SEG» gives «out.SEG.seg».
-Text OneFileResultsName(std::string_view nameGiven);
+Text OneFileResultsName(std::string_view nameGiven, std::string_view suffix = ".seg");
 
 // For each results name, the position of the first earlier name that leads
 // to the same file: the same full path (FullPath, with the folder's

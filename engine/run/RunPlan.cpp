@@ -2,16 +2,17 @@
 
 #include "base/Errors.h"
 #include "files/OutputNames.h"
+#include "run/RunSettings.h"
 
 #include <cerrno>
 #include <sys/stat.h>
 
-Text OneFileTarget(const Text& nameGiven) {
+Text OneFileTarget(const Text& nameGiven, std::string_view suffix) {
   struct stat info {};
   const bool asIs = nameGiven == "-" ||
                     (!nameGiven.empty() && stat(nameGiven.c_str(), &info) == 0 &&
                      (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode)));
-  return asIs ? nameGiven : OneFileResultsName(nameGiven);
+  return asIs ? nameGiven : OneFileResultsName(nameGiven, suffix);
 }
 
 TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings) {
@@ -26,7 +27,8 @@ TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings) 
       input.Results = input.Path; // standard output
       continue;
     }
-    input.Results = settings.OneFile ? Text() : PerFileResultsName(input.Path);
+    input.Results =
+        settings.OneFile ? Text() : PerFileResultsName(input.Path, ResultsSuffix(settings.Format));
     struct stat info {};
     if (stat(input.Path.c_str(), &info) == 0) {
       plan.Protected.push_back(TFileId::Of(info));
@@ -42,7 +44,7 @@ TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings) 
   if (!sizesKnown) plan.BytesTotal = 0;
 
   if (settings.OneFile) {
-    plan.OneFile = OneFileTarget(settings.OneFileName);
+    plan.OneFile = OneFileTarget(settings.OneFileName, ResultsSuffix(settings.Format));
     for (TPlannedInput& input : plan.Inputs) input.Results = plan.OneFile;
     return plan;
   }

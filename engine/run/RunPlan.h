@@ -5,8 +5,9 @@
 // same inputs get the same results names and the same refusals through
 // every door.
 //
-//  - Each input's results go beside it (PerFileResultsName: a.txt gives
-//    a.seg), or, in one-file mode, all into OneFileTarget(OneFileName).
+//  - Each input's results go beside it, named by their form
+//    (PerFileResultsName with ResultsSuffix: a.txt gives a.seg, a.jsonl or
+//    a.sent), or, in one-file mode, all into OneFileTarget(OneFileName).
 //    Standard input ("-") has standard output as its results.
 //  - Every input that exists is protected: no results file of the run may
 //    replace it, through a link included.
@@ -46,5 +47,6 @@ TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings);
 
 // The file one-file results are written to for the name given: "-" (standard
 // output) and an existing device or named pipe (/dev/null, a FIFO) as they
-// are, which take the results where they stand; else OneFileResultsName.
-Text OneFileTarget(const Text& nameGiven);
+// are, which take the results where they stand; else OneFileResultsName
+// with the form's suffix.
+Text OneFileTarget(const Text& nameGiven, std::string_view suffix = ".seg");

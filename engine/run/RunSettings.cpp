@@ -35,6 +35,18 @@ std::string_view RuleSetName(TRuleSet rules) {
   return rules == TRuleSet::Extended ? RuleNames[1] : RuleNames[0];
 }
 
+std::string_view ResultsSuffix(TOutputFormat format) {
+  switch (format) {
+  case TOutputFormat::Plain:
+    return ".sent";
+  case TOutputFormat::Jsonl:
+    return ".jsonl";
+  case TOutputFormat::Seg:
+    break;
+  }
+  return ".seg";
+}
+
 std::string_view OutputFormatName(TOutputFormat format) {
   switch (format) {
   case TOutputFormat::Plain:

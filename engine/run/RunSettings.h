@@ -48,6 +48,11 @@ std::vector<std::string_view> OutputFormatNames();
 // (TextModeNames is with ParseTextMode, in base/TextMode.h.)
 std::string_view RuleSetName(TRuleSet rules);
 std::string_view OutputFormatName(TOutputFormat format);
+// What a results file of the form is named with: ".seg" (the results file
+// form, which the window writes), ".jsonl", and ".sent" for plain
+// sentences: a suffix no text file is taken for, so that a run's results
+// are never mistaken for its inputs.
+std::string_view ResultsSuffix(TOutputFormat format);
 
 // The settings' abbreviation list: the one given, or the shipped one.
 std::shared_ptr<const TAbbrevList> AbbreviationsOf(const TRunSettings& settings);
