@@ -3,6 +3,7 @@
 // are byte for byte the same; inputs are cut into blocks of whole lines and
 // segmented on every core.
 #include "AbbrevSearch.h"
+#include "InputList.h"
 #include "base/Errors.h"
 #include "base/RunTiming.h"
 #include "base/TextMode.h"
@@ -32,6 +33,10 @@ constexpr int ExitFailure = 1, ExitUsage = 2;
 
 struct TOptions {
   std::vector<std::string> Files;
+  std::string FilesFrom;
+  bool NulNames = false;
+  bool Recursive = false;
+  std::string OutputDir;
   std::string OneFile;
   bool LineNumbers = false;
   bool Tags = false;
@@ -138,8 +143,31 @@ int Run(const TOptions& options, TConsole& console) {
     batch.Abbreviations = std::move(fromFile);
   }
 
+  std::vector<std::string> names = options.Files;
+  if (!options.FilesFrom.empty()) {
+    try {
+      for (std::string& name : ReadNameList(options.FilesFrom, options.NulNames))
+        names.push_back(std::move(name));
+    } catch (const EFileError& e) {
+      say("Can't read the list of inputs \"" + ShownName(options.FilesFrom) +
+          "\": " + SysErrorText(e.ErrorCode()));
+      return ExitFailure;
+    }
+    if (names.empty()) return EXIT_SUCCESS; // an empty list asks for nothing
+    if (options.FilesFrom == "-" && std::find(names.begin(), names.end(), "-") != names.end()) {
+      say("Standard input holds the list of inputs; it cannot be an input as well");
+      return ExitUsage;
+    }
+  }
+  if (names.empty()) names.push_back("-");
+  const TInputList inputs = GatherInputs(names, options.Recursive, say);
+  if (!options.OutputDir.empty() && !MakeOutputFolders(options.OutputDir, inputs.NamesUnder, say))
+    return ExitFailure;
+
   batch.Mode = mode;
-  batch.Inputs = options.Files.empty() ? std::vector<std::string>{"-"} : options.Files;
+  batch.Inputs = inputs.Paths;
+  batch.NamesUnderOutputDir = inputs.NamesUnder;
+  batch.OutputDir = options.OutputDir;
   batch.OneFile = !options.OneFile.empty();
   batch.OneFileName = options.OneFile;
   batch.LineBuffered = options.LineBuffered;
@@ -158,7 +186,7 @@ int Run(const TOptions& options, TConsole& console) {
   if (!options.Quiet && (console.IsTerminal() || options.Verbose))
     console.Say(CompletionMessage(static_cast<long long>(run.Counts().FilesSegmented),
                                   ElapsedSecondsText(startTick, TickCount())));
-  return ok ? EXIT_SUCCESS : ExitFailure;
+  return ok && !inputs.Failed ? EXIT_SUCCESS : ExitFailure;
 }
 
 // A check of a name the engine reads (RunSettings.h), in any letter case.
@@ -196,10 +224,24 @@ int main(int argc, char** argv) {
   app.add_option("FILE", options.Files, "input text files")->type_name("");
   // An option given again overrides the earlier one, as with other tools.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  app.add_option("-o,--one-file", options.OneFile,
-                 "all results into NAME.seg (.jsonl, .sent by form; NAME as it is when it\n"
-                 "ends so; - : standard output)")
-      ->type_name("NAME");
+  app.add_flag("-R,--recursive", options.Recursive,
+               "a folder FILE stands for every .txt below it (any case, hidden ones too;\n"
+               "links to folders are not followed), in name order");
+  app.add_option("--files-from", options.FilesFrom,
+                 "read more FILE names from LIST, one a line (- : standard input)")
+      ->type_name("LIST");
+  app.add_flag("-0,--null", options.NulNames,
+               "the names in LIST are ended by NUL, not by line ends");
+  auto* outputDir = app.add_option("--output-dir", options.OutputDir,
+                                   "results into DIR (made when missing) instead of beside each\n"
+                                   "input, under their names; with -R, in the folders below")
+                        ->type_name("DIR");
+  auto* oneFile =
+      app.add_option("-o,--one-file", options.OneFile,
+                     "all results into NAME.seg (.jsonl, .sent by form; NAME as it is when it\n"
+                     "ends so; - : standard output)")
+          ->type_name("NAME");
+  outputDir->excludes(oneFile);
   app.add_flag("-n,--line-numbers", options.LineNumbers, "number the sentences (\"1.<TAB>\")");
   app.add_flag("-t,--tags", options.Tags, "enclose each sentence in <s> and </s>");
   app.add_option("-a,--abbrev", options.Abbrev, "abbreviation file (default: see below)")

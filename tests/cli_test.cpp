@@ -128,6 +128,65 @@ TEST(Cli, ResultsAreNamedByTheirForm) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out.jsonl.seg"));
 }
 
+// -R takes every text file below a folder, hidden ones and those in a
+// folder named like a text file too, never through a link to a folder;
+// --output-dir puts the results in a folder of their own, keeping the
+// folders below, so that a corpus that cannot be written stays as it is.
+TEST(Cli, RecursiveRunsIntoAnOutputFolder) {
+  TScratchDir dir;
+  for (const char* folder : {"c/sub", "c/x.txt", "d"})
+    std::filesystem::create_directories(dir / folder);
+  for (const char* name : {"c/a.txt", "c/B.TXT", "c/.hidden.txt", "c/sub/d.txt", "c/x.txt/y.txt"})
+    WriteFile(dir / name, "It rained. We left.");
+  WriteFile(dir / "c/notes.md", "Not text. Left out.");
+  std::filesystem::create_directory_symlink("sub", dir / "c/link");
+  std::filesystem::permissions(dir / "c", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+
+  const TRun run = RunCli(dir, "-q -R --output-dir out/results c");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  for (const char* name : {"a.seg", "B.seg", ".hidden.seg", "sub/d.seg", "x.txt/y.seg"})
+    EXPECT_EQ(ReadFile(dir / ("out/results/" + std::string(name))), "It rained. \r\nWe left.\r\n")
+        << name;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/results/link"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/results/notes.seg"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "c/a.seg"));
+  std::filesystem::permissions(dir / "c", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+
+  // Two inputs of one name from two folders would share a results file:
+  // the second is set aside, as any clash is.
+  WriteFile(dir / "d/a.txt", "Other. Text.");
+  const TRun clash = RunCli(dir, "-q --output-dir flat c/a.txt d/a.txt");
+  EXPECT_EQ(clash.Status, 1);
+  EXPECT_NE(clash.Err.find("were already written for"), std::string::npos) << clash.Err;
+  EXPECT_EQ(ReadFile(dir / "flat/a.seg"), "It rained. \r\nWe left.\r\n");
+  EXPECT_EQ(RunCli(dir, "--output-dir out -o all c/a.txt").Status, 2);
+}
+
+// --files-from reads the names of the inputs, a line each or, with -0,
+// NUL-separated, from a file or standard input.
+TEST(Cli, FilesFromAListOfNames) {
+  TScratchDir dir;
+  WriteFile(dir / "a.txt", "It rained. We left.");
+  std::filesystem::create_directory(dir / "sub");
+  WriteFile(dir / "sub/b b.txt", "It snowed. We stayed.");
+  WriteFile(dir / "list", "a.txt\r\nsub/b b.txt\n\n");
+  EXPECT_EQ(RunCli(dir, "-q -f plain --files-from list").Status, 0);
+  EXPECT_EQ(ReadFile(dir / "a.sent"), "It rained.\nWe left.\n");
+  EXPECT_EQ(ReadFile(dir / "sub/b b.sent"), "It snowed.\nWe stayed.\n");
+
+  const TRun nul =
+      RunCli(dir, "-q -0 --files-from - -o both", std::string("a.txt\0sub/b b.txt\0", 20));
+  EXPECT_EQ(nul.Status, 0) << nul.Err;
+  EXPECT_EQ(ReadFile(dir / "both.seg"), "It rained. \r\nWe left.\r\nIt snowed. \r\nWe stayed.\r\n");
+
+  const TRun missing = RunCli(dir, "-q --files-from nowhere a.txt");
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Err.find("Can't read the list of inputs \"nowhere\""), std::string::npos)
+      << missing.Err;
+}
+
 TEST(Cli, StandardInputGivesTheResultsFileBytes) {
   TScratchDir dir;
   const std::string text = "Mr. Smith left. He said \"No.\" Then rain!\r\nNext line? Yes.\n";

@@ -3,7 +3,7 @@
 #include "AbbrevEditor.h"
 #include "AboutInfo.h"
 #include "ErrorReport.h"
-#include "FolderListing.h"
+#include "files/FolderListing.h"
 #include "InputBlock.h"
 #include "TextCodec.h"
 #include "Widgets.h"

@@ -563,7 +563,7 @@ TBatchRun::~TBatchRun() {
 bool TBatchRun::Run() {
   TState& s = *FState;
   s.Counts.FilesTotal = s.Options.Inputs.size();
-  s.Plan = PlanRun(s.Options.Inputs, s.Options);
+  s.Plan = PlanRun(s.Options.Inputs, s.Options, s.Options.NamesUnderOutputDir);
   s.Counts.BytesTotal = s.Plan.BytesTotal;
   s.Inputs.resize(s.Plan.Inputs.size());
   for (size_t i = 0; i < s.Inputs.size(); ++i) {

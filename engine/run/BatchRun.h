@@ -37,7 +37,9 @@
 // it.
 struct TBatchOptions : TRunSettings {
   std::vector<Text> Inputs; // "-" stands for standard input
-  unsigned Jobs = 1;        // 1: everything on the calling thread
+  // With OutputDir: each input's name under it (PlanRun), or none.
+  std::vector<Text> NamesUnderOutputDir;
+  unsigned Jobs = 1; // 1: everything on the calling thread
   size_t BlockSize = TBlockReader::DefaultBlock;
   // Standard input and pipes are segmented as soon as whole lines come,
   // not a block at a time, and their results written at once: for

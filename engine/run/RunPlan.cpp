@@ -15,7 +15,17 @@ Text OneFileTarget(const Text& nameGiven, std::string_view suffix) {
   return asIs ? nameGiven : OneFileResultsName(nameGiven, suffix);
 }
 
-TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings) {
+namespace {
+
+Text FileNameOf(const Text& path) {
+  const size_t slash = path.rfind('/');
+  return slash == Text::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings,
+                 const std::vector<Text>& namesUnder) {
   TRunPlan plan;
   plan.Inputs.resize(inputs.size());
   bool sizesKnown = true;
@@ -27,8 +37,17 @@ TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings) 
       input.Results = input.Path; // standard output
       continue;
     }
-    input.Results =
-        settings.OneFile ? Text() : PerFileResultsName(input.Path, ResultsSuffix(settings.Format));
+    const std::string_view suffix = ResultsSuffix(settings.Format);
+    if (settings.OneFile)
+      input.Results = Text();
+    else if (settings.OutputDir.empty())
+      input.Results = PerFileResultsName(input.Path, suffix);
+    else
+      input.Results = settings.OutputDir + "/" +
+                      PerFileResultsName(i < namesUnder.size() && !namesUnder[i].empty()
+                                             ? namesUnder[i]
+                                             : FileNameOf(input.Path),
+                                         suffix);
     struct stat info {};
     if (stat(input.Path.c_str(), &info) == 0) {
       plan.Protected.push_back(TFileId::Of(info));

@@ -43,7 +43,12 @@ struct TRunPlan {
   unsigned long long BytesTotal = 0;
 };
 
-TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings);
+// With settings.OutputDir, an input's results go there, named after its
+// name under that folder: namesUnder[i] when given and not empty (a path
+// relative to the folder, «sub/b.txt», which the caller has made sure
+// exists), else the input's file name.
+TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings,
+                 const std::vector<Text>& namesUnder = {});
 
 // The file one-file results are written to for the name given: "-" (standard
 // output) and an existing device or named pipe (/dev/null, a FIFO) as they

@@ -35,6 +35,9 @@ struct TRunSettings {
   // the name it gives), or else one beside each input.
   bool OneFile = false;
   Text OneFileName;
+  // Each input's results in this folder instead of beside the input
+  // (--output-dir), under the input's name there (run/RunPlan.h).
+  Text OutputDir;
 };
 
 // "specified" or "extended".

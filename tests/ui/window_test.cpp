@@ -2,7 +2,7 @@
 // X server.
 #include "Dialogs.h"
 #include "ErrorReport.h"
-#include "FolderListing.h"
+#include "files/FolderListing.h"
 #include "ScriptedDialogs.h"
 #include "TextCodec.h"
 #include "Unit1.h"

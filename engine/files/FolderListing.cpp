@@ -1,9 +1,10 @@
-#include "FolderListing.h"
+#include "files/FolderListing.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +44,51 @@ std::optional<std::vector<std::string>> ListTextFiles(const std::string& folder)
   }
   std::sort(names.begin(), names.end(), CaseBlindLess);
   return names;
+}
+
+namespace {
+
+// Adds the text files below folder/relative to found, each as relative/name.
+bool Walk(const std::string& folder, const std::string& relative, std::vector<std::string>& found,
+          std::vector<std::string>* unreadable) {
+  const std::string here = relative.empty() ? folder : folder + "/" + relative;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(here.c_str()), closedir);
+  if (!dir) return false;
+  std::vector<std::string> folders;
+  for (;;) {
+    const dirent* entry = readdir(dir.get());
+    if (!entry) break;
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = relative.empty() ? name : relative + "/" + name;
+    // lstat: a link to a folder is no folder to walk into.
+    struct stat info {};
+    if (lstat((folder + "/" + path).c_str(), &info) != 0) continue;
+    if (S_ISDIR(info.st_mode)) {
+      folders.push_back(path);
+    } else if (MatchesTextMask(name)) {
+      struct stat target {};
+      // A link to a folder named like a text file is neither.
+      if (S_ISLNK(info.st_mode) && stat((folder + "/" + path).c_str(), &target) == 0 &&
+          S_ISDIR(target.st_mode))
+        continue;
+      found.push_back(path);
+    }
+  }
+  for (const std::string& sub : folders)
+    if (!Walk(folder, sub, found, unreadable) && unreadable)
+      unreadable->push_back(folder + "/" + sub);
+  return true;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> ListTextFilesBelow(const std::string& folder,
+                                                           std::vector<std::string>* unreadable) {
+  std::vector<std::string> found;
+  if (!Walk(folder, "", found, unreadable)) return std::nullopt;
+  std::sort(found.begin(), found.end(), CaseBlindLess);
+  return found;
 }
 
 std::string FolderPart(std::string_view path) {

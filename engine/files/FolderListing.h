@@ -1,5 +1,6 @@
-// The file-system side of the file list: which entries of a folder are text
-// files, and the folder part of a listed path. No window code here.
+// The file-system side of the file lists: which entries of a folder are
+// text files (the window's list, the command line's -R), and the folder
+// part of a listed path.
 #pragma once
 
 #include <optional>
@@ -18,6 +19,15 @@ bool MatchesTextMask(std::string_view name);
 // listing always comes in the same order. Returns nothing when the folder
 // cannot be read.
 std::optional<std::vector<std::string>> ListTextFiles(const std::string& folder);
+
+// The text files anywhere below folder, as paths relative to it («a.txt»,
+// «sub/b.TXT»): the entries that match "*.txt" and are no folders, hidden
+// ones included, in every sub-folder, but never through a link to a folder
+// (a link can lead back up, or out of the tree). In the order of
+// ListTextFiles, path by path. Nothing when folder cannot be read; a
+// sub-folder that cannot be read is left out, and named in unreadable.
+std::optional<std::vector<std::string>> ListTextFilesBelow(const std::string& folder,
+                                                           std::vector<std::string>* unreadable);
 
 // The folder part of a listed path: everything before its last "/". A file
 // directly under the root keeps the root: «/a.txt» gives «/», «/t/a.txt»

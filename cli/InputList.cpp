@@ -1,0 +1,103 @@
+#include "InputList.h"
+
+#include "base/Errors.h"
+#include "files/FolderListing.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::vector<std::string> ReadNameList(const std::string& list, bool nulSeparated) {
+  const bool standardInput = list == "-";
+  const int fd = standardInput ? STDIN_FILENO : open(list.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EFOpenError(list, errno);
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      if (!standardInput) close(fd);
+      throw EFOpenError(list, error);
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  if (!standardInput) close(fd);
+  std::vector<std::string> names;
+  const char separator = nulSeparated ? '\0' : '\n';
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = bytes.find(separator, at);
+    if (end == std::string::npos) end = bytes.size();
+    std::string name = bytes.substr(at, end - at);
+    if (!nulSeparated && !name.empty() && name.back() == '\r') name.pop_back();
+    if (!name.empty()) names.push_back(std::move(name));
+    at = end + 1;
+  }
+  return names;
+}
+
+TInputList GatherInputs(const std::vector<std::string>& names, bool recursive,
+                        const std::function<void(const std::string&)>& say) {
+  TInputList inputs;
+  for (const std::string& name : names) {
+    struct stat info {};
+    if (!recursive || name == "-" || stat(name.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      inputs.Paths.push_back(name);
+      inputs.NamesUnder.emplace_back();
+      continue;
+    }
+    std::vector<std::string> unreadable;
+    const auto below = ListTextFilesBelow(name, &unreadable);
+    if (!below) {
+      say(ShownName(name) + ": " + SysErrorText(errno));
+      inputs.Failed = true;
+      continue;
+    }
+    for (const std::string& folder : unreadable) {
+      say(ShownName(folder) + ": the folder cannot be read; its files are left out");
+      inputs.Failed = true;
+    }
+    const std::string prefix = name.ends_with('/') ? name : name + "/";
+    for (const std::string& relative : *below) {
+      inputs.Paths.push_back(prefix + relative);
+      inputs.NamesUnder.push_back(relative);
+    }
+  }
+  return inputs;
+}
+
+namespace {
+
+// mkdir -p for one folder: each missing part made in turn.
+int MakeFolder(const std::string& path) {
+  for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    const std::string part = path.substr(0, at);
+    if (!part.empty() && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+    if (at == std::string::npos) break;
+  }
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return errno;
+  return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+} // namespace
+
+bool MakeOutputFolders(const std::string& outputDir, const std::vector<std::string>& namesUnder,
+                       const std::function<void(const std::string&)>& say) {
+  std::set<std::string> folders{outputDir};
+  for (const std::string& name : namesUnder)
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos)
+      folders.insert(outputDir + "/" + name.substr(0, slash));
+  for (const std::string& folder : folders)
+    if (const int error = MakeFolder(folder); error != 0) {
+      say("Can't make the folder \"" + ShownName(folder) +
+          "\" for the results: " + SysErrorText(error));
+      return false;
+    }
+  return true;
+}
