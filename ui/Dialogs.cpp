@@ -105,6 +105,6 @@ void TQtDialogs::ShowError(QWidget* owner, const QString& text) {
   RunCentred(box, owner);
 }
 
-void TQtDialogs::OpenUrl(const QUrl& url) {
-  QDesktopServices::openUrl(url);
+bool TQtDialogs::OpenUrl(const QUrl& url) {
+  return QDesktopServices::openUrl(url);
 }

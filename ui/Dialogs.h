@@ -35,8 +35,9 @@ class TDialogs {
   // icon, OK only, the application's title as caption.
   virtual void ShowError(QWidget* owner, const QString& text) = 0;
 
-  // Asks the desktop to open a folder or a mail link. Failures show nothing.
-  virtual void OpenUrl(const QUrl& url) = 0;
+  // Asks the desktop to open a folder, a file or a mail link; false when
+  // nothing could open it (the caller says so where it matters).
+  virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
 // The real dialogs: QFileDialog, QMessageBox and QDesktopServices.
@@ -48,7 +49,7 @@ class TQtDialogs : public TDialogs {
   void ShowMessage(QWidget* owner, const QString& text) override;
   bool Confirm(QWidget* owner, const QString& question) override;
   void ShowError(QWidget* owner, const QString& text) override;
-  void OpenUrl(const QUrl& url) override;
+  bool OpenUrl(const QUrl& url) override;
 
  private:
   QString FLastSaveName; // the save dialog offers the name accepted last

@@ -3,12 +3,12 @@
 #include "AbbrevEditor.h"
 #include "AboutInfo.h"
 #include "ErrorReport.h"
-#include "files/FolderListing.h"
 #include "InputBlock.h"
 #include "TextCodec.h"
 #include "Widgets.h"
 #include "base/Errors.h"
 #include "base/RunTiming.h"
+#include "files/FolderListing.h"
 #include "files/OutputNames.h"
 #include "quorvel/version.h"
 #include "rules/ComFunc.h"
@@ -44,7 +44,7 @@ namespace {
 constexpr QSize DesignClientSize(772, 487);
 constexpr QSize DesignPageSize(764, 459);
 constexpr QSize DesignPanelSize(526, 26);
-constexpr QSize DesignGroupSize(209, 128);
+constexpr QSize DesignGroupSize(209, 151);
 
 const QColor Blue(0, 0, 255);
 const QColor Navy(0, 0, 128);
@@ -202,7 +202,7 @@ void TForm1::BuildSettingsPage() {
   page->Place(ProgressBar1, {117, 14, 636, 20}, akLeft | akTop | akRight);
 
   GroupBox1 = new QGroupBox(QStringLiteral(" Settings "), tabSettings);
-  page->Place(GroupBox1, {544, 40, 209, 128}, akTop | akRight);
+  page->Place(GroupBox1, {544, 40, 209, 151}, akTop | akRight);
   auto* group = new TAnchors(GroupBox1, DesignGroupSize, scale);
   ckbOneFile = new QCheckBox(QStringLiteral("Save Results as One File"), GroupBox1);
   group->Place(ckbOneFile, {19, 22, 150, 17}, akLeft | akRight | akBottom);
@@ -214,6 +214,10 @@ void TForm1::BuildSettingsPage() {
   // always been.
   cbxExtended = new QCheckBox(QStringLiteral("Use Extended Rules"), GroupBox1);
   group->Place(cbxExtended, {20, 91, 137, 17}, akLeft | akTop);
+  // Off by default too: texts whose lines are hard-wrapped are read as
+  // paragraphs, which blank lines separate.
+  cbxParagraphs = new QCheckBox(QStringLiteral("Join Hard-Wrapped Lines"), GroupBox1);
+  group->Place(cbxParagraphs, {20, 114, 160, 17}, akLeft | akTop);
 
   btnSeg = new QPushButton(QStringLiteral("Segment Now!"), tabSettings);
   btnSeg->setFont(DesignFont("Tahoma", 19, true));
@@ -230,7 +234,8 @@ void TForm1::BuildSettingsPage() {
   QWidget::setTabOrder(ckbOneFile, cbxLineNo);
   QWidget::setTabOrder(cbxLineNo, cbxSenTag);
   QWidget::setTabOrder(cbxSenTag, cbxExtended);
-  QWidget::setTabOrder(cbxExtended, btnSeg);
+  QWidget::setTabOrder(cbxExtended, cbxParagraphs);
+  QWidget::setTabOrder(cbxParagraphs, btnSeg);
 }
 
 void TForm1::BuildAboutPage() {
@@ -516,10 +521,25 @@ void TForm1::lblDirClick(QObject*) {
 }
 
 void TForm1::clbFileListDblClick(QListWidgetItem* item) {
-  const auto found = FResults.find(EntryPath(item));
-  if (found == FResults.end()) return;
-  FDialogs->OpenUrl(
-      QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(found->second))));
+  // A double click that opens nothing says why in the status line, until
+  // the next change of the list's ticks.
+  const std::string path = EntryPath(item);
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const auto found = FResults.find(path);
+  QString why;
+  struct stat info {};
+  if (found == FResults.end())
+    why = QStringLiteral("No results for %1 yet: tick it and segment it first.")
+              .arg(FromText(ShownName(name)));
+  else if (stat(found->second.c_str(), &info) != 0)
+    why = QStringLiteral("The results %1 are gone: segment it again.")
+              .arg(FromText(ShownName(found->second)));
+  else if (!FDialogs->OpenUrl(
+               QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(found->second)))))
+    why = QStringLiteral("No application opens %1 here.").arg(FromText(ShownName(found->second)));
+  if (why.isEmpty()) return;
+  lblFileInfo->setText(why);
+  lblFileInfo->adjustSize();
 }
 
 void TForm1::clbFileListClick(QObject*) {
@@ -604,6 +624,7 @@ void TForm1::btnSegClick(QObject*) {
   };
   auto segmenter = std::make_unique<TSentenceSegment>("abbrev.ini", FTextMode, showMessage);
   segmenter->SetRuleSet(cbxExtended->isChecked() ? TRuleSet::Extended : TRuleSet::Specified);
+  segmenter->SetParagraphs(cbxParagraphs->isChecked());
   ProgressBar1->setMaximum(SelectedCount);
   ProgressBar1->setValue(0);
   ProgressBar1->show();

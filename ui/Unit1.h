@@ -80,6 +80,7 @@ class TForm1 : public QWidget {
   QCheckBox* cbxLineNo;
   QCheckBox* cbxSenTag;
   QCheckBox* cbxExtended;
+  QCheckBox* cbxParagraphs;
   QPushButton* btnSeg;
   TClickLabel* lblFileInfo;
   // Beyond the controls above: the Abbreviations tab, between the two.

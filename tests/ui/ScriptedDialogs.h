@@ -28,6 +28,7 @@ class TScriptedDialogs : public TDialogs {
   QStringList Questions;
   QStringList Errors;
   std::vector<QUrl> OpenedUrls;
+  bool OpensUrls = true; // whether the desktop has an application for them
   QStringList Unexpected;
 
   // Runs while a box is up, to look at the window behind it.
@@ -61,7 +62,10 @@ class TScriptedDialogs : public TDialogs {
     Errors << text;
     if (WhileBoxShown) WhileBoxShown();
   }
-  void OpenUrl(const QUrl& url) override { OpenedUrls.push_back(url); }
+  bool OpenUrl(const QUrl& url) override {
+    OpenedUrls.push_back(url);
+    return OpensUrls;
+  }
 
  private:
   std::optional<std::string> Take(std::deque<std::optional<std::string>>& answers,

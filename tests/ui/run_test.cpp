@@ -252,16 +252,41 @@ class TRunTest : public QObject {
     QCOMPARE(Read(corpus + "/a.seg"), "Stop. Go on. \r\n[ See note 3. \r\n] Then we left.\r\n");
   }
 
+  // Join Hard-Wrapped Lines reads each text as paragraphs, as the command
+  // line's --paragraphs does: a sentence then spans line ends.
+  void joinHardWrappedLinesReadsParagraphs() {
+    const QString corpus =
+        Corpus({{"a.txt", "It was late when we\nleft the house. Then\nit rained.\n"}});
+    List(corpus);
+    QVERIFY(!Form().cbxParagraphs->isChecked());
+    Form().cbxParagraphs->setChecked(true);
+    ClickSegmentNow();
+    QCOMPARE(Read(corpus + "/a.seg"),
+             "It was late when we left the house. \r\nThen it rained.\r\n");
+    Form().cbxParagraphs->setChecked(false);
+  }
+
   void aDoubleClickOpensTheResultsOfTheLastRun() {
     const QString corpus = Corpus({{"a.txt", Rained}, {"b.txt", Rained}});
     Write(corpus + "/c.txt", Rained);
     List(corpus, {1});
-    DoubleClick(0); // no run yet: nothing to open
+    DoubleClick(0); // no run yet: nothing to open, and the status line says why
     QVERIFY(Dialogs().OpenedUrls.empty());
+    QCOMPARE(Form().lblFileInfo->text(),
+             QStringLiteral("No results for a.txt yet: tick it and segment it first."));
     ClickSegmentNow();
     DoubleClick(0);
     DoubleClick(1); // not in the run
     QCOMPARE(Dialogs().OpenedUrls, std::vector<QUrl>{QUrl::fromLocalFile(corpus + "/a.seg")});
+    Dialogs().OpensUrls = false; // no application for .seg files
+    DoubleClick(0);
+    QCOMPARE(Form().lblFileInfo->text(),
+             QStringLiteral("No application opens %1/a.seg here.").arg(corpus));
+    Dialogs().OpensUrls = true;
+    QFile::remove(corpus + "/a.seg");
+    DoubleClick(0);
+    QCOMPARE(Form().lblFileInfo->text(),
+             QStringLiteral("The results %1/a.seg are gone: segment it again.").arg(corpus));
     // In one-file mode every entry of the run opens the one file.
     Form().ckbOneFile->setChecked(true);
     Dialogs().SaveNames.push_back(Bytes(Path("all")));
@@ -359,8 +384,7 @@ class TRunTest : public QObject {
     QVERIFY(QFile::remove(Path("abbrev.ini")));
     QVERIFY(QFile::link("/proc/self/mem", Path("abbrev.ini"))); // every read fails
     TAbbrevEditor& e = Editor();
-    QCOMPARE(Dialogs().Messages,
-             QStringList{"Can't load \"abbrev.ini\"!\nInput/output error"});
+    QCOMPARE(Dialogs().Messages, QStringList{"Can't load \"abbrev.ini\"!\nInput/output error"});
     QVERIFY(e.lblAbbrevFile->text().contains(QStringLiteral("Input/output error")));
     QVERIFY(!e.btnAbbrevAdd->isEnabled());
     QVERIFY(!e.btnAbbrevSave->isEnabled());
@@ -394,7 +418,8 @@ class TRunTest : public QObject {
     QTest::mouseClick(e.btnAbbrevRemove, Qt::LeftButton);
     QTest::mouseClick(e.btnAbbrevSave, Qt::LeftButton);
     QCOMPARE(Read(Path("abbrev.ini")),
-             QByteArray("\xEF\xBB\xBF" "Dr. \n\r\ncaf\xE9s.\r\n\xD6\xD0.\rSt.\r\nZo\xC3\xAB.\r\n"));
+             QByteArray("\xEF\xBB\xBF"
+                        "Dr. \n\r\ncaf\xE9s.\r\n\xD6\xD0.\rSt.\r\nZo\xC3\xAB.\r\n"));
     QVERIFY(Dialogs().Messages.isEmpty());
   }
 

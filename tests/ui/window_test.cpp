@@ -2,11 +2,11 @@
 // X server.
 #include "Dialogs.h"
 #include "ErrorReport.h"
-#include "files/FolderListing.h"
 #include "ScriptedDialogs.h"
 #include "TextCodec.h"
 #include "Unit1.h"
 #include "Widgets.h"
+#include "files/FolderListing.h"
 #include "quorvel/version.h"
 
 #include <QApplication>
@@ -197,6 +197,8 @@ class TWindowTest : public QObject {
                                                 << "Add Begin/End Tags ";
     QTest::newRow("cbxExtended") << "cbxExtended"
                                  << "Use Extended Rules";
+    QTest::newRow("cbxParagraphs") << "cbxParagraphs"
+                                   << "Join Hard-Wrapped Lines";
     QTest::newRow("btnSeg") << "btnSeg"
                             << "Segment Now!";
     QTest::newRow("RzLabel4: full-width colon, trailing blank")
@@ -216,13 +218,14 @@ class TWindowTest : public QObject {
     QFETCH(QString, text);
     TForm1& f = Form();
     const std::map<QString, QString> texts = {
-        {"btnChoseText", f.btnChoseText->text()}, {"btnFilter", f.btnFilter->text()},
-        {"btnSelAll", f.btnSelAll->text()},       {"btnClearSel", f.btnClearSel->text()},
-        {"GroupBox1", f.GroupBox1->title()},      {"ckbOneFile", f.ckbOneFile->text()},
-        {"cbxLineNo", f.cbxLineNo->text()},       {"cbxSenTag", f.cbxSenTag->text()},
-        {"cbxExtended", f.cbxExtended->text()},   {"btnSeg", f.btnSeg->text()},
-        {"RzLabel4", f.RzLabel4->text()},         {"RzLabel3", f.RzLabel3->text()},
-        {"RzLabel6", f.RzLabel6->text()},         {"RzLabel5", f.RzLabel5->text()},
+        {"btnChoseText", f.btnChoseText->text()},   {"btnFilter", f.btnFilter->text()},
+        {"btnSelAll", f.btnSelAll->text()},         {"btnClearSel", f.btnClearSel->text()},
+        {"GroupBox1", f.GroupBox1->title()},        {"ckbOneFile", f.ckbOneFile->text()},
+        {"cbxLineNo", f.cbxLineNo->text()},         {"cbxSenTag", f.cbxSenTag->text()},
+        {"cbxExtended", f.cbxExtended->text()},     {"btnSeg", f.btnSeg->text()},
+        {"cbxParagraphs", f.cbxParagraphs->text()}, {"RzLabel4", f.RzLabel4->text()},
+        {"RzLabel3", f.RzLabel3->text()},           {"RzLabel6", f.RzLabel6->text()},
+        {"RzLabel5", f.RzLabel5->text()},
     };
     QCOMPARE(texts.at(member), text);
   }
@@ -301,9 +304,9 @@ class TWindowTest : public QObject {
 
   void tabOrder() {
     TForm1& f = Form();
-    const QList<QWidget*> expected = {f.btnChoseText, f.clbFileList, f.btnFilter,  f.edtFileFilter,
-                                      f.btnClearSel,  f.btnSelAll,   f.ckbOneFile, f.cbxLineNo,
-                                      f.cbxSenTag,    f.cbxExtended, f.btnSeg};
+    const QList<QWidget*> expected = {
+        f.btnChoseText, f.clbFileList, f.btnFilter, f.edtFileFilter, f.btnClearSel,   f.btnSelAll,
+        f.ckbOneFile,   f.cbxLineNo,   f.cbxSenTag, f.cbxExtended,   f.cbxParagraphs, f.btnSeg};
     // The next control the Tab key can reach; labels take no focus.
     auto next = [](QWidget* w) {
       do w = w->nextInFocusChain();
@@ -331,7 +334,7 @@ class TWindowTest : public QObject {
     QCOMPARE(f.edtFileFilter->geometry(), QRect(9, 2, 121, 21));
     QCOMPARE(f.btnSelAll->size(), QSize(77, 23));
     QCOMPARE(f.btnSeg->size(), QSize(178, 61));
-    QCOMPARE(f.GroupBox1->size(), QSize(209, 128));
+    QCOMPARE(f.GroupBox1->size(), QSize(209, 151));
 
     struct TPlace {
       QRect List, Bar, Panel, Group, Seg, SelAll, ClearSel, Filter, FilterBox;
