@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
           ""))
       ->capture_default_str();
   app.add_option("-r,--rules", options.Rules,
-                 "specified (the two passes), extended (more accurate; see README)")
+                 "specified (the two passes), extended (more accurate; see docs/rules.md)")
       ->type_name("SET")
       ->check(NameCheck("--rules", RuleSetNames(),
                         [](const std::string& name) { return ParseRuleSet(name).has_value(); }))

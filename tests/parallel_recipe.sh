@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's GNU parallel recipe gives, without line numbers, exactly the
+# The GNU parallel recipe of docs/beyond-one-machine.md gives, without line numbers, exactly the
 # output of one quorvel-cli run over the whole input.
 #   parallel_recipe.sh QUORVEL_CLI
 set -euo pipefail

@@ -21,7 +21,7 @@
 // compiled for 32-byte (AVX2) and 16-byte (SSSE3) vectors and for plain
 // bytes; the widest the processor has is chosen when the program starts.
 // (A 64-byte AVX-512 width was built and measured: it gained nothing over
-// 32 bytes, whose gain over 16 is small but real; see the README.)
+// 32 bytes, whose gain over 16 is small but real; see docs/speed-and-memory.md.)
 #pragma once
 
 #include "base/TextMode.h"
