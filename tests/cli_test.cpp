@@ -176,8 +176,9 @@ TEST(Cli, FilesFromAListOfNames) {
   EXPECT_EQ(ReadFile(dir / "a.sent"), "It rained.\nWe left.\n");
   EXPECT_EQ(ReadFile(dir / "sub/b b.sent"), "It snowed.\nWe stayed.\n");
 
+  const char names[] = "a.txt\0sub/b b.txt\0";
   const TRun nul =
-      RunCli(dir, "-q -0 --files-from - -o both", std::string("a.txt\0sub/b b.txt\0", 20));
+      RunCli(dir, "-q -0 --files-from - -o both", std::string(names, sizeof names - 1));
   EXPECT_EQ(nul.Status, 0) << nul.Err;
   EXPECT_EQ(ReadFile(dir / "both.seg"), "It rained. \r\nWe left.\r\nIt snowed. \r\nWe stayed.\r\n");
 
