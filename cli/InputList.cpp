@@ -1,39 +1,28 @@
 #include "InputList.h"
 
 #include "base/Errors.h"
+#include "files/FileLayer.h"
 #include "files/FolderListing.h"
+#include "files/LineFile.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 std::vector<std::string> ReadNameList(const std::string& list, bool nulSeparated) {
-  const bool standardInput = list == "-";
-  const int fd = standardInput ? STDIN_FILENO : open(list.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw EFOpenError(list, errno);
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      if (!standardInput) close(fd);
-      throw EFOpenError(list, error);
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<size_t>(got));
-  }
-  if (!standardInput) close(fd);
+  TByteBuffer read;
+  if (list != "-")
+    read = ReadFileBytes(list);
+  else if (const int error = ReadAll(STDIN_FILENO, read); error != 0)
+    throw EFOpenError(list, error);
+  const std::string_view bytes = read.View();
   std::vector<std::string> names;
   const char separator = nulSeparated ? '\0' : '\n';
   for (size_t at = 0; at < bytes.size();) {
     size_t end = bytes.find(separator, at);
     if (end == std::string::npos) end = bytes.size();
-    std::string name = bytes.substr(at, end - at);
+    std::string name(bytes.substr(at, end - at));
     if (!nulSeparated && !name.empty() && name.back() == '\r') name.pop_back();
     if (!name.empty()) names.push_back(std::move(name));
     at = end + 1;

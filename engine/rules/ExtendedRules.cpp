@@ -72,17 +72,20 @@ constexpr const char* InnerAbbreviations[] = {
 // Letters with periods between, a letter or two each: «U.S», «e.g»,
 // «Ph.D»; not a file's or a site's name, «report.pdf».
 bool IsDottedLetters(std::string_view word) {
-  if (word.size() < 3 || word.find('.') == std::string_view::npos) return false;
+  // One walk, which most words leave by their third letter.
+  if (word.size() < 3) return false;
   size_t run = 0; // letters since the last period
+  bool dotted = false;
   for (const char c : word) {
     if (c == '.') {
       if (run == 0) return false;
       run = 0;
+      dotted = true;
     } else if (!IsLetter(c) || ++run > 2) {
       return false;
     }
   }
-  return run > 0;
+  return dotted && run > 0;
 }
 
 // Single capitals with periods between, «U.K», «E.U», «P.M»: the names of
@@ -526,7 +529,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     return d;
   }
   const std::optional<TClass> known = ClassOf(withPeriod);
-  if (known || (before.find('.') != std::string_view::npos && IsDottedLetters(before))) {
+  if (known || IsDottedLetters(before)) {
     const bool ends = !known || *known == TClass::Final;
     d.Rule = ends ? TRule::AbbreviationThatEnds : TRule::Abbreviation;
     const std::string_view after = nextWord();
