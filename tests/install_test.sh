@@ -19,7 +19,10 @@ grep -qF "exec \"$prefix/bin/quorvel\"" "$launcher" || fail "the launcher starts
 grep -qF "\"$prefix/share/quorvel/abbrev.ini\"" "$launcher" || fail "the launcher copies another list"
 [ -f "$prefix/share/quorvel/abbrev.ini" ] || fail "no shipped list"
 for page in quorvel.1 quorvel-cli.1; do
-  [ -f "$prefix/share/man/man1/$page" ] || fail "no manual page $page"
+  gzip -t "$prefix/share/man/man1/$page.gz" || fail "no manual page $page.gz"
+done
+for doc in README.md copyright changelog.gz docs/command-line.md; do
+  [ -f "$prefix/share/doc/quorvel/$doc" ] || fail "no $doc in share/doc/quorvel"
 done
 "$prefix/bin/quorvel" --version > /dev/null || fail "the installed window program does not run"
 echo "It rained. We left!" | "$prefix/bin/quorvel-cli" -q > /dev/null ||
