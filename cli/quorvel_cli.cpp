@@ -248,8 +248,9 @@ int main(int argc, char** argv) {
       ->type_name("FILE")
       ->check([](const std::string& path) { return ListGivenProblem(path); });
   app.add_option("-e,--encoding", options.Encoding,
-                 "auto (from the locale), cp936, utf-8, single-byte; any case, and\n"
-                 "the usual names: GBK, GB18030, UTF8, latin1, ISO-8859-1, ...")
+                 "auto (from the locale), utf-8, cp936, latin1, iso-8859-15,\n"
+                 "cp1252, single-byte; any case, and the usual names: GBK,\n"
+                 "GB18030, UTF8, ISO-8859-1, Windows-1252, ...")
       ->type_name("MODE")
       ->check(CLI::Validator(
           [](const std::string& name) {

@@ -36,12 +36,13 @@ std::string Printed(std::string_view text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static constexpr TTextMode Modes[] = {TTextMode::Cp936, TTextMode::SingleByte, TTextMode::Utf8};
+  static constexpr TTextMode Modes[] = {TTextMode::Cp936, TTextMode::SingleByte, TTextMode::Utf8,
+                                        TTextMode::Latin1, TTextMode::Cp1252};
   static constexpr int Widths[] = {32, 16, 8};
   TFuzzInput input(data, size);
   const uint8_t flags = input.Byte();
-  const TTextMode mode = Modes[flags % 3];
-  ByteClasses::SetWidth(Widths[(flags >> 2) % 3]);
+  const TTextMode mode = Modes[(flags & 7) % 5];
+  ByteClasses::SetWidth(Widths[(flags >> 5) % 3]);
   const bool paragraphs = (flags & 16) != 0;
   const std::string content(input.Rest());
 

@@ -94,5 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Fail("ToHalfWidth in mode " + std::string(TextModeName(mode)) + " of «" + Escaped(line) +
            "» gives «" + Escaped(got) + "», the rows «" + Escaped(expected) + "»");
   }
+  // Latin-1 has none of the table's characters: nothing changes.
+  if (TComFunc::ToHalfWidth(line, TTextMode::Latin1) != line)
+    Fail("ToHalfWidth in mode latin1 changes «" + Escaped(line) + "»");
   return 0;
 }

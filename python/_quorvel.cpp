@@ -54,7 +54,10 @@ PYBIND11_MODULE(_quorvel, m) {
   py::enum_<quorvel::Encoding>(m, "Encoding")
       .value("Utf8", quorvel::Encoding::Utf8)
       .value("Cp936", quorvel::Encoding::Cp936)
-      .value("SingleByte", quorvel::Encoding::SingleByte);
+      .value("SingleByte", quorvel::Encoding::SingleByte)
+      .value("Latin1", quorvel::Encoding::Latin1)
+      .value("Latin9", quorvel::Encoding::Latin9)
+      .value("Cp1252", quorvel::Encoding::Cp1252);
 
   py::class_<quorvel::Segmenter>(m, "Segmenter")
       // No abbreviations given: the shipped list, as every door uses.

@@ -18,8 +18,10 @@ TBitBlock Expected(std::string_view text, TTextMode mode, size_t word) {
     const int b = at(i);
     const uint64_t bit = uint64_t{1} << (i % 64);
     if (b == 0x00 || b == 0x0A || b == 0x0D) expected.LineEnds |= bit;
-    const bool fullWidth =
-        mode == TTextMode::Utf8 ? (b == 0xE2 || b == 0xE3 || b == 0xEF) : (b == 0xA1 || b == 0xA3);
+    const bool fullWidth = mode == TTextMode::Utf8 ? (b == 0xE2 || b == 0xE3 || b == 0xEF)
+                           : mode == TTextMode::Cp1252
+                               ? (b >= 0x91 && b <= 0x94) || b == 0x97
+                               : HasFullWidthForms(mode) && (b == 0xA1 || b == 0xA3);
     if (std::string_view("()[]<>=").find(static_cast<char>(b)) != std::string_view::npos ||
         fullWidth || (b == ' ' && at(i + 1) == ' ') ||
         (b == '-' && at(i + 1) == '-' && at(i + 2) == '-'))
@@ -44,7 +46,8 @@ TEST(ByteClasses, EveryWidthSortsEveryByteAsTheRulesSay) {
       for (size_t k = random() % 300; k > 0; --k)
         text += random() % 8 == 0 ? static_cast<char>(random() % 256)
                                   : alphabet[random() % alphabet.size()];
-      for (const TTextMode mode : {TTextMode::Utf8, TTextMode::Cp936, TTextMode::SingleByte}) {
+      for (const TTextMode mode : {TTextMode::Utf8, TTextMode::Cp936, TTextMode::SingleByte,
+                                   TTextMode::Latin1, TTextMode::Cp1252}) {
         std::vector<TBitBlock> words(ByteClasses::BlocksFor(text.size()));
         std::vector<uint64_t> marks(words.size());
         ByteClasses::Classify(text.data(), text.size(), mode, 0, words.size(), words.data());

@@ -324,7 +324,14 @@ TEST(Cli, EncodingNamesTakeAnyCaseAndTheUsualAliases) {
   } cases[] = {
       {"UTF-8 utf8 Utf_8", Bytes("EF BC A1 EF BD 82"), "Ab\r\n"},
       {"GBK gb18030 CP936 gb2312 EUC-CN", Bytes("B0 A3 BB AF"), Bytes("B0 A3 BB AF") + "\r\n"},
-      {"latin1 ISO-8859-1 cp1252 SINGLE-BYTE", Bytes("B0 A3 BB AF"), Bytes("B0 3B AF") + "\r\n"},
+      {"SINGLE-BYTE single_byte", Bytes("B0 A3 BB AF"), Bytes("B0 3B AF") + "\r\n"},
+      // Single-byte codesets without full-width forms: "Tom paid £µ for it."
+      // keeps its pound sign (A3), which single-byte mode takes with the µ
+      // (B5) for a full-width 5.
+      {"latin1 ISO-8859-1 l1 iso-8859-15 Latin9 cp1252 WINDOWS-1252",
+       "Tom paid " + Bytes("A3 B5") + " for it. Bye.",
+       "Tom paid " + Bytes("A3 B5") + " for it. \r\nBye.\r\n"},
+      {"latin1 cp1252", Bytes("A1 A3 BB A1 A4") + " (x)", Bytes("A1 A3 BB A1 A4") + " ( x )\r\n"},
   };
   for (const auto& c : cases) {
     std::istringstream names(c.Names);
@@ -359,7 +366,8 @@ TEST(Cli, RuleAndFormatNamesTakeAnyCase) {
 // says where, so that the loss is never silent; the run still succeeds.
 TEST(Cli, ANulThatEndsTheTextIsReported) {
   TScratchDir dir;
-  const std::string text = std::string("First one. Second", 17) + '\0' + " hidden. Third.\n";
+  const std::string text =
+      std::string("First one. Second") + std::string(1, '\0') + " hidden. Third.\n";
   WriteFile(dir / "a.txt", text);
   const TRun file = RunCli(dir, "-q a.txt");
   EXPECT_EQ(file.Status, 0);

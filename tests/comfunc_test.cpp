@@ -46,6 +46,14 @@ const THalfWidthCase HalfWidthCases[] = {
     {"Utf8InvalidBytesStay", TTextMode::Utf8, Bytes("FF EFBC 41 80 E28094"),
      Bytes("FF EFBC 41 80 E28094")},
     {"Utf8Cp936PairsStay", TTextMode::Utf8, Bytes("A3 C1"), Bytes("A3 C1")},
+    // Latin-1 has no full-width forms: A3 is the pound sign, A1 the
+    // inverted exclamation mark, and none of them pairs with the next byte.
+    {"Latin1PoundSignStays", TTextMode::Latin1, Bytes("A3 B5 A1 A3 A3 C1"),
+     Bytes("A3 B5 A1 A3 A3 C1")},
+    {"Latin9EuroSignStays", TTextMode::Latin9, Bytes("A4 35 A3 BB"), Bytes("A4 35 A3 BB")},
+    // Windows-1252 has the table's em dash and curly quotes, as single bytes.
+    {"Cp1252QuotesAndDashes", TTextMode::Cp1252, Bytes("93 48 69 94 91 92 97 97 A1 B0 97"),
+     "\"Hi\"'' --- " + Bytes("A1 B0 97")},
 };
 
 class ToHalfWidthTest : public testing::TestWithParam<THalfWidthCase> {};

@@ -43,7 +43,10 @@ namespace {
 // The window's places and sizes are design pixels at 96 dots per inch.
 constexpr QSize DesignClientSize(772, 487);
 constexpr QSize DesignPageSize(764, 459);
-constexpr QSize DesignPanelSize(526, 26);
+// The panel reaches down to the page's edge, below its row of controls, so
+// that a status line too long for the row can wrap into a second and third
+// line there.
+constexpr QSize DesignPanelSize(526, 52);
 constexpr QSize DesignGroupSize(209, 151);
 
 const QColor Blue(0, 0, 255);
@@ -178,7 +181,8 @@ void TForm1::BuildSettingsPage() {
 
   plSettings = new QFrame(tabSettings);
   plSettings->setFrameShape(QFrame::NoFrame);
-  page->Place(plSettings, {3, 407, 526, 26}, akLeft | akRight | akBottom);
+  page->Place(plSettings, {3, 407, DesignPanelSize.width(), DesignPanelSize.height()},
+              akLeft | akRight | akBottom);
   auto* panel = new TAnchors(plSettings, DesignPanelSize, scale);
 
   edtFileFilter = new QLineEdit(plSettings);
@@ -186,7 +190,7 @@ void TForm1::BuildSettingsPage() {
   btnFilter = new QPushButton(QStringLiteral("Filter"), plSettings);
   btnFilter->setEnabled(false);
   panel->Place(btnFilter, {136, 2, 75, 22}, akLeft | akBottom);
-  lblFileInfo = new TClickLabel(plSettings);
+  lblFileInfo = new TStatusLine(plSettings);
   lblFileInfo->move(scaled(226), scaled(6));
   SetTextColour(lblFileInfo, Blue);
   btnSelAll = new QPushButton(QStringLiteral("Select All"), plSettings);
@@ -352,6 +356,7 @@ void TForm1::ConnectHandlers() {
   Bind(btnClearSel, &QPushButton::clicked, &TForm1::btnClearSelClick);
   Bind(edtFileFilter, &QLineEdit::textChanged, &TForm1::edtFileFilterChange);
   edtFileFilter->installEventFilter(this); // edtFileFilterKeyPress
+  btnSelAll->installEventFilter(this);     // the status line's room
   Bind(btnSelAll, &QPushButton::clicked, &TForm1::btnSelAllClick);
   Bind(btnSeg, &QPushButton::clicked, &TForm1::btnSegClick);
   // The editor's preview follows the rule set; leaving its tab settles its
@@ -393,6 +398,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       key = '?';
     if (key != 0) Dispatch([this, &key] { edtFileFilterKeyPress(edtFileFilter, key); });
   }
+  // Select All moves with the panel's right edge: the status line's room
+  // changes with it.
+  if (watched == btnSelAll && event->type() == QEvent::Move) FitStatusLine();
   return QWidget::eventFilter(watched, event);
 }
 
@@ -407,9 +415,20 @@ void TForm1::SetFolderLabel(std::string_view folder) {
 }
 
 void TForm1::SetStatusLine(int checked, int entries) {
-  lblFileInfo->setText(
+  ShowStatus(
       QStringLiteral("%1 file(s) selected, %2 file(s) in the list.").arg(checked).arg(entries));
-  lblFileInfo->adjustSize();
+}
+
+void TForm1::ShowStatus(const QString& text) {
+  lblFileInfo->setText(text);
+  FitStatusLine();
+}
+
+void TForm1::FitStatusLine() {
+  // The room runs from the label to Select All, less the gap that parts the
+  // label from Filter on its left.
+  const int gap = lblFileInfo->x() - btnFilter->geometry().right() - 1;
+  lblFileInfo->Fit(btnSelAll->x() - gap - lblFileInfo->x());
 }
 
 void TForm1::Recount() {
@@ -538,8 +557,7 @@ void TForm1::clbFileListDblClick(QListWidgetItem* item) {
                QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(found->second)))))
     why = QStringLiteral("No application opens %1 here.").arg(FromText(ShownName(found->second)));
   if (why.isEmpty()) return;
-  lblFileInfo->setText(why);
-  lblFileInfo->adjustSize();
+  ShowStatus(why);
 }
 
 void TForm1::clbFileListClick(QObject*) {
@@ -550,7 +568,7 @@ void TForm1::clbFileListClick(QObject*) {
 
 void TForm1::FormCreate(QObject*) {
   SetFolderLabel("");
-  lblFileInfo->setText(QString());
+  ShowStatus(QString());
   lblDir->setEnabled(false);
   plSettings->setEnabled(false);
 }

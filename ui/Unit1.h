@@ -38,6 +38,7 @@ class TCheckListBox;
 class TClickLabel;
 class TLinkLabel;
 class TStyledLabel;
+class TStatusLine;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -82,7 +83,7 @@ class TForm1 : public QWidget {
   QCheckBox* cbxExtended;
   QCheckBox* cbxParagraphs;
   QPushButton* btnSeg;
-  TClickLabel* lblFileInfo;
+  TStatusLine* lblFileInfo;
   // Beyond the controls above: the Abbreviations tab, between the two.
   TAbbrevEditor* tabAbbrev;
 
@@ -160,6 +161,10 @@ class TForm1 : public QWidget {
 
   void SetFolderLabel(std::string_view folder);
   void SetStatusLine(int checked, int entries);
+  // Shows text in the status line, whole: on one line where it fits left of
+  // Select All, else wrapped at its blanks into that room.
+  void ShowStatus(const QString& text);
+  void FitStatusLine();
   // Counts the check marks into SelectedCount and brings the status line and
   // Segment Now! in line with them.
   void Recount();

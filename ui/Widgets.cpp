@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -119,6 +120,51 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
   FPressed = false;
   QLabel::mouseReleaseEvent(event);
   if (click && isEnabled()) emit Clicked();
+}
+
+TStatusLine::TStatusLine(QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+}
+
+namespace {
+
+// Lays text out in lines of at most width, one below the other; returns
+// the height they take.
+qreal LayOut(QTextLayout& layout, qreal width) {
+  QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  qreal height = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+  }
+  layout.endLayout();
+  return height;
+}
+
+} // namespace
+
+void TStatusLine::Fit(int room) {
+  const int oneLine = fontMetrics().horizontalAdvance(text()) + 1;
+  const int width = std::max(1, std::min(oneLine, room));
+  resize(width, heightForWidth(width));
+}
+
+int TStatusLine::heightForWidth(int width) const {
+  QTextLayout layout(text(), font());
+  return static_cast<int>(std::ceil(LayOut(layout, width)));
+}
+
+void TStatusLine::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+  QTextLayout layout(text(), font());
+  LayOut(layout, width());
+  layout.draw(&painter, QPointF(0, 0));
 }
 
 TStyledLabel::TStyledLabel(QWidget* parent) : TClickLabel(parent) {}

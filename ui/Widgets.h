@@ -64,6 +64,24 @@ class TClickLabel : public QLabel {
   bool FPressed = false;
 };
 
+// The status line: plain text that keeps all of its words in whatever
+// width it is given. Fit(room) makes it one line when the text fits in
+// room, else room wide and as tall as the text wrapped into it: at blanks,
+// and inside a word only where the word alone is wider than room (a long
+// file name).
+class TStatusLine : public QLabel {
+  Q_OBJECT
+ public:
+  explicit TStatusLine(QWidget* parent = nullptr);
+  void Fit(int room);
+  // The text's height when wrapped into width, as it is drawn.
+  int heightForWidth(int width) const override;
+  bool hasHeightForWidth() const override { return true; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
 // A label drawn in one of the kit's text styles: flat, recessed (a light
 // edge below and right, so the text looks engraved) or raised (a light edge
 // above and left).

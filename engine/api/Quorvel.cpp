@@ -25,6 +25,9 @@ constexpr std::pair<Encoding, TTextMode> Encodings[] = {
     {Encoding::Utf8, TTextMode::Utf8},
     {Encoding::Cp936, TTextMode::Cp936},
     {Encoding::SingleByte, TTextMode::SingleByte},
+    {Encoding::Latin1, TTextMode::Latin1},
+    {Encoding::Latin9, TTextMode::Latin9},
+    {Encoding::Cp1252, TTextMode::Cp1252},
 };
 
 TTextMode ModeOf(Encoding encoding) {

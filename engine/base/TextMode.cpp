@@ -27,19 +27,19 @@ constexpr TModeName ModeNames[] = {
     {"utf-8", TTextMode::Utf8},
     {"cp936", TTextMode::Cp936},
     {"single-byte", TTextMode::SingleByte},
+    {"latin1", TTextMode::Latin1},
+    {"iso-8859-15", TTextMode::Latin9},
+    {"cp1252", TTextMode::Cp1252},
     {"utf8", TTextMode::Utf8},
     {"gbk", TTextMode::Cp936},
     {"gb18030", TTextMode::Cp936},
     {"gb2312", TTextMode::Cp936},
     {"euc-cn", TTextMode::Cp936},
     {"windows-936", TTextMode::Cp936},
-    {"latin1", TTextMode::SingleByte},
-    {"l1", TTextMode::SingleByte},
-    {"iso-8859-1", TTextMode::SingleByte},
-    {"iso-8859-15", TTextMode::SingleByte},
-    {"latin9", TTextMode::SingleByte},
-    {"cp1252", TTextMode::SingleByte},
-    {"windows-1252", TTextMode::SingleByte},
+    {"l1", TTextMode::Latin1},
+    {"iso-8859-1", TTextMode::Latin1},
+    {"latin9", TTextMode::Latin9},
+    {"windows-1252", TTextMode::Cp1252},
 };
 
 std::optional<TTextMode> ModeNamed(std::string_view name) {
@@ -85,6 +85,12 @@ std::string_view TextModeName(TTextMode mode) {
     return "cp936";
   case TTextMode::Utf8:
     return "utf-8";
+  case TTextMode::Latin1:
+    return "latin1";
+  case TTextMode::Latin9:
+    return "iso-8859-15";
+  case TTextMode::Cp1252:
+    return "cp1252";
   case TTextMode::SingleByte:
     break;
   }

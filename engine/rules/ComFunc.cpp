@@ -15,8 +15,9 @@ namespace {
 constexpr int RowCount = 78;
 
 struct TRow {
-  std::string Cp936; // code-page-936 bytes
-  std::string Utf8;  // the same characters in UTF-8
+  std::string Cp936;  // code-page-936 bytes
+  std::string Utf8;   // the same characters in UTF-8
+  std::string Cp1252; // the same in Windows-1252, where it has them; else empty
   std::string Replacement;
 };
 
@@ -52,11 +53,21 @@ std::vector<TRow> BuildRows() {
   auto pair = [](uint8_t lead, uint8_t trail) {
     return std::string{static_cast<char>(lead), static_cast<char>(trail)};
   };
+  // Of the table's characters, Windows-1252 has the em dash and the curly
+  // quotes; Latin-1 and Latin-9 have none.
+  auto cp1252 = [](uint32_t codePoint) -> std::string {
+    static constexpr std::pair<uint32_t, char> Bytes[] = {
+        {0x2014, '\x97'}, {0x2018, '\x91'}, {0x2019, '\x92'}, {0x201C, '\x93'}, {0x201D, '\x94'}};
+    for (const auto& [point, byte] : Bytes)
+      if (point == codePoint) return std::string(1, byte);
+    return {};
+  };
   std::vector<TRow> rows;
-  rows.push_back(
-      {pair(0xA1, 0xAA) + pair(0xA1, 0xAA), EncodeUtf8(0x2014) + EncodeUtf8(0x2014), " --- "});
+  rows.push_back({pair(0xA1, 0xAA) + pair(0xA1, 0xAA), EncodeUtf8(0x2014) + EncodeUtf8(0x2014),
+                  cp1252(0x2014) + cp1252(0x2014), " --- "});
   for (const auto& p : Punctuation)
-    rows.push_back({pair(p.Lead, p.Trail), EncodeUtf8(p.CodePoint), p.Replacement});
+    rows.push_back(
+        {pair(p.Lead, p.Trail), EncodeUtf8(p.CodePoint), cp1252(p.CodePoint), p.Replacement});
   // Letters and digits: A3 xx becomes xx - 80, in three ascending runs.
   struct TRun {
     uint8_t First, Last;
@@ -67,7 +78,7 @@ std::vector<TRow> BuildRows() {
     for (int b = run.First; b <= run.Last; ++b)
       rows.push_back({pair(0xA3, static_cast<uint8_t>(b)),
                       EncodeUtf8(run.FirstCodePoint + static_cast<uint32_t>(b - run.First)),
-                      std::string(1, static_cast<char>(b - 0x80))});
+                      std::string(), std::string(1, static_cast<char>(b - 0x80))});
   return rows;
 }
 
@@ -83,13 +94,16 @@ struct TModeTable {
 
   explicit TModeTable(TTextMode mode) : Mode(mode) {
     const std::vector<TRow> rows = BuildRows();
-    KeyLength = mode == TTextMode::Utf8 ? 3 : 2;
+    KeyLength = mode == TTextMode::Utf8 ? 3 : mode == TTextMode::Cp1252 ? 1 : 2;
     const size_t slotSize = size_t{1} << (8 * (KeyLength - 1));
     int slots = 0;
     for (const auto& row : rows) {
-      const std::string& source = mode == TTextMode::Utf8 ? row.Utf8 : row.Cp936;
+      const std::string& source = mode == TTextMode::Utf8     ? row.Utf8
+                                  : mode == TTextMode::Cp1252 ? row.Cp1252
+                                                              : row.Cp936;
       Sources.push_back(source);
       Replacements.push_back(row.Replacement);
+      if (source.empty()) continue; // a character the codeset does not have
       uint8_t lead = static_cast<uint8_t>(source[0]);
       if (LeadSlot[lead] == 0) {
         LeadSlot[lead] = static_cast<int8_t>(++slots);
@@ -97,7 +111,7 @@ struct TModeTable {
       }
     }
     for (size_t r = 0; r < Sources.size(); ++r)
-      KeyRow[KeyIndex(Sources[r].data())] = static_cast<uint8_t>(r + 1);
+      if (!Sources[r].empty()) KeyRow[KeyIndex(Sources[r].data())] = static_cast<uint8_t>(r + 1);
   }
 
   size_t KeyIndex(const char* p) const {
@@ -107,15 +121,18 @@ struct TModeTable {
   }
 };
 
+// The table of a mode that has full-width forms (HasFullWidthForms).
 const TModeTable& TableFor(TTextMode mode) {
   static const TModeTable Cp936(TTextMode::Cp936), Single(TTextMode::SingleByte),
-      Utf8(TTextMode::Utf8);
+      Utf8(TTextMode::Utf8), Cp1252(TTextMode::Cp1252);
   switch (mode) {
   case TTextMode::Cp936:
     return Cp936;
   case TTextMode::Utf8:
     return Utf8;
-  case TTextMode::SingleByte:
+  case TTextMode::Cp1252:
+    return Cp1252;
+  default:
     break;
   }
   return Single;
@@ -253,12 +270,14 @@ std::string_view TComFunc::Utf8HalfWidthAt(std::string_view text, size_t at, siz
 
 std::string_view TComFunc::HalfWidthAt(std::string_view text, size_t at, TTextMode mode,
                                        size_t& length) {
+  if (!HasFullWidthForms(mode)) return {};
   return RowAt(TableFor(mode), text, at, length);
 }
 
 std::string_view TComFunc::ToHalfWidthView(std::string_view line, TTextMode mode, Text& scratch) {
   // Every source of the table starts with a byte 80 or above, so most lines
   // are passed over after one fast scan.
+  if (!HasFullWidthForms(mode)) return line;
   size_t i = ByteScan::FindHighByte(line.data(), line.size());
   if (i == line.size()) return line;
   const TModeTable& table = TableFor(mode);
@@ -284,6 +303,7 @@ std::string_view TComFunc::ToHalfWidthView(std::string_view line, TTextMode mode
 }
 
 Text TComFunc::ToHalfWidthByRows(std::string_view line, TTextMode mode) {
+  if (!HasFullWidthForms(mode)) return Text(line);
   const TModeTable& table = TableFor(mode);
   Text text(line);
   for (size_t row = 0; row < RowCount; ++row)

@@ -37,7 +37,9 @@ constexpr uint8_t ClassBits(uint8_t b, TTextMode mode) {
   if (b == '(' || b == ')') bits |= Paren;
   if (b == '[' || b == ']') bits |= Square;
   if (b == '<' || b == '=' || b == '>') bits |= Angle;
-  if (mode == TTextMode::Utf8 ? (b == 0xE2 || b == 0xE3 || b == 0xEF) : (b == 0xA1 || b == 0xA3))
+  if (mode == TTextMode::Utf8     ? (b == 0xE2 || b == 0xE3 || b == 0xEF)
+      : mode == TTextMode::Cp1252 ? (b >= 0x91 && b <= 0x94) || b == 0x97
+                                  : HasFullWidthForms(mode) && (b == 0xA1 || b == 0xA3))
     bits |= FullWidth;
   if (b == '!' || b == '"' || b == '\'' || b == '.') bits |= MarkLow;
   if (b == '?') bits |= MarkHigh;
@@ -70,14 +72,21 @@ constexpr bool TablesAreExact(TTextMode mode) {
   return true;
 }
 static_assert(TablesAreExact(TTextMode::Utf8) && TablesAreExact(TTextMode::Cp936) &&
-                  TablesAreExact(TTextMode::SingleByte),
+                  TablesAreExact(TTextMode::SingleByte) && TablesAreExact(TTextMode::Latin1) &&
+                  TablesAreExact(TTextMode::Cp1252),
               "a byte class is not a rectangle of nibbles: split it into two bits");
 
 inline constexpr TNibbleTables Utf8Tables = NibbleTables(TTextMode::Utf8);
 inline constexpr TNibbleTables Cp936Tables = NibbleTables(TTextMode::Cp936);
+inline constexpr TNibbleTables Cp1252Tables = NibbleTables(TTextMode::Cp1252);
+inline constexpr TNibbleTables PlainTables = NibbleTables(TTextMode::Latin1);
 
 inline const TNibbleTables& TablesFor(TTextMode mode) {
-  return mode == TTextMode::Utf8 ? Utf8Tables : Cp936Tables; // single-byte shares cp936's sources
+  if (mode == TTextMode::Utf8) return Utf8Tables;
+  if (mode == TTextMode::Cp1252) return Cp1252Tables;
+  // Single-byte mode shares cp936's sources; Latin-1 and Latin-9 have no
+  // byte that can start a character of the table.
+  return HasFullWidthForms(mode) ? Cp936Tables : PlainTables;
 }
 
 } // namespace ByteClasses::Rules

@@ -36,6 +36,9 @@ _CODECS = {
     _quorvel.Encoding.Utf8: "utf-8",
     _quorvel.Encoding.Cp936: "gb18030",
     _quorvel.Encoding.SingleByte: "latin-1",
+    _quorvel.Encoding.Latin1: "latin-1",
+    _quorvel.Encoding.Latin9: "iso8859-15",
+    _quorvel.Encoding.Cp1252: "cp1252",
 }
 
 
@@ -113,10 +116,12 @@ class Segmenter:
         empty one ([]) means no abbreviations at all. Nothing is written
         anywhere.
     encoding: what the text is in: "utf-8"; "cp936" (also "gbk",
-        "gb18030", "gb2312", "euc-cn"); "single-byte" (also "latin-1",
-        "iso-8859-1", "cp1252"); in any letter case, as quorvel-cli -e
-        takes them. A str is encoded so before it is cut, and offsets are
-        still indices into the str.
+        "gb18030", "gb2312", "euc-cn"); "latin1" (also "iso-8859-1"),
+        "iso-8859-15" and "cp1252", text in those codesets, which have no
+        full-width forms; "single-byte", the code-page-936 full-width pairs
+        read byte by byte; in any letter case, as quorvel-cli -e takes
+        them. A str is encoded so before it is cut, and offsets are still
+        indices into the str.
     paragraphs: False (each line is cut on its own, as quorvel-cli does by
         default) or True: lines are joined into paragraphs, which blank
         lines separate, so that a sentence of hard-wrapped text may span

@@ -132,9 +132,32 @@ def test_other_encodings_keep_str_offsets():
     # The engine's names, as quorvel-cli -e takes them.
     for name in ("GB2312", "euc-cn", "Windows-936"):
         assert quorvel.Segmenter(encoding=name).split(text) == s.split(text)
-    for name in ("ISO-8859-1", "cp1252", "SINGLE-BYTE"):
+    for name in ("ISO-8859-1", "cp1252", "iso-8859-15", "SINGLE-BYTE"):
         assert quorvel.Segmenter(encoding=name).split("We said olé. Oui.") == [
             "We said olé.", "Oui."]
+
+
+# Each single-byte codeset is encoded by its own codec, and none of them
+# has full-width forms: the pound sign (A3 in all three) pairs with nothing.
+SINGLE_BYTE_CODESETS = {
+    "latin1": "Tom paid £5 for it. Bye.",
+    "iso-8859-15": "Tom paid 5€ for it. Bye.",
+    "cp1252": "“Tom paid £5 for it—all of it.” Bye.",
+}
+
+
+@pytest.mark.parametrize("name, text", SINGLE_BYTE_CODESETS.items(), ids=SINGLE_BYTE_CODESETS.keys())
+def test_single_byte_codesets_keep_their_characters(name, text):
+    s = quorvel.Segmenter(encoding=name)
+    assert s.split(text) == [text[:-5], "Bye."]
+    assert s.encoding == name
+    assert [text[a:b] for a, b in s.spans(text)] == s.split(text)
+    # Single-byte mode reads the cp936 pairs byte by byte: £¡ (A3 A1) is a
+    # full-width ! there, which ends a sentence; in a codeset it is two
+    # characters of a sentence.
+    assert s.split("Tom paid £¡ Bye.") == ["Tom paid £¡ Bye."]
+    assert quorvel.Segmenter(encoding="single-byte").split("Tom paid £¡ Bye.") == [
+        "Tom paid £¡", "Bye."]
 
 
 BAD_ARGUMENTS = {

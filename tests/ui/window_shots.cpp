@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
   dialogs.Folders.push_back(std::string(argv[1]));
   TForm1 form(LocaleTextMode(), std::move(scripted));
   form.setWindowState(Qt::WindowNoState);
-  // A little above the design size, as on a small screen: room for the
-  // whole status line.
-  form.resize(960, 600);
+  // The design size (in this screen's pixels: the layout scales with its
+  // dpi), where the status line wraps beside its buttons.
+  form.resize(QSize(772, 487) * (form.logicalDpiY() / 96.0));
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 1;
   form.btnChoseTextClick(form.btnChoseText);

@@ -367,6 +367,49 @@ class TWindowTest : public QObject {
     QCOMPARE(large.FilterBox, small.FilterBox);
   }
 
+  // At the design size (and at 144 dpi, in the second run) the status line
+  // shows every word: wrapped into the room left of Select All when one
+  // line is too long for it, never under the buttons or cut by the panel.
+  void theStatusLineShowsItsWholeText() {
+    QStringList names;
+    for (int i = 0; i < 12; ++i) names << QStringLiteral("chapter%1.txt").arg(i);
+    const QString folder = MakeFolder("twelve", names);
+    TForm1& f = Form();
+    // The design size in this screen's pixels: the layout scales with its dpi.
+    const double scale = f.logicalDpiY() / 96.0;
+    f.setWindowState(Qt::WindowNoState);
+    f.resize(QSize(772, 487) * scale);
+    QTRY_COMPARE(f.size(), QSize(772, 487) * scale);
+    Choose(folder);
+    TStatusLine* line = f.lblFileInfo;
+    auto showsAll = [&](const QString& text) {
+      QCOMPARE(line->text(), text);
+      QVERIFY(line->height() >= line->heightForWidth(line->width()));
+      QVERIFY(line->geometry().right() < f.btnSelAll->x());
+      QVERIFY(line->geometry().bottom() < f.plSettings->height());
+      // What the window shows of the label is all of it.
+      QCOMPARE(line->visibleRegion().boundingRect(), line->rect());
+    };
+    showsAll(Status(12, 12));
+    // Too long for one line here: it wraps, and takes the room it has.
+    QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) > line->width());
+    QVERIFY(line->height() > line->fontMetrics().height());
+    // A double click's message, longer still (a click, then the second).
+    const QRect entry = f.clbFileList->visualItemRect(f.clbFileList->item(0));
+    const QPoint at(entry.right() - 10, entry.center().y());
+    QTest::mouseClick(f.clbFileList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(f.clbFileList->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    showsAll(QStringLiteral("No results for chapter0.txt yet: tick it and segment it first."));
+    // A wider window gives the room back: one line again.
+    f.resize(QSize(1200, 487) * scale);
+    QTRY_COMPARE(f.size(), QSize(1200, 487) * scale);
+    QTest::mouseClick(f.btnClearSel, Qt::LeftButton);
+    QCOMPARE(line->text(), Status(0, 12));
+    QCOMPARE(line->height(), line->heightForWidth(line->width()));
+    QCOMPARE(line->width(), line->fontMetrics().horizontalAdvance(line->text()) + 1);
+    QVERIFY(line->height() < 2 * line->fontMetrics().height());
+  }
+
   void chooseListsTextFilesOfEveryKind() {
     const QString folder =
         MakeFolder("mixed", {"b.txt", "A.TXT", ".hidden.txt", "notes.txt/", "readme.md",

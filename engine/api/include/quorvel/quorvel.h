@@ -24,7 +24,11 @@
 namespace quorvel {
 
 enum class Rules { Specified, Extended };
-enum class Encoding { Utf8, Cp936, SingleByte };
+// SingleByte reads the code-page-936 full-width pairs byte by byte (the
+// window's mode in a locale of any other single-byte codeset); Latin1,
+// Latin9 (ISO-8859-15) and Cp1252 are text in those codesets, which have
+// no full-width forms: every byte above 7F is left as it is.
+enum class Encoding { Utf8, Cp936, SingleByte, Latin1, Latin9, Cp1252 };
 
 // The entries of the shipped abbreviation list, which the library carries:
 // what every door (the window, quorvel-cli, this library, Python) uses when
@@ -45,9 +49,10 @@ struct Options {
 };
 
 // The names every door takes, in any letter case: "specified", "extended";
-// "utf-8", "cp936", "single-byte" and the usual names of what they stand
-// for ("GBK", "GB18030", "GB2312", "EUC-CN", "latin1", "ISO-8859-1",
-// "CP1252", ...). Nothing for any other name.
+// "utf-8", "cp936", "single-byte", "latin1", "iso-8859-15", "cp1252" and
+// the usual names of what they stand for ("GBK", "GB18030", "GB2312",
+// "EUC-CN", "ISO-8859-1", "Latin9", "Windows-1252", ...). Nothing for any
+// other name.
 std::optional<Rules> ParseRules(std::string_view name);
 std::optional<Encoding> ParseEncoding(std::string_view name);
 // The names each takes, the usual one first, for messages.
