@@ -70,9 +70,8 @@ int main() {
   for (auto sentence : quorvel::Segmenter().Split("It rained. We left!")) std::cout << sentence << '\n';
 }
 CPP
-PKG_CONFIG_PATH="$root/usr/lib/$multiarch/pkgconfig" PKG_CONFIG_SYSROOT_DIR= \
-  g++ -std=c++17 "$work/program.cpp" $(PKG_CONFIG_PATH="$root/usr/lib/$multiarch/pkgconfig" \
-  pkg-config --cflags --libs quorvel) -o "$work/program"
+flags=$(PKG_CONFIG_PATH="$root/usr/lib/$multiarch/pkgconfig" pkg-config --cflags --libs quorvel)
+g++ -std=c++17 "$work/program.cpp" $flags -o "$work/program"
 [ "$(LD_LIBRARY_PATH="$root/usr/lib/$multiarch" "$work/program")" = $'It rained.\nWe left!' ] ||
   fail "the pkg-config program cuts otherwise"
 [ "$(echo 'It rained. We left!' | "$root/usr/bin/quorvel-cli" -q -f plain)" = $'It rained.\nWe left!' ] ||

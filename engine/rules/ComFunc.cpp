@@ -82,6 +82,25 @@ std::vector<TRow> BuildRows() {
   return rows;
 }
 
+// A row's source in a mode's bytes; empty where the codeset lacks the
+// character (every row in Latin-1 and Latin-9, whose table is empty).
+const std::string& SourceIn(const TRow& row, TTextMode mode) {
+  static const std::string None;
+  switch (mode) {
+  case TTextMode::Utf8:
+    return row.Utf8;
+  case TTextMode::Cp1252:
+    return row.Cp1252;
+  case TTextMode::Cp936:
+  case TTextMode::SingleByte:
+    return row.Cp936;
+  case TTextMode::Latin1:
+  case TTextMode::Latin9:
+    break;
+  }
+  return None;
+}
+
 // The table in one mode's bytes, with an index from the first KeyLength
 // bytes of a source to its row, so that one walk over a line tells which
 // rows can occur in it at all.
@@ -98,9 +117,7 @@ struct TModeTable {
     const size_t slotSize = size_t{1} << (8 * (KeyLength - 1));
     int slots = 0;
     for (const auto& row : rows) {
-      const std::string& source = mode == TTextMode::Utf8     ? row.Utf8
-                                  : mode == TTextMode::Cp1252 ? row.Cp1252
-                                                              : row.Cp936;
+      const std::string& source = SourceIn(row, mode);
       Sources.push_back(source);
       Replacements.push_back(row.Replacement);
       if (source.empty()) continue; // a character the codeset does not have
@@ -121,10 +138,9 @@ struct TModeTable {
   }
 };
 
-// The table of a mode that has full-width forms (HasFullWidthForms).
 const TModeTable& TableFor(TTextMode mode) {
   static const TModeTable Cp936(TTextMode::Cp936), Single(TTextMode::SingleByte),
-      Utf8(TTextMode::Utf8), Cp1252(TTextMode::Cp1252);
+      Utf8(TTextMode::Utf8), Cp1252(TTextMode::Cp1252), Latin(TTextMode::Latin1);
   switch (mode) {
   case TTextMode::Cp936:
     return Cp936;
@@ -132,7 +148,10 @@ const TModeTable& TableFor(TTextMode mode) {
     return Utf8;
   case TTextMode::Cp1252:
     return Cp1252;
-  default:
+  case TTextMode::Latin1:
+  case TTextMode::Latin9:
+    return Latin; // no rows: nothing to replace
+  case TTextMode::SingleByte:
     break;
   }
   return Single;
@@ -270,14 +289,12 @@ std::string_view TComFunc::Utf8HalfWidthAt(std::string_view text, size_t at, siz
 
 std::string_view TComFunc::HalfWidthAt(std::string_view text, size_t at, TTextMode mode,
                                        size_t& length) {
-  if (!HasFullWidthForms(mode)) return {};
   return RowAt(TableFor(mode), text, at, length);
 }
 
 std::string_view TComFunc::ToHalfWidthView(std::string_view line, TTextMode mode, Text& scratch) {
   // Every source of the table starts with a byte 80 or above, so most lines
   // are passed over after one fast scan.
-  if (!HasFullWidthForms(mode)) return line;
   size_t i = ByteScan::FindHighByte(line.data(), line.size());
   if (i == line.size()) return line;
   const TModeTable& table = TableFor(mode);
@@ -303,7 +320,6 @@ std::string_view TComFunc::ToHalfWidthView(std::string_view line, TTextMode mode
 }
 
 Text TComFunc::ToHalfWidthByRows(std::string_view line, TTextMode mode) {
-  if (!HasFullWidthForms(mode)) return Text(line);
   const TModeTable& table = TableFor(mode);
   Text text(line);
   for (size_t row = 0; row < RowCount; ++row)
