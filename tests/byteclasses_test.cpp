@@ -28,6 +28,7 @@ TBitBlock Expected(std::string_view text, TTextMode mode, size_t word) {
       expected.Changes |= bit;
     if (std::string_view("!?.\"'").find(static_cast<char>(b)) != std::string_view::npos)
       expected.Marks |= bit;
+    if (b == '/' || b == '_') expected.Mail |= bit;
   }
   return expected;
 }
@@ -37,7 +38,7 @@ TEST(ByteClasses, EveryWidthSortsEveryByteAsTheRulesSay) {
   // Dense in the bytes that matter, runs of spaces and hyphens across word
   // boundaries, every byte value now and then.
   const std::string alphabet =
-      std::string("  --.!?\"'()[]<>=\r\n\tab") + '\0' + "\xA1\xA3\xE2\xE3\xEF\x80";
+      std::string("  --.!?\"'()[]<>=/_\r\n\tab") + '\0' + "\xA1\xA3\xE2\xE3\xEF\x80";
   const int widest = ByteClasses::Width();
   for (const int width : {32, 16, 8}) {
     if (ByteClasses::SetWidth(width) != width) continue; // not on this processor
@@ -57,6 +58,7 @@ TEST(ByteClasses, EveryWidthSortsEveryByteAsTheRulesSay) {
           ASSERT_EQ(words[w].LineEnds, expected.LineEnds) << "width " << width << ", word " << w;
           ASSERT_EQ(words[w].Changes, expected.Changes) << "width " << width << ", word " << w;
           ASSERT_EQ(words[w].Marks, expected.Marks) << "width " << width << ", word " << w;
+          ASSERT_EQ(words[w].Mail, expected.Mail) << "width " << width << ", word " << w;
           ASSERT_EQ(marks[w], expected.Marks) << "width " << width << ", word " << w;
         }
       }

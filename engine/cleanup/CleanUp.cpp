@@ -196,7 +196,7 @@ std::string_view Trimmed(TScratch& scratch) {
 void ListMarks(std::string_view text, const ByteClasses::TBitBlock* blocks, TOffsets& marks) {
   marks.Clear();
   size_t* out = marks.Reserve(text.size());
-  ByteClasses::ForEachBit(&blocks->Marks, 3, 0, text.size(), [&](size_t bit) { *out++ = bit; });
+  ByteClasses::ForEachBit(&blocks->Marks, ByteClasses::Stride, 0, text.size(), [&](size_t bit) { *out++ = bit; });
   marks.SetEnd(out);
 }
 
@@ -215,7 +215,7 @@ std::string_view CleanLine(std::string_view line, TTextMode mode, TChanges chang
   // the table first, then the spacing over what it made.
   bool fullWidth = false;
   ByteClasses::ForEachBit(
-      &changes.Blocks->Changes, 3, changes.Offset, changes.Offset + line.size(), [&](size_t bit) {
+      &changes.Blocks->Changes, ByteClasses::Stride, changes.Offset, changes.Offset + line.size(), [&](size_t bit) {
         fullWidth |= static_cast<unsigned char>(line[bit - changes.Offset]) >= 0x80;
       });
   std::string_view text = line;

@@ -3,6 +3,7 @@
 #include "base/Text.h"
 #include "rules/BuiltInLists.h"
 #include "rules/Matchers.h"
+#include "rules/MarklessRules.h"
 #include "rules/TextMarks.h"
 
 #include <algorithm>
@@ -567,12 +568,14 @@ bool TExtendedRules::CitationAt(const char* text, size_t open, size_t end) {
 }
 
 void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffsets& marks,
-                         TOffsets& cuts, bool wideForms) const {
+                         TOffsets& cuts, bool wideForms, bool mailBytes,
+                         std::vector<TRule>* rules) const {
   const TLine line{text, begin, end};
   size_t start = begin, from = begin;
-  auto cut = [&](size_t at) {
+  auto cut = [&](size_t at, TRule rule) {
     cuts.Reserve(1);
     cuts.AddReserved(at);
+    if (rules) rules->push_back(rule);
     start = at;
   };
   // ListItem: an inline list's next marker starts a sentence. A sentence
@@ -587,6 +590,26 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
     if (const auto marker = ItemMarkerAt(text, at, end))
       item = NextItem(text, marker->End, end, *marker);
   };
+  // The places without an end mark (MarklessRules.h): those a sentence's
+  // opening makes, and the next of the others, which only a line whose
+  // bytes allow one is searched for (an address inside a word's periods
+  // lets the rest of its line be searched too).
+  Markless::TPlace opening = Markless::AfterOpening(text, begin, end, FStarters);
+  Markless::TPlace markless{end, Markless::TKind::None};
+  auto findMarkless = [&] {
+    markless = mailBytes ? Markless::Next(text, start, from, end, FStarters)
+                         : Markless::TPlace{end, Markless::TKind::None};
+  };
+  findMarkless();
+  auto marklessCut = [&](const Markless::TPlace& p) {
+    const bool signOff = p.Kind == Markless::TKind::SignOff;
+    cut(p.At, RuleOf(p.Kind));
+    from = p.At;
+    opening = signOff ? Markless::AfterName(text, start, end, FStarters)
+                      : Markless::AfterOpening(text, start, end, FStarters);
+    opensSentence(p.At);
+    findMarkless();
+  };
   opensSentence(begin);
   size_t i = 0;
   size_t wide = wideForms ? NextEllipsisChar(text, begin, end) : end;
@@ -595,19 +618,61 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
     if (wide < from) wide = NextEllipsisChar(text, from, end); // only after one was found
     size_t place = wide;
     if (i < marks.Count() && marks[i] < place) place = marks[i];
-    while (item && item->At <= place && item->At < end) {
+    const Markless::TPlace& first = opening.At <= markless.At ? opening : markless;
+    while (item && item->At <= place && item->At <= first.At && item->At < end) {
       const TextMarks::TItemMarker marker = *item;
       item.reset();
-      if (marker.At > start) cut(marker.At);
+      if (marker.At > start) {
+        cut(marker.At, TRule::ListItem);
+        opening = Markless::AfterOpening(text, start, end, FStarters);
+      }
       item = NextItem(text, marker.End, end, marker);
+    }
+    if (first.Kind != Markless::TKind::None && first.At <= place && first.At < end) {
+      const Markless::TPlace p = first;
+      if (&first == &opening) opening = {end, Markless::TKind::None};
+      if (p.At > start && p.At >= from) {
+        marklessCut(p);
+      } else {
+        from = std::max(from, p.At);
+        if (&first == &markless) {
+          from = std::max(from, p.At + 1);
+          findMarkless();
+        }
+      }
+      continue;
     }
     if (place >= end) break;
     const TDecision d = Decide(line, start, place);
     from = std::max(d.At, place + 1);
+    if (d.Rule == TRule::None && !mailBytes && Markless::InAddress(text, begin, place, end)) {
+      mailBytes = true; // «bo@x.com», «www.x.org»: the rest of the line is searched
+      findMarkless();
+    }
+    if (markless.At < from) findMarkless();
+    if (opening.At < from) opening = {end, Markless::TKind::None};
     if (!d.Cut || d.At >= end) continue;
-    cut(d.At);
+    cut(d.At, d.Rule);
+    opening = Markless::AfterOpening(text, start, end, FStarters);
     opensSentence(d.At);
+    findMarkless();
   }
+}
+
+TExtendedRules::TRule TExtendedRules::RuleOf(Markless::TKind kind) {
+  switch (kind) {
+  case Markless::TKind::SignOff:
+    return TRule::SignOff;
+  case Markless::TKind::Stamp:
+    return TRule::Stamp;
+  case Markless::TKind::AddressOrUrl:
+    return TRule::AddressOrUrl;
+  case Markless::TKind::Separator:
+    return TRule::Separator;
+  case Markless::TKind::None:
+    break;
+  }
+  return TRule::None;
 }
 
 std::string_view TExtendedRules::RuleName(TRule rule) {
@@ -634,6 +699,16 @@ std::string_view TExtendedRules::RuleName(TRule rule) {
     return "AbbreviationThatEnds";
   case TRule::PlainWord:
     return "PlainWord";
+  case TRule::ListItem:
+    return "ListItem";
+  case TRule::SignOff:
+    return "SignOff";
+  case TRule::Stamp:
+    return "Stamp";
+  case TRule::AddressOrUrl:
+    return "AddressOrUrl";
+  case TRule::Separator:
+    return "Separator";
   }
   return "None";
 }

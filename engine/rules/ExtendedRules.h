@@ -52,6 +52,7 @@
 
 #include "formats/Offsets.h"
 #include "rules/AbbrevList.h"
+#include "rules/MarklessRules.h"
 
 #include <cstddef>
 #include <memory>
@@ -85,6 +86,12 @@ class TExtendedRules {
     Abbreviation,
     AbbreviationThatEnds,
     PlainWord,
+    ListItem, // an inline list's next marker
+    // Places with no end mark (MarklessRules.h).
+    SignOff,
+    Stamp,
+    AddressOrUrl,
+    Separator,
   };
   struct TDecision {
     bool Cut = false;
@@ -100,9 +107,14 @@ class TExtendedRules {
   // text[begin, end) to cuts, given the places of its marks (. ! ?),
   // ascending; the last sentence ends at end, which is not appended.
   // Without wideForms the line holds no «…» (it is no UTF-8, or holds no
-  // byte above 7F), and is not searched for one.
+  // byte above 7F), and is not searched for one; without mailBytes it
+  // holds none of the bytes a stamp, an address, a URL or a separator run
+  // needs (Markless::IsTriggerByte), and is searched for them only where a
+  // period inside a word turns out to be an address's or a URL's. When
+  // rules is given, the rule of each cut is appended to it.
   void Cut(const char* text, size_t begin, size_t end, const TOffsets& marks, TOffsets& cuts,
-           bool wideForms = true) const;
+           bool wideForms = true, bool mailBytes = true,
+           std::vector<TRule>* rules = nullptr) const;
 
   static std::string_view RuleName(TRule rule);
 
@@ -136,6 +148,7 @@ class TExtendedRules {
   // end mark follows: «(Lee 12).», «( Lee 12 ) .».
   static bool CitationAt(const char* text, size_t open, size_t end);
 
+  static TRule RuleOf(Markless::TKind kind);
   std::optional<TClass> ClassOf(std::string_view withPeriod) const;
   bool IsStarter(std::string_view word) const;
 };

@@ -215,7 +215,7 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
     if (listed)
       Matchers::DropPeriodsFrom(FCandidates, end);
     else
-      Matchers::CollectCandidates(text, start, end, &bits->Marks, 3, FCandidates,
+      Matchers::CollectCandidates(text, start, end, &bits->Marks, ByteClasses::Stride, FCandidates,
                                   FExtended != nullptr);
   };
   // Two spaces among the blanks at its ends would count as a change: the
@@ -225,6 +225,10 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
   // a change can hold an E2 byte, and with it «…».
   FSpansDirect = true;
   FLineHasWide = changes && FMode == TTextMode::Utf8;
+  // The extended rules' cheap test: a stamp, a URL or a separator run
+  // needs a '/' or an '_', or a byte the clean-up acts on (< > = ---).
+  FLineHasMail =
+      FExtended && (changes || ByteClasses::AnyBit(&bits->Mail, ByteClasses::Stride, start, end));
   if (!changes) {
     collect();
     SegmentCandidateLine(text, start, end);
@@ -374,7 +378,7 @@ void TSentenceSegment::SegmentCandidateLine(const char* text, size_t begin, size
 
 void TSentenceSegment::SegmentExtendedLine(const char* text, size_t begin, size_t end) {
   FCuts.Clear();
-  FExtended->Cut(text, begin, end, FCandidates.EndMarks, FCuts, FLineHasWide);
+  FExtended->Cut(text, begin, end, FCandidates.EndMarks, FCuts, FLineHasWide, FLineHasMail);
   if (FKeepSentences) FSentenceList.Reserve(end - begin, FCuts.Count() + 1);
   if (FKeepPieces) FPieceList.Reserve(end - begin, FCuts.Count() + 1);
   size_t start = begin;

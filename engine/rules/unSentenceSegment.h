@@ -246,6 +246,7 @@ class TSentenceSegment {
   bool FKeepSentences = true;
   bool FSpansDirect = true; // the line being cut is the input's own bytes
   bool FLineHasWide = true; // the line may hold UTF-8 beyond ASCII
+  bool FLineHasMail = true; // the line may hold a stamp, a URL or a separator run
   bool FParagraphs = false;
   std::vector<TSpan> FSpans;
   std::vector<std::pair<size_t, size_t>> FRawSpans; // sentences of the line being cut

@@ -11,6 +11,9 @@
 //             with no such byte between its first and last byte above 20
 //             is already clean, and goes to the splitter as it stands.
 //   Marks     ! ? . " ': the bytes both passes of the splitter start from.
+//   Mail      / _: the bytes a date stamp, a URL or a separator run of
+//             underscores needs, for the extended rules' cheap test of a
+//             line (with the Changes, which hold < > = and ---).
 //
 // Where to change a rule: a byte class is one bit of the table that
 // ClassBits() in ByteClassesRules.h builds; the vector code looks a byte's
@@ -36,7 +39,11 @@ struct TBitBlock {
   uint64_t LineEnds = 0;
   uint64_t Changes = 0;
   uint64_t Marks = 0;
+  uint64_t Mail = 0;
 };
+// The distance, in words, from one block's class to the next block's, for
+// ForEachBit and the like over one class.
+inline constexpr size_t Stride = sizeof(TBitBlock) / sizeof(uint64_t);
 
 // Blocks [first, last) of text[0, size); bits past size are 0.
 void Classify(const char* text, size_t size, TTextMode mode, size_t first, size_t last,

@@ -18,6 +18,7 @@ enum : uint8_t {
   Square = 4,     // [ ]
   Angle = 8,      // < = >
   FullWidth = 16, // a byte that can start a full-width form in the mode
+  Mail = 32,      // / _
   MarkLow = 64,   // ! " ' .
   MarkHigh = 128, // ?
 };
@@ -43,6 +44,7 @@ constexpr uint8_t ClassBits(uint8_t b, TTextMode mode) {
     bits |= FullWidth;
   if (b == '!' || b == '"' || b == '\'' || b == '.') bits |= MarkLow;
   if (b == '?') bits |= MarkHigh;
+  if (b == '/' || b == '_') bits |= Mail;
   return bits;
 }
 

@@ -34,6 +34,7 @@ inline TBitBlock ScanBlock(const char* p, const V::TTable& low, const V::TTable&
       const uint64_t changes =
           (~bits.NoneOf(Rules::ChangeBits).Mask() & lanes) | pairs.Or(triples).Mask();
       block.Changes |= static_cast<uint64_t>(changes) << shift;
+      block.Mail |= static_cast<uint64_t>(~bits.NoneOf(Rules::Mail).Mask() & lanes) << shift;
     }
   }
   return block;
@@ -54,6 +55,7 @@ inline TBitBlock ScanAt(const char* text, size_t size, size_t at, const V::TTabl
     block.LineEnds &= kept;
     block.Changes &= kept;
     block.Marks &= kept;
+    block.Mail &= kept;
   }
   return block;
 }

@@ -1,0 +1,499 @@
+#include "rules/MarklessRules.h"
+
+#include "base/Text.h"
+#include "rules/TextMarks.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace Markless {
+namespace {
+
+using TextMarks::IsDigit;
+using TextMarks::IsEndMark;
+using TextMarks::IsLetter;
+using TextMarks::IsLower;
+using TextMarks::IsUpper;
+
+size_t WordEnd(const char* text, size_t at, size_t end) {
+  while (at < end && !IsBlank(text[at])) ++at;
+  return at;
+}
+
+size_t WordStart(const char* text, size_t lowest, size_t at) {
+  while (at > lowest && !IsBlank(text[at - 1])) --at;
+  return at;
+}
+
+size_t SkipBlanks(const char* text, size_t at, size_t end) {
+  while (at < end && IsBlank(text[at])) ++at;
+  return at;
+}
+
+char Lower(char c) {
+  return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithIgnoringCase(std::string_view word, std::string_view prefix) {
+  if (word.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (Lower(word[i]) != prefix[i]) return false;
+  return true;
+}
+
+// «http://x.org/a», «www.x.org», «mailto:bo@x.com»: a URL by its opening,
+// with something after it.
+bool IsUrl(std::string_view word) {
+  for (const std::string_view opening : {"http://", "https://", "ftp://", "www.", "mailto:"})
+    if (word.size() > opening.size() + 1 && StartsWithIgnoringCase(word, opening)) return true;
+  return false;
+}
+
+// «bo@x.com», «Kay Mann@ENRON»'s «Mann@ENRON»: an «@» with a word's
+// character on both sides; not a handle, «@bo», nor «@» alone.
+bool IsAddress(std::string_view word) {
+  const size_t at = word.find('@');
+  if (at == std::string_view::npos || at == 0 || at + 1 >= word.size()) return false;
+  const char before = word[at - 1], after = word[at + 1];
+  return (IsLetter(before) || IsDigit(before) || before == '_' || before == '.' || before == '-') &&
+         (IsLetter(after) || IsDigit(after));
+}
+
+// An address whose domain has a period: «bo@x.com»; not a mail system's
+// own name for someone, «Mann@ENRON», which a stamp follows instead.
+bool IsFullAddress(std::string_view word) {
+  return IsAddress(word) && word.find('.', word.find('@')) != std::string_view::npos;
+}
+
+// Digits, from min to max of them, at word[at]; how many, or 0.
+size_t DigitsAt(std::string_view word, size_t at, size_t min, size_t max) {
+  size_t n = 0;
+  while (at + n < word.size() && IsDigit(word[at + n])) ++n;
+  return n >= min && n <= max ? n : 0;
+}
+
+// A date as mail programs stamp it: «09/20/2000», «26/09/2000», «1/19/01».
+bool IsDate(std::string_view word) {
+  size_t at = 0;
+  for (int part = 0; part < 2; ++part) {
+    const size_t n = DigitsAt(word, at, 1, 2);
+    if (n == 0 || at + n >= word.size() || word[at + n] != '/') return false;
+    at += n + 1;
+  }
+  const size_t year = DigitsAt(word, at, 2, 4);
+  return year != 0 && year != 3 && at + year == word.size();
+}
+
+bool IsMeridiem(std::string_view word) {
+  for (const std::string_view m : {"AM", "PM", "am", "pm", "a.m.", "p.m.", "A.M.", "P.M."})
+    if (word == m) return true;
+  return false;
+}
+
+// A clock time: «04:18», «06:00:56», «4:18PM».
+bool IsTime(std::string_view word) {
+  size_t at = DigitsAt(word, 0, 1, 2);
+  if (at == 0) return false;
+  for (int part = 0; part < 2 && at < word.size() && word[at] == ':'; ++part) {
+    const size_t n = DigitsAt(word, at + 1, 2, 2);
+    if (n == 0) return false;
+    at += 1 + n;
+  }
+  if (at == DigitsAt(word, 0, 1, 2)) return false; // no «:» at all
+  return at == word.size() || IsMeridiem(word.substr(at));
+}
+
+// The characters whose runs draw a line across mail: «=====», «-----»,
+// «_____», «*****», «#####», «~~~~~».
+bool IsRuleChar(char c) {
+  return c == '=' || c == '-' || c == '_' || c == '*' || c == '#' || c == '~';
+}
+
+// Whether text[begin, end) is one rule character over and over.
+bool IsRunWord(const char* text, size_t begin, size_t end) {
+  if (begin >= end || !IsRuleChar(text[begin])) return false;
+  for (size_t i = begin + 1; i < end; ++i)
+    if (text[i] != text[begin]) return false;
+  return true;
+}
+
+bool IsStarterWord(const TAbbrevList& starters, const char* text, size_t begin, size_t end) {
+  size_t last = begin;
+  while (last < end && (IsLetter(text[last]) || text[last] == '\'')) ++last;
+  return starters.IndexOf(std::string_view(text + begin, last - begin)) != -1;
+}
+
+struct TTriggers {
+  std::array<bool, 256> Is{};
+  constexpr TTriggers() {
+    for (const char c : std::string_view("@/=-_*#~")) Is[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr TTriggers Triggers;
+
+// A separator run around the word text[word, wordEnd): the words next to it
+// made of the same character (the clean-up writes «=====» as «= = = = =»);
+// none when the run is too short to be one. It takes ten: shorter runs
+// are dashes («---»), names left out («Lady ---- said», «from -------- in
+// July») and the rules of a table's sums; and twenty of underscores,
+// whose shorter runs are blanks to fill in («attend ________»,
+// «___________ Monday, May 4»).
+struct TRun {
+  size_t Begin = 0, End = 0;
+  bool Found = false;
+};
+TRun RunAround(const char* text, size_t start, size_t word, size_t wordEnd, size_t end) {
+  TRun run{word, wordEnd, false};
+  const char c = text[word];
+  size_t chars = wordEnd - word;
+  for (;;) { // the words before, down to the sentence's start
+    size_t prevEnd = run.Begin;
+    while (prevEnd > start && IsBlank(text[prevEnd - 1])) --prevEnd;
+    const size_t prev = WordStart(text, start, prevEnd);
+    if (prev == prevEnd || prevEnd == run.Begin || text[prev] != c ||
+        !IsRunWord(text, prev, prevEnd))
+      break;
+    chars += prevEnd - prev;
+    run.Begin = prev;
+  }
+  for (;;) { // and after
+    const size_t next = SkipBlanks(text, run.End, end);
+    const size_t nextEnd = WordEnd(text, next, end);
+    if (next == run.End || next >= end || text[next] != c || !IsRunWord(text, next, nextEnd)) break;
+    chars += nextEnd - next;
+    run.End = nextEnd;
+  }
+  run.Found = chars >= (c == '_' ? 20u : 10u);
+  return run;
+}
+
+// Whether the sentence that opened at start holds anything before at.
+bool HasTextBefore(const char* text, size_t start, size_t at) {
+  return SkipBlanks(text, start, at) < at;
+}
+
+// Separator: a run is a line of its own. The sentence before it ends
+// before it, and one that opens with a capital, a quote or a bracket
+// follows it.
+TPlace RunPlace(const char* text, size_t start, size_t from, const TRun& run, size_t end) {
+  // A run beside «|» or «+» is an edge of a table drawn in text.
+  const auto edge = [](char c) { return c == '|' || c == '+'; };
+  size_t before = run.Begin;
+  while (before > start && IsBlank(text[before - 1])) --before;
+  const size_t next = SkipBlanks(text, run.End, end);
+  if ((before > start && edge(text[before - 1])) || (next < end && edge(text[next])))
+    return {end, TKind::None};
+  if (run.Begin >= from && HasTextBefore(text, start, run.Begin))
+    return {run.Begin, TKind::Separator};
+  if (run.End >= from && next < end &&
+      (IsUpper(text[next]) || text[next] == '"' || text[next] == '('))
+    return {run.End, TKind::Separator};
+  return {end, TKind::None};
+}
+
+// Stamp: a date and a clock time, «09/20/2000 04:18 PM», is the line a
+// mail program writes under a sender's name, above what they wrote. Prose
+// names a day or an hour, seldom both in figures; where it does, a
+// lower-case word comes before («on 3/2/2001 10:46 AM») and after («the
+// system failed»). So the stamp is cut off from the name before it (not
+// from «on», nor from a field's label, «Date:»), and from what follows:
+// a capital, or anything when the stamp opened its sentence.
+TPlace StampPlace(const char* text, size_t start, size_t from, size_t date, size_t dateEnd,
+                  size_t end) {
+  const size_t time = SkipBlanks(text, dateEnd, end);
+  size_t stampEnd = WordEnd(text, time, end);
+  if (time == dateEnd || !IsTime(std::string_view(text + time, stampEnd - time)))
+    return {end, TKind::None};
+  const size_t meridiem = SkipBlanks(text, stampEnd, end);
+  const size_t meridiemEnd = WordEnd(text, meridiem, end);
+  if (meridiem > stampEnd && IsMeridiem(std::string_view(text + meridiem, meridiemEnd - meridiem)))
+    stampEnd = meridiemEnd;
+  if (date >= from && HasTextBefore(text, start, date)) {
+    size_t prevEnd = date;
+    while (IsBlank(text[prevEnd - 1])) --prevEnd;
+    const size_t prev = WordStart(text, start, prevEnd);
+    const char last = text[prevEnd - 1];
+    if (!IsLower(text[prev]) && last != ':' && last != ',') return {date, TKind::Stamp};
+  }
+  const size_t next = SkipBlanks(text, stampEnd, end);
+  if (next > stampEnd && next < end) {
+    const char c = text[next];
+    const bool opensOwn = !HasTextBefore(text, start, date);
+    if (IsUpper(c) || c == '<' || c == '"' || (opensOwn && IsLower(c)))
+      return {stampEnd, TKind::Stamp};
+  }
+  return {end, TKind::None};
+}
+
+// Whether a URL names a picture: a row of them is a gallery, not a list.
+bool IsPictureUrl(std::string_view url) {
+  for (const std::string_view type : {".jpg", ".jpeg", ".png", ".gif"})
+    if (StartsWithIgnoringCase(url.substr(url.size() - std::min(url.size(), type.size())), type))
+      return true;
+  return false;
+}
+
+// AddressOrUrl: an address or a URL, and the « >» that closes it in angle
+// brackets, ends a sentence when a word that opens sentences follows, or a
+// stamp, or (after a URL of a page) another URL: «has changed to bo@x.com |
+// He just rescheduled», a list of links. In prose one is followed by a
+// lower-case word or by punctuation («mail bo@x.com or call», «at
+// www.x.org, where»), which it does not cut before, and one that an end
+// mark follows is left to the end mark. A name that follows is the next
+// line of a signature, «bo@x.com Durham University», as is a field's
+// label, «Email:».
+TPlace AddressPlace(const char* text, size_t word, size_t wordEnd, size_t end,
+                    const TAbbrevList& starters) {
+  const char last = text[wordEnd - 1];
+  if (IsEndMark(last) || last == ',' || last == ';' || last == ':' || last == ')')
+    return {end, TKind::None};
+  size_t placeEnd = wordEnd;
+  for (size_t next = SkipBlanks(text, placeEnd, end); next < end && text[next] == '>' &&
+                                                      WordEnd(text, next, end) == next + 1;
+       next = SkipBlanks(text, placeEnd, end))
+    placeEnd = next + 1;
+  const size_t next = SkipBlanks(text, placeEnd, end);
+  if (next == placeEnd || next >= end) return {end, TKind::None};
+  const size_t nextEnd = WordEnd(text, next, end);
+  const std::string_view after(text + next, nextEnd - next);
+  if (after.back() == ':') return {end, TKind::None};
+  const std::string_view self(text + word, wordEnd - word);
+  if ((IsUpper(text[next]) && IsStarterWord(starters, text, next, nextEnd)) || IsDate(after) ||
+      (IsUrl(self) && IsUrl(after) && !IsPictureUrl(self)))
+    return {placeEnd, TKind::AddressOrUrl};
+  return {end, TKind::None};
+}
+
+// The place the word text[word, wordEnd) makes, if any, at or after from.
+TPlace PlaceAt(const char* text, size_t start, size_t from, size_t word, size_t wordEnd,
+               size_t end, const TAbbrevList& starters, size_t& resume) {
+  resume = wordEnd;
+  const std::string_view w(text + word, wordEnd - word);
+  if (IsRuleChar(w.front()) && IsRunWord(text, word, wordEnd)) {
+    const TRun run = RunAround(text, start, word, wordEnd, end);
+    resume = run.End;
+    return run.Found ? RunPlace(text, start, from, run, end) : TPlace{end, TKind::None};
+  }
+  if (IsDate(w)) return StampPlace(text, start, from, word, wordEnd, end);
+  if (IsFullAddress(w) || IsUrl(w)) {
+    const TPlace p = AddressPlace(text, word, wordEnd, end, starters);
+    if (p.Kind != TKind::None) resume = p.At;
+    return p;
+  }
+  return {end, TKind::None};
+}
+
+} // namespace
+
+bool IsTriggerByte(char c) {
+  return Triggers.Is[static_cast<unsigned char>(c)];
+}
+
+TPlace Next(const char* text, size_t start, size_t from, size_t end,
+           const TAbbrevList& starters) {
+  size_t at = from;
+  // A place before the word at from belongs to that word.
+  if (at > start && at < end && !IsBlank(text[at])) at = WordStart(text, start, at);
+  while (at < end) {
+    while (at < end && !Triggers.Is[static_cast<unsigned char>(text[at])]) ++at;
+    if (at >= end) break;
+    // A lone hyphen, or one inside a word, draws no line: «well-known».
+    if (text[at] == '-' && (at + 1 >= end || text[at + 1] != '-')) {
+      ++at;
+      continue;
+    }
+    const size_t word = WordStart(text, start, at), wordEnd = WordEnd(text, at, end);
+    size_t resume = wordEnd;
+    const TPlace p = PlaceAt(text, start, from, word, wordEnd, end, starters, resume);
+    if (p.Kind != TKind::None && p.At >= from) return p;
+    at = std::max(resume, at + 1);
+  }
+  return {end, TKind::None};
+}
+
+bool InAddress(const char* text, size_t begin, size_t at, size_t end) {
+  const size_t word = WordStart(text, begin, at);
+  const std::string_view w(text + word, WordEnd(text, at, end) - word);
+  return IsAddress(w) || IsUrl(w);
+}
+
+namespace {
+
+// The sign-offs and greetings that open mail in the training text, and
+// the usual ways of writing them; a sign-off's comma comes right after
+// it, while a greeting's words up to its comma may name anyone: «Hi
+// Mark,», «Dear Mr. Shankman,», «Hi all,».
+constexpr std::string_view SignOffs[] = {
+    "thanks",       "thank you",     "many thanks",     "thanks again",    "thanks so much",
+    "thank you very much", "regards", "best regards",   "kind regards",    "warm regards",
+    "warmest regards", "with regards", "best",          "best wishes",     "all the best",
+    "cheers",       "sincerely",     "sincerely yours", "yours sincerely", "yours truly",
+    "respectfully", "love",          "take care"};
+constexpr std::string_view Greetings[] = {"hi",           "hello",          "hey",
+                                          "dear",         "good morning",   "good afternoon",
+                                          "good evening", "greetings"};
+
+// Whether a sentence's first word (its first letter in either case) can
+// open one of the phrases above: the cheap test most sentences leave by.
+bool OpensPhrase(const char* word, size_t size) {
+  static constexpr std::string_view Firsts[] = {
+      "all",  "best",  "cheers", "dear",  "good",    "greetings", "hello",   "hey",
+      "hi",   "kind",  "love",   "many",  "regards", "respectfully", "sincerely", "take",
+      "thank", "thanks", "warm", "warmest", "with",  "yours"};
+  if (size < 2 || size > 12) return false;
+  const char first = Lower(word[0]);
+  for (const std::string_view f : Firsts)
+    if (f.size() == size && f[0] == first && std::string_view(word + 1, size - 1) == f.substr(1))
+      return true;
+  return false;
+}
+
+// The longest phrase of list that text[at, end) opens with, as whole
+// words; its length, or 0. Only the first letter may be a capital.
+template <size_t N>
+size_t PhraseAt(const char* text, size_t at, size_t end, const std::string_view (&list)[N]) {
+  size_t longest = 0;
+  for (const std::string_view phrase : list) {
+    if (end - at < phrase.size() || Lower(text[at]) != phrase[0] ||
+        std::string_view(text + at + 1, phrase.size() - 1) != phrase.substr(1))
+      continue;
+    const size_t after = at + phrase.size();
+    if (after < end && IsLetter(text[after])) continue;
+    longest = std::max(longest, phrase.size());
+  }
+  return longest;
+}
+
+// A word as a name writes it: a capital, then letters, «'», «-» or «.».
+bool IsNameWord(const char* text, size_t begin, size_t end) {
+  if (begin >= end || !IsUpper(text[begin])) return false;
+  for (size_t i = begin + 1; i < end; ++i)
+    if (!(IsLetter(text[i]) || text[i] == '\'' || text[i] == '-' || text[i] == '.')) return false;
+  return true;
+}
+
+bool IsPlainWord(const char* text, size_t begin, size_t end, bool upper) {
+  if (begin >= end || (upper ? !IsUpper(text[begin]) : !IsLower(text[begin]))) return false;
+  for (size_t i = begin + 1; i < end; ++i)
+    if (!(IsLetter(text[i]) || text[i] == '\'')) return false;
+  return true;
+}
+
+// «Mr.», «Madam», «Sir»: a title, which a thanks addresses in speech.
+bool IsTitleWord(const char* text, size_t begin, size_t end) {
+  static constexpr std::string_view Titles[] = {"Mr",  "Mrs",   "Ms",  "Dr",    "Sir",
+                                                "Madam", "Mister", "Miss", "Lord", "Lady"};
+  size_t last = begin;
+  while (last < end && IsLetter(text[last])) ++last;
+  const std::string_view word(text + begin, last - begin);
+  return std::find(std::begin(Titles), std::end(Titles), word) != std::end(Titles);
+}
+
+
+// SignOff, after a sign-off's comma: a name, one to three words of it,
+// that ends the line: «Thanks, Anne», «Regards, Ken Rice». Not a word
+// that opens sentences («Thanks, I will»), nor a title («Thank you, Mr.
+// Chair.», as a speaker thanks the chair).
+TPlace AfterSignOffComma(const char* text, size_t comma, size_t end, const TAbbrevList& starters) {
+  const size_t name = SkipBlanks(text, comma, end);
+  if (name == comma || name >= end) return {end, TKind::None};
+  const size_t firstEnd = WordEnd(text, name, end);
+  if (IsStarterWord(starters, text, name, firstEnd) || IsTitleWord(text, name, firstEnd))
+    return {end, TKind::None};
+  size_t at = name;
+  for (int words = 0; words < 3 && at < end; ++words) {
+    const size_t wordEnd = WordEnd(text, at, end);
+    if (!IsNameWord(text, at, wordEnd)) return {end, TKind::None};
+    at = SkipBlanks(text, wordEnd, end);
+  }
+  // «Thanks, Kim.» with its period is as often one sentence as two.
+  return at >= end && text[end - 1] != '.' ? TPlace{comma, TKind::SignOff}
+                                           : TPlace{end, TKind::None};
+}
+
+// SignOff, a greeting: its words up to a comma, a colon or a dash, «Hi
+// Mark,», «Hello -», «Dear Mr. Shankman,», and a capital after it: «Hi
+// Mark, I spoke with Jeff». «Hi Mark, how are you?» is one sentence.
+TPlace AfterGreeting(const char* text, size_t phraseEnd, size_t end) {
+  size_t at = phraseEnd;
+  size_t close = end;
+  if (at < end && (text[at] == ',' || text[at] == ':')) {
+    return {end, TKind::None}; // «Hi, I want a cage»: one sentence as often as two
+  } else {
+    for (int words = 0; words < 4 && close == end; ++words) {
+      const size_t word = SkipBlanks(text, at, end);
+      if (word == at || word >= end) return {end, TKind::None};
+      size_t wordEnd = WordEnd(text, word, end);
+      if (wordEnd == word + 1 && (text[word] == '-' || text[word] == ':')) {
+        close = wordEnd;
+        break;
+      }
+      const char last = text[wordEnd - 1];
+      const bool closes = last == ',' || last == ':' || last == '-';
+      const size_t bare = closes ? wordEnd - 1 : wordEnd;
+      if (!IsNameWord(text, word, bare)) return {end, TKind::None};
+      if (closes) close = wordEnd;
+      at = wordEnd;
+    }
+  }
+  const size_t next = SkipBlanks(text, close, end);
+  if (close == end || next == close || next >= end || !IsUpper(text[next])) return {end, TKind::None};
+  // A greeting in a dialogue that a speech tag follows: «Dear Glaucon, I
+  // said, you will not».
+  const size_t nextEnd = WordEnd(text, next, end);
+  const size_t verb = SkipBlanks(text, nextEnd, end);
+  size_t verbEnd = verb;
+  while (verbEnd < end && IsLower(text[verbEnd])) ++verbEnd;
+  for (const std::string_view said : {"said", "says", "replied", "answered", "asked", "cried"})
+    if (std::string_view(text + verb, verbEnd - verb) == said) return {end, TKind::None};
+  return {close, TKind::SignOff};
+}
+
+} // namespace
+
+TPlace AfterOpening(const char* text, size_t start, size_t end, const TAbbrevList& starters) {
+  const size_t first = SkipBlanks(text, start, end);
+  size_t wordEnd = first;
+  while (wordEnd < end && IsLetter(text[wordEnd])) ++wordEnd;
+  if (!OpensPhrase(text + first, wordEnd - first)) return {end, TKind::None};
+  if (const size_t n = PhraseAt(text, first, end, SignOffs)) {
+    const size_t phraseEnd = first + n;
+    if (phraseEnd < end && text[phraseEnd] == ',')
+      return AfterSignOffComma(text, phraseEnd + 1, end, starters);
+    // Without a comma only a one-word name that ends the line: «Thanks
+    // Darla», «Regards Molly»; not «Best Buy», whose first word is a
+    // sign-off too, nor «Thank you Comfort Zone».
+    const size_t name = SkipBlanks(text, phraseEnd, end);
+    if (name > phraseEnd && n > 4) {
+      size_t at = name;
+      const size_t nameEnd = WordEnd(text, at, end);
+      if (IsPlainWord(text, at, nameEnd, true) && !IsTitleWord(text, at, nameEnd) &&
+          SkipBlanks(text, nameEnd, end) >= end)
+        return {phraseEnd, TKind::SignOff};
+    }
+    return {end, TKind::None};
+  }
+  if (const size_t n = PhraseAt(text, first, end, Greetings)) return AfterGreeting(text, first + n, end);
+  return {end, TKind::None};
+}
+
+TPlace AfterName(const char* text, size_t start, size_t end, const TAbbrevList&) {
+  // One or two words of a name, then a capitalised word that a lower-case
+  // one follows: a sentence's opening, «Sharon | Thought you might».
+  size_t at = SkipBlanks(text, start, end);
+  for (int words = 0; words < 2; ++words) {
+    const size_t nameEnd = WordEnd(text, at, end);
+    if (!IsPlainWord(text, at, nameEnd, true)) break;
+    const size_t next = SkipBlanks(text, nameEnd, end);
+    const size_t nextEnd = WordEnd(text, next, end);
+    const size_t after = SkipBlanks(text, nextEnd, end);
+    if (next > nameEnd && IsPlainWord(text, next, nextEnd, true) && after > nextEnd &&
+        IsPlainWord(text, after, WordEnd(text, after, end), false))
+      return {nameEnd, TKind::SignOff};
+    at = next;
+  }
+  return {end, TKind::None};
+}
+
+} // namespace Markless
