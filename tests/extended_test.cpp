@@ -279,6 +279,186 @@ TEST_P(ExtendedTest, CutsAsTheRuleSays) {
 INSTANTIATE_TEST_SUITE_P(Rules, ExtendedTest, testing::ValuesIn(ExtendedCases),
                          [](const auto& row) { return std::string(row.param.Name); });
 
+// Mail and web text ends sentences with no end mark: each row, a line, its
+// sentences under the extended rules, and the rule of every cut made with
+// no end mark before it (None: there must be no such cut). The lines go
+// through the whole segmenter, and so through the cheap test of their
+// bytes as well.
+struct TMarklessCase {
+  const char* Name;
+  std::string Line;
+  Lines Sentences;
+  TRule Rule;
+};
+
+const TMarklessCase MarklessCases[] = {
+    // SignOff: a sign-off and the name after it; a greeting and what follows.
+    {"SignOffAndName", "Thanks, Anne", {"Thanks,", "Anne"}, TRule::SignOff},
+    {"SignOffAfterASentence",
+     "Let me know. Best regards, Dale Smith",
+     {"Let me know.", "Best regards,", "Dale Smith"},
+     TRule::SignOff},
+    {"SignOffWithoutComma", "Regards Molly", {"Regards", "Molly"}, TRule::SignOff},
+    {"GreetingWithAName",
+     "Hi Mark, I spoke with Jeff yesterday.",
+     {"Hi Mark,", "I spoke with Jeff yesterday."},
+     TRule::SignOff},
+    {"GreetingWithADash",
+     "Hello - I spoke with Jeff.",
+     {"Hello -", "I spoke with Jeff."},
+     TRule::SignOff},
+    {"RegardsInsideProse",
+     "He sent his regards, and left.",
+     {"He sent his regards, and left."},
+     TRule::None},
+    {"RegardsOpeningProse",
+     "Regards, as he put it, were due.",
+     {"Regards, as he put it, were due."},
+     TRule::None},
+    {"ThanksBeforeASentence",
+     "Thanks, I will call you.",
+     {"Thanks, I will call you."},
+     TRule::None},
+    {"ThanksToATitle", "Thank you, Mr. Chair", {"Thank you, Mr. Chair"}, TRule::None},
+    {"ThanksInAQuotation",
+     "\"Thanks, Tom,\" she said.",
+     {"\"Thanks, Tom,\" she said."},
+     TRule::None},
+    {"GreetingBeforeLowerCase", "Hi Mark, how are you?", {"Hi Mark, how are you?"}, TRule::None},
+    {"GreetingInDialogue",
+     "Dear Glaucon, I said, you will not follow me.",
+     {"Dear Glaucon, I said, you will not follow me."},
+     TRule::None},
+    {"BestBeforeAName", "Best Buy", {"Best Buy"}, TRule::None},
+
+    // Stamp: a date and a time under a sender's name.
+    {"StampAfterAName",
+     "Kay Mann 09/20/2000 04:18 PM Thanks for the note.",
+     {"Kay Mann", "09/20/2000 04:18 PM", "Thanks for the note."},
+     TRule::Stamp},
+    {"StampOpeningALine",
+     "03/02/2001 10:46 AM what do you think?",
+     {"03/02/2001 10:46 AM", "what do you think?"},
+     TRule::Stamp},
+    {"StampAfterOn",
+     "Jo Lee on 03/02/2001 10:39:03 AM Currently we wait.",
+     {"Jo Lee on 03/02/2001 10:39:03 AM", "Currently we wait."},
+     TRule::Stamp},
+    {"DateInsideASentence",
+     "The meeting on 3/2/2001 10:46 AM was long.",
+     {"The meeting on 3/2/2001 10:46 AM was long."},
+     TRule::None},
+    {"DateWithoutATime", "Kay Mann 09/20/2000 Thanks", {"Kay Mann 09/20/2000 Thanks"}, TRule::None},
+    {"DateAfterALabel",
+     "Date: 09/20/2000 04:18 PM and more",
+     {"Date: 09/20/2000 04:18 PM and more"},
+     TRule::None},
+
+    // AddressOrUrl: an address or a URL, then a sentence.
+    {"AddressBeforeASentence",
+     "My address has changed to sean.cooper@elpaso.com He just rescheduled.",
+     {"My address has changed to sean.cooper@elpaso.com", "He just rescheduled."},
+     TRule::AddressOrUrl},
+    {"AddressInAngleBrackets",
+     "Ted Bockius <ted@ivita.com> Please call him.",
+     {"Ted Bockius < ted@ivita.com >", "Please call him."},
+     TRule::AddressOrUrl},
+    {"UrlBeforeASentence",
+     "See http://x.org/a.htm Please reply soon.",
+     {"See http://x.org/a.htm", "Please reply soon."},
+     TRule::AddressOrUrl},
+    {"UrlWithoutASlash",
+     "Our site is www.acme.com Please visit.",
+     {"Our site is www.acme.com", "Please visit."},
+     TRule::AddressOrUrl},
+    {"ListOfLinks",
+     "http://a.org/one.htm http://b.org/two.html",
+     {"http://a.org/one.htm", "http://b.org/two.html"},
+     TRule::AddressOrUrl},
+    {"UrlInsideASentence",
+     "Go to http://x.org/a.htm for the rest.",
+     {"Go to http://x.org/a.htm for the rest."},
+     TRule::None},
+    {"UrlBeforeAComma",
+     "At www.acme.com, The Times said.",
+     {"At www.acme.com, The Times said."},
+     TRule::None},
+    {"AddressBeforeAName",
+     "Claire Warwick c.warwick@durham.ac.uk Durham University",
+     {"Claire Warwick c.warwick@durham.ac.uk Durham University"},
+     TRule::None},
+    {"AddressBeforeALabel",
+     "Jo jo@x.org Email: jo@y.org",
+     {"Jo jo@x.org Email: jo@y.org"},
+     TRule::None},
+    {"RowOfPictures",
+     "http://i.imgur.com/a.jpg http://i.imgur.com/b.jpg",
+     {"http://i.imgur.com/a.jpg http://i.imgur.com/b.jpg"},
+     TRule::None},
+
+    // Separator: runs of = - _ as lines of their own.
+    {"SeparatorBetweenLines",
+     "Kyle ========== NOTE: This is private.",
+     {"Kyle", "= = = = = = = = = =", "NOTE: This is private."},
+     TRule::Separator},
+    {"HyphensAfterASentence",
+     "See you then. ---------- Original Message",
+     {"See you then.", "--- --- --- -", "Original Message"},
+     TRule::Separator},
+    {"UnderscoreSeparator",
+     "Sara ____________________ Warning",
+     {"Sara", "____________________", "Warning"},
+     TRule::Separator},
+    {"NameLeftOut",
+     "We started from -------- in July.",
+     {"We started from --- --- -- in July."},
+     TRule::None},
+    {"BlankToFill",
+     "By conference call _______ No, I will not attend.",
+     {"By conference call _______ No, I will not attend."},
+     TRule::None},
+    {"EdgeOfATable", "| ---------- |", {"| --- --- --- - |"}, TRule::None},
+};
+
+class MarklessTest : public testing::TestWithParam<TMarklessCase> {};
+
+TEST_P(MarklessTest, CutsAsTheRuleSays) {
+  const TMarklessCase& c = GetParam();
+  TScratchDir dir;
+  WriteFile(dir / "abbrev.ini", "Mr.\n");
+  TSentenceSegment segmenter(dir / "abbrev.ini", TTextMode::Utf8);
+  segmenter.SetRuleSet(TRuleSet::Extended);
+  segmenter.SegmentBytes(c.Line);
+  EXPECT_EQ(segmenter.SentenceList().ToVector(), c.Sentences);
+
+  // The rules of the cuts that no end mark made.
+  CleanUp::TScratch scratch;
+  const std::string cleaned(CleanUp::CleanLine(c.Line, TTextMode::Utf8, scratch));
+  TOffsets marks, cuts;
+  for (size_t i = 0; i < cleaned.size(); ++i)
+    if (std::string_view(".!?").find(cleaned[i]) != std::string_view::npos) {
+      marks.Reserve(1);
+      marks.AddReserved(i);
+    }
+  const TExtendedRules rules(std::make_shared<TAbbrevList>());
+  std::vector<TRule> why;
+  rules.Cut(cleaned.data(), 0, cleaned.size(), marks, cuts, true, true, &why);
+  std::vector<std::string_view> markless;
+  for (const TRule rule : why)
+    if (rule == TRule::SignOff || rule == TRule::Stamp || rule == TRule::AddressOrUrl ||
+        rule == TRule::Separator)
+      markless.push_back(TExtendedRules::RuleName(rule));
+  if (c.Rule == TRule::None) {
+    EXPECT_TRUE(markless.empty()) << markless.front();
+  } else {
+    EXPECT_FALSE(markless.empty());
+    for (const std::string_view rule : markless) EXPECT_EQ(rule, TExtendedRules::RuleName(c.Rule));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, MarklessTest, testing::ValuesIn(MarklessCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
 // Only the one way of writing a value is a Roman numeral; English words
 // spelled with its letters are words.
 TEST(ExtendedRules, RomanNumeralsAreWrittenOneWay) {

@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
       if (show) {
         const size_t from = cuts[k] > 60 ? cuts[k] - 60 : 0;
         std::printf("%-12s %s %s | %s\n", std::string(TExtendedRules::RuleName(why[k])).c_str(),
-                    dataset ? (right ? "right" : "WRONG") : "", line.substr(from, cuts[k] - from).c_str(),
-                    line.substr(cuts[k], 60).c_str());
+                    dataset ? (right ? "right" : "WRONG") : "",
+                    line.substr(from, cuts[k] - from).c_str(), line.substr(cuts[k], 60).c_str());
       }
     }
     at += NonBlank(line);
@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
     total += count.first;
     right += count.second;
     if (dataset)
-      std::printf("  %-14s %5zu cuts, %5zu of them right\n", std::string(rule).c_str(),
-                  count.first, count.second);
+      std::printf("  %-14s %5zu cuts, %5zu of them right\n", std::string(rule).c_str(), count.first,
+                  count.second);
     else
       std::printf("  %-14s %5zu cuts\n", std::string(rule).c_str(), count.first);
   }

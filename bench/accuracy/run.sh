@@ -3,8 +3,9 @@
 # list and with an empty one, and by the extended rules), of ICU's sentence
 # break iterator and of NLTK's Punkt trained on the treebank's training
 # text, side by side, on data sets of the shape raw.txt + gold.txt; then
-# the genre suite (genre.txt) by group, and how many lines of fiction
-# each rule set starts in lower case:
+# the genre suite (genre.txt) by group, how many lines of fiction each
+# rule set starts in lower case, and how many cuts the extended rules make
+# in that prose with no end mark (markless_cuts):
 #   bench/accuracy/run.sh [DATASET_DIR...]          the table
 #   bench/accuracy/run.sh --errors DATASET_DIR      our wrong boundaries, by cause
 # Default data sets: ../shared/gold/ewt-dev and ../shared/gold/gum-dev.
@@ -21,7 +22,7 @@ build=${QUORVEL_BUILD:-build-bench}
 scripts/install-deps.sh --bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BENCH=ON -DQUORVEL_TESTS=OFF -DQUORVEL_UI=OFF \
   > /dev/null
-cmake --build "$build" -j2 --target quorvel-cli score_boundaries icu_sentences > /dev/null
+cmake --build "$build" -j2 --target quorvel-cli score_boundaries icu_sentences markless_cuts > /dev/null
 cli=$root/$build/cli/quorvel-cli
 score=$root/$build/bench/accuracy/score_boundaries
 icu=$root/$build/bench/accuracy/icu_sentences
@@ -73,4 +74,8 @@ if [ -f "$fiction" ]; then
     "$cli" -q -r $rules -a abbrev.ini -f plain -o - "$fiction" > "$tmp/fiction"
     printf '  %-10s %6d of %d\n' "$rules" "$(grep -c '^[a-z]' "$tmp/fiction")" "$(wc -l < "$tmp/fiction")"
   done
+  # Mail and web text's boundaries without an end mark hardly ever occur
+  # in prose: what the rules for them cut there is wrong, or a separator.
+  echo "fiction: cuts the extended rules make with no end mark (sign-offs, stamps, addresses, separators)"
+  "$root/$build/bench/accuracy/markless_cuts" abbrev.ini "$fiction"
 fi

@@ -2,8 +2,8 @@
 
 #include "base/Text.h"
 #include "rules/BuiltInLists.h"
-#include "rules/Matchers.h"
 #include "rules/MarklessRules.h"
+#include "rules/Matchers.h"
 #include "rules/TextMarks.h"
 
 #include <algorithm>

@@ -105,9 +105,9 @@ bool IsTime(std::string_view word) {
 }
 
 // The characters whose runs draw a line across mail: «=====», «-----»,
-// «_____», «*****», «#####», «~~~~~».
+// «_____». (The cheap test knows these three, and no others.)
 bool IsRuleChar(char c) {
-  return c == '=' || c == '-' || c == '_' || c == '*' || c == '#' || c == '~';
+  return c == '=' || c == '-' || c == '_';
 }
 
 // Whether text[begin, end) is one rule character over and over.
@@ -127,7 +127,7 @@ bool IsStarterWord(const TAbbrevList& starters, const char* text, size_t begin, 
 struct TTriggers {
   std::array<bool, 256> Is{};
   constexpr TTriggers() {
-    for (const char c : std::string_view("@/=-_*#~")) Is[static_cast<unsigned char>(c)] = true;
+    for (const char c : std::string_view("@/.=-_")) Is[static_cast<unsigned char>(c)] = true;
   }
 };
 constexpr TTriggers Triggers;
@@ -249,8 +249,8 @@ TPlace AddressPlace(const char* text, size_t word, size_t wordEnd, size_t end,
   if (IsEndMark(last) || last == ',' || last == ';' || last == ':' || last == ')')
     return {end, TKind::None};
   size_t placeEnd = wordEnd;
-  for (size_t next = SkipBlanks(text, placeEnd, end); next < end && text[next] == '>' &&
-                                                      WordEnd(text, next, end) == next + 1;
+  for (size_t next = SkipBlanks(text, placeEnd, end);
+       next < end && text[next] == '>' && WordEnd(text, next, end) == next + 1;
        next = SkipBlanks(text, placeEnd, end))
     placeEnd = next + 1;
   const size_t next = SkipBlanks(text, placeEnd, end);
@@ -266,8 +266,8 @@ TPlace AddressPlace(const char* text, size_t word, size_t wordEnd, size_t end,
 }
 
 // The place the word text[word, wordEnd) makes, if any, at or after from.
-TPlace PlaceAt(const char* text, size_t start, size_t from, size_t word, size_t wordEnd,
-               size_t end, const TAbbrevList& starters, size_t& resume) {
+TPlace PlaceAt(const char* text, size_t start, size_t from, size_t word, size_t wordEnd, size_t end,
+               const TAbbrevList& starters, size_t& resume) {
   resume = wordEnd;
   const std::string_view w(text + word, wordEnd - word);
   if (IsRuleChar(w.front()) && IsRunWord(text, word, wordEnd)) {
@@ -286,20 +286,19 @@ TPlace PlaceAt(const char* text, size_t start, size_t from, size_t word, size_t 
 
 } // namespace
 
-bool IsTriggerByte(char c) {
-  return Triggers.Is[static_cast<unsigned char>(c)];
-}
-
-TPlace Next(const char* text, size_t start, size_t from, size_t end,
-           const TAbbrevList& starters) {
+TPlace Next(const char* text, size_t start, size_t from, size_t end, const TAbbrevList& starters) {
   size_t at = from;
   // A place before the word at from belongs to that word.
   if (at > start && at < end && !IsBlank(text[at])) at = WordStart(text, start, at);
   while (at < end) {
     while (at < end && !Triggers.Is[static_cast<unsigned char>(text[at])]) ++at;
     if (at >= end) break;
-    // A lone hyphen, or one inside a word, draws no line: «well-known».
-    if (text[at] == '-' && (at + 1 >= end || text[at + 1] != '-')) {
+    // A lone hyphen, or one inside a word, draws no line («well-known»),
+    // and a period opens no address or URL unless a word goes on behind
+    // it («bo@x.com», «www.x.org»): most periods end sentences.
+    if ((text[at] == '-' || text[at] == '.') &&
+        (at + 1 >= end || (text[at] == '-' ? text[at + 1] != '-'
+                                           : !(IsLetter(text[at + 1]) || IsDigit(text[at + 1]))))) {
       ++at;
       continue;
     }
@@ -324,23 +323,39 @@ namespace {
 // the usual ways of writing them; a sign-off's comma comes right after
 // it, while a greeting's words up to its comma may name anyone: «Hi
 // Mark,», «Dear Mr. Shankman,», «Hi all,».
-constexpr std::string_view SignOffs[] = {
-    "thanks",       "thank you",     "many thanks",     "thanks again",    "thanks so much",
-    "thank you very much", "regards", "best regards",   "kind regards",    "warm regards",
-    "warmest regards", "with regards", "best",          "best wishes",     "all the best",
-    "cheers",       "sincerely",     "sincerely yours", "yours sincerely", "yours truly",
-    "respectfully", "love",          "take care"};
-constexpr std::string_view Greetings[] = {"hi",           "hello",          "hey",
-                                          "dear",         "good morning",   "good afternoon",
-                                          "good evening", "greetings"};
+constexpr std::string_view SignOffs[] = {"thanks",
+                                         "thank you",
+                                         "many thanks",
+                                         "thanks again",
+                                         "thanks so much",
+                                         "thank you very much",
+                                         "regards",
+                                         "best regards",
+                                         "kind regards",
+                                         "warm regards",
+                                         "warmest regards",
+                                         "with regards",
+                                         "best",
+                                         "best wishes",
+                                         "all the best",
+                                         "cheers",
+                                         "sincerely",
+                                         "sincerely yours",
+                                         "yours sincerely",
+                                         "yours truly",
+                                         "respectfully",
+                                         "love",
+                                         "take care"};
+constexpr std::string_view Greetings[] = {
+    "hi", "hello", "hey", "dear", "good morning", "good afternoon", "good evening", "greetings"};
 
 // Whether a sentence's first word (its first letter in either case) can
 // open one of the phrases above: the cheap test most sentences leave by.
 bool OpensPhrase(const char* word, size_t size) {
   static constexpr std::string_view Firsts[] = {
-      "all",  "best",  "cheers", "dear",  "good",    "greetings", "hello",   "hey",
-      "hi",   "kind",  "love",   "many",  "regards", "respectfully", "sincerely", "take",
-      "thank", "thanks", "warm", "warmest", "with",  "yours"};
+      "all",   "best",   "cheers", "dear",    "good",    "greetings",    "hello",     "hey",
+      "hi",    "kind",   "love",   "many",    "regards", "respectfully", "sincerely", "take",
+      "thank", "thanks", "warm",   "warmest", "with",    "yours"};
   if (size < 2 || size > 12) return false;
   const char first = Lower(word[0]);
   for (const std::string_view f : Firsts)
@@ -382,14 +397,13 @@ bool IsPlainWord(const char* text, size_t begin, size_t end, bool upper) {
 
 // «Mr.», «Madam», «Sir»: a title, which a thanks addresses in speech.
 bool IsTitleWord(const char* text, size_t begin, size_t end) {
-  static constexpr std::string_view Titles[] = {"Mr",  "Mrs",   "Ms",  "Dr",    "Sir",
+  static constexpr std::string_view Titles[] = {"Mr",    "Mrs",    "Ms",   "Dr",   "Sir",
                                                 "Madam", "Mister", "Miss", "Lord", "Lady"};
   size_t last = begin;
   while (last < end && IsLetter(text[last])) ++last;
   const std::string_view word(text + begin, last - begin);
   return std::find(std::begin(Titles), std::end(Titles), word) != std::end(Titles);
 }
-
 
 // SignOff, after a sign-off's comma: a name, one to three words of it,
 // that ends the line: «Thanks, Anne», «Regards, Ken Rice». Not a word
@@ -438,7 +452,8 @@ TPlace AfterGreeting(const char* text, size_t phraseEnd, size_t end) {
     }
   }
   const size_t next = SkipBlanks(text, close, end);
-  if (close == end || next == close || next >= end || !IsUpper(text[next])) return {end, TKind::None};
+  if (close == end || next == close || next >= end || !IsUpper(text[next]))
+    return {end, TKind::None};
   // A greeting in a dialogue that a speech tag follows: «Dear Glaucon, I
   // said, you will not».
   const size_t nextEnd = WordEnd(text, next, end);
@@ -474,7 +489,8 @@ TPlace AfterOpening(const char* text, size_t start, size_t end, const TAbbrevLis
     }
     return {end, TKind::None};
   }
-  if (const size_t n = PhraseAt(text, first, end, Greetings)) return AfterGreeting(text, first + n, end);
+  if (const size_t n = PhraseAt(text, first, end, Greetings))
+    return AfterGreeting(text, first + n, end);
   return {end, TKind::None};
 }
 

@@ -37,14 +37,13 @@ struct TPlace {
 
 // The first place after from (a place at from itself, before the first
 // byte of a word, counts) in the cleaned line text[.., end), whose
-// current sentence opened at start (start <= from). Stamps, addresses and
-// URLs, and separator runs; the caller lets only lines through whose bytes
-// can hold one (a '/', an '_', an '@', or a byte the clean-up acts on).
+// current sentence opened at start (start <= from): stamps, addresses and
+// URLs, and separator runs. Each needs a '/' (a stamp's date, most URLs),
+// an '_', a byte the clean-up acts on (the '<' '>' around an address, the
+// '=' and "---" of a run), or a period inside a word (an address, a URL);
+// the extended rules search only lines whose bytes have one of these.
+// starters are the words that open sentences.
 TPlace Next(const char* text, size_t start, size_t from, size_t end, const TAbbrevList& starters);
-
-// The bytes a place of Next needs somewhere in its line, in text the
-// clean-up has not touched: what the cheap test looks for.
-bool IsTriggerByte(char c);
 
 // The sign-off or greeting that the sentence at start opens with, «Thanks,
 // Anne», «Hi Mark, I», and that a name or a new sentence follows: the
