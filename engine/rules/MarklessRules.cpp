@@ -118,6 +118,11 @@ bool IsRunWord(const char* text, size_t begin, size_t end) {
   return true;
 }
 
+// «I», «I'm», «I'll»: no name, though a capital.
+bool IsFirstPerson(const char* text, size_t begin, size_t end) {
+  return text[begin] == 'I' && (end == begin + 1 || text[begin + 1] == '\'');
+}
+
 bool IsStarterWord(const TAbbrevList& starters, const char* text, size_t begin, size_t end) {
   size_t last = begin;
   while (last < end && (IsLetter(text[last]) || text[last] == '\'')) ++last;
@@ -127,7 +132,7 @@ bool IsStarterWord(const TAbbrevList& starters, const char* text, size_t begin, 
 struct TTriggers {
   std::array<bool, 256> Is{};
   constexpr TTriggers() {
-    for (const char c : std::string_view("@/.=-_")) Is[static_cast<unsigned char>(c)] = true;
+    for (const char c : std::string_view("@/.=-_>")) Is[static_cast<unsigned char>(c)] = true;
   }
 };
 constexpr TTriggers Triggers;
@@ -265,6 +270,25 @@ TPlace AddressPlace(const char* text, size_t word, size_t wordEnd, size_t end,
   return {end, TKind::None};
 }
 
+// AddressOrUrl, an attachment: «<< File: budget.xls >>», which the
+// clean-up writes «< < File: budget.xls > >», is a line of its own in
+// mail; the sentence after it opens with a capital, or it is the next
+// attachment's line, «- notes.doc << File: notes.doc >>».
+TPlace AttachmentPlace(const char* text, size_t start, size_t word, size_t end) {
+  const size_t second = SkipBlanks(text, word + 1, end);
+  if (second == word + 1 || second >= end || text[second] != '>' ||
+      WordEnd(text, second, end) != second + 1)
+    return {end, TKind::None};
+  if (std::string_view(text + start, word - start).find("< <") == std::string_view::npos)
+    return {end, TKind::None};
+  const size_t next = SkipBlanks(text, second + 1, end);
+  if (next == second + 1 || next >= end) return {end, TKind::None};
+  const size_t nextEnd = WordEnd(text, next, end);
+  if (IsUpper(text[next]) || (nextEnd == next + 1 && text[next] == '-'))
+    return {second + 1, TKind::AddressOrUrl};
+  return {end, TKind::None};
+}
+
 // The place the word text[word, wordEnd) makes, if any, at or after from.
 TPlace PlaceAt(const char* text, size_t start, size_t from, size_t word, size_t wordEnd, size_t end,
                const TAbbrevList& starters, size_t& resume) {
@@ -276,6 +300,11 @@ TPlace PlaceAt(const char* text, size_t start, size_t from, size_t word, size_t 
     return run.Found ? RunPlace(text, start, from, run, end) : TPlace{end, TKind::None};
   }
   if (IsDate(w)) return StampPlace(text, start, from, word, wordEnd, end);
+  if (w == ">") {
+    const TPlace p = AttachmentPlace(text, start, word, end);
+    if (p.Kind != TKind::None) resume = p.At;
+    return p;
+  }
   if (IsFullAddress(w) || IsUrl(w)) {
     const TPlace p = AddressPlace(text, word, wordEnd, end, starters);
     if (p.Kind != TKind::None) resume = p.At;
@@ -405,25 +434,18 @@ bool IsTitleWord(const char* text, size_t begin, size_t end) {
   return std::find(std::begin(Titles), std::end(Titles), word) != std::end(Titles);
 }
 
-// SignOff, after a sign-off's comma: a name, one to three words of it,
-// that ends the line: «Thanks, Anne», «Regards, Ken Rice». Not a word
-// that opens sentences («Thanks, I will»), nor a title («Thank you, Mr.
-// Chair.», as a speaker thanks the chair).
+// SignOff, after a sign-off's comma: a name, «Thanks, Anne», «Regards,
+// Ken Rice». Not a word that opens sentences («Thanks, I will»), nor a
+// title («Thank you, Mr. Chair.», as a speaker thanks the chair), nor a
+// name that a period ends: «Thanks, Kim.» is as often one sentence as two.
 TPlace AfterSignOffComma(const char* text, size_t comma, size_t end, const TAbbrevList& starters) {
   const size_t name = SkipBlanks(text, comma, end);
   if (name == comma || name >= end) return {end, TKind::None};
-  const size_t firstEnd = WordEnd(text, name, end);
-  if (IsStarterWord(starters, text, name, firstEnd) || IsTitleWord(text, name, firstEnd))
+  const size_t nameEnd = WordEnd(text, name, end);
+  if (!IsPlainWord(text, name, nameEnd, true) || IsStarterWord(starters, text, name, nameEnd) ||
+      IsTitleWord(text, name, nameEnd) || IsFirstPerson(text, name, nameEnd))
     return {end, TKind::None};
-  size_t at = name;
-  for (int words = 0; words < 3 && at < end; ++words) {
-    const size_t wordEnd = WordEnd(text, at, end);
-    if (!IsNameWord(text, at, wordEnd)) return {end, TKind::None};
-    at = SkipBlanks(text, wordEnd, end);
-  }
-  // «Thanks, Kim.» with its period is as often one sentence as two.
-  return at >= end && text[end - 1] != '.' ? TPlace{comma, TKind::SignOff}
-                                           : TPlace{end, TKind::None};
+  return {comma, TKind::SignOff};
 }
 
 // SignOff, a greeting: its words up to a comma, a colon or a dash, «Hi
@@ -494,18 +516,19 @@ TPlace AfterOpening(const char* text, size_t start, size_t end, const TAbbrevLis
   return {end, TKind::None};
 }
 
-TPlace AfterName(const char* text, size_t start, size_t end, const TAbbrevList&) {
-  // One or two words of a name, then a capitalised word that a lower-case
-  // one follows: a sentence's opening, «Sharon | Thought you might».
+TPlace AfterName(const char* text, size_t start, size_t end, const TAbbrevList& starters) {
+  // One or two words of a name, then a word that opens sentences: «Sharon
+  // | I think they will», «Sandra | Kathy McMahon suggested».
   size_t at = SkipBlanks(text, start, end);
   for (int words = 0; words < 2; ++words) {
     const size_t nameEnd = WordEnd(text, at, end);
-    if (!IsPlainWord(text, at, nameEnd, true)) break;
+    if (!IsPlainWord(text, at, nameEnd, true) ||
+        (words > 0 && IsStarterWord(starters, text, at, nameEnd)))
+      break;
     const size_t next = SkipBlanks(text, nameEnd, end);
     const size_t nextEnd = WordEnd(text, next, end);
-    const size_t after = SkipBlanks(text, nextEnd, end);
-    if (next > nameEnd && IsPlainWord(text, next, nextEnd, true) && after > nextEnd &&
-        IsPlainWord(text, after, WordEnd(text, after, end), false))
+    if (next > nameEnd && next < end && IsUpper(text[next]) &&
+        (IsStarterWord(starters, text, next, nextEnd) || IsFirstPerson(text, next, nextEnd)))
       return {nameEnd, TKind::SignOff};
     at = next;
   }
