@@ -28,7 +28,9 @@ TBitBlock Expected(std::string_view text, TTextMode mode, size_t word) {
       expected.Changes |= bit;
     if (std::string_view("!?.\"'").find(static_cast<char>(b)) != std::string_view::npos)
       expected.Marks |= bit;
-    if (b == '/' || b == '_') expected.Mail |= bit;
+    if (std::string_view("/_<=>").find(static_cast<char>(b)) != std::string_view::npos ||
+        (b == '-' && at(i + 1) == '-' && at(i + 2) == '-'))
+      expected.Mail |= bit;
   }
   return expected;
 }

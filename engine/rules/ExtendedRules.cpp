@@ -592,8 +592,8 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
   };
   // The places without an end mark (MarklessRules.h): those a sentence's
   // opening makes, and the next of the others, which only a line whose
-  // bytes allow one is searched for (an address inside a word's periods
-  // lets the rest of its line be searched too).
+  // bytes allow one is searched for, or that an address's or a URL's
+  // period inside a word makes.
   Markless::TPlace opening = Markless::AfterOpening(text, begin, end, FStarters);
   Markless::TPlace markless{end, Markless::TKind::None};
   auto findMarkless = [&] {
@@ -601,14 +601,27 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
                          : Markless::TPlace{end, Markless::TKind::None};
   };
   findMarkless();
-  auto marklessCut = [&](const Markless::TPlace& p) {
+  // After a cut the search resumes at the place found before, not at the
+  // cut: a line is searched once however many sentences it holds.
+  auto refindMarkless = [&] {
+    if (!mailBytes) return;
+    if (Markless::StampOpens(text, start, end))
+      findMarkless();
+    else if (markless.Kind != Markless::TKind::None)
+      markless = Markless::Next(text, start, from, end, FStarters, markless.Word);
+  };
+  // A sign-off's cut opens a sentence with its name (AfterName).
+  auto marklessCut = [&](const Markless::TPlace& p, bool searched) {
     const bool signOff = p.Kind == Markless::TKind::SignOff;
     cut(p.At, RuleOf(p.Kind));
     from = p.At;
     opening = signOff ? Markless::AfterName(text, start, end, FStarters)
                       : Markless::AfterOpening(text, start, end, FStarters);
     opensSentence(p.At);
-    findMarkless();
+    if (searched)
+      findMarkless(); // behind the place: not yet searched
+    else
+      refindMarkless();
   };
   opensSentence(begin);
   size_t i = 0;
@@ -618,21 +631,23 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
     if (wide < from) wide = NextEllipsisChar(text, from, end); // only after one was found
     size_t place = wide;
     if (i < marks.Count() && marks[i] < place) place = marks[i];
-    const Markless::TPlace& first = opening.At <= markless.At ? opening : markless;
-    while (item && item->At <= place && item->At <= first.At && item->At < end) {
+    while (item && item->At <= place && item->At <= std::min(opening.At, markless.At) &&
+           item->At < end) {
       const TextMarks::TItemMarker marker = *item;
       item.reset();
       if (marker.At > start) {
         cut(marker.At, TRule::ListItem);
         opening = Markless::AfterOpening(text, start, end, FStarters);
+        refindMarkless();
       }
       item = NextItem(text, marker.End, end, marker);
     }
+    const Markless::TPlace& first = opening.At <= markless.At ? opening : markless;
     if (first.Kind != Markless::TKind::None && first.At <= place && first.At < end) {
       const Markless::TPlace p = first;
       if (&first == &opening) opening = {end, Markless::TKind::None};
       if (p.At > start && p.At >= from) {
-        marklessCut(p);
+        marklessCut(p, &first == &markless);
       } else {
         from = std::max(from, p.At);
         if (&first == &markless) {
@@ -645,17 +660,18 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
     if (place >= end) break;
     const TDecision d = Decide(line, start, place);
     from = std::max(d.At, place + 1);
-    if (d.Rule == TRule::None && !mailBytes && Markless::InAddress(text, begin, place, end)) {
-      mailBytes = true; // «bo@x.com», «www.x.org»: the rest of the line is searched
-      findMarkless();
-    }
     if (markless.At < from) findMarkless();
+    if (d.Rule == TRule::None && place + 1 < end && text[place] == '.' &&
+        !IsBlank(text[place + 1])) { // «bo@x.com», «www.x.org»
+      const Markless::TPlace p = Markless::AddressAt(text, start, from, place, end, FStarters);
+      if (p.At < markless.At) markless = p;
+    }
     if (opening.At < from) opening = {end, Markless::TKind::None};
     if (!d.Cut || d.At >= end) continue;
     cut(d.At, d.Rule);
     opening = Markless::AfterOpening(text, start, end, FStarters);
     opensSentence(d.At);
-    findMarkless();
+    refindMarkless();
   }
 }
 

@@ -109,10 +109,9 @@ class TExtendedRules {
   // Without wideForms the line holds no «…» (it is no UTF-8, or holds no
   // byte above 7F), and is not searched for one; without mailBytes it
   // holds none of the bytes a stamp, an address, a URL or a separator run
-  // needs ('/', '_', or one the clean-up acts on; Markless::Next), and is
-  // searched for them only once a period inside a word turns out to be an
-  // address's or a URL's. When rules is given, the rule of each cut is
-  // appended to it.
+  // needs (Markless::Next), and is not searched for them; the periods
+  // inside its words are still looked at for addresses and URLs. When
+  // rules is given, the rule of each cut is appended to it.
   void Cut(const char* text, size_t begin, size_t end, const TOffsets& marks, TOffsets& cuts,
            bool wideForms = true, bool mailBytes = true, std::vector<TRule>* rules = nullptr) const;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace Markless {
@@ -31,8 +32,8 @@ size_t SkipBlanks(const char* text, size_t at, size_t end) {
   return at;
 }
 
-char Lower(char c) {
-  return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+constexpr char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool StartsWithIgnoringCase(std::string_view word, std::string_view prefix) {
@@ -132,7 +133,7 @@ bool IsStarterWord(const TAbbrevList& starters, const char* text, size_t begin, 
 struct TTriggers {
   std::array<bool, 256> Is{};
   constexpr TTriggers() {
-    for (const char c : std::string_view("@/.=-_>")) Is[static_cast<unsigned char>(c)] = true;
+    for (const char c : std::string_view("@/=-_>")) Is[static_cast<unsigned char>(c)] = true;
   }
 };
 constexpr TTriggers Triggers;
@@ -315,35 +316,46 @@ TPlace PlaceAt(const char* text, size_t start, size_t from, size_t word, size_t 
 
 } // namespace
 
-TPlace Next(const char* text, size_t start, size_t from, size_t end, const TAbbrevList& starters) {
-  size_t at = from;
+TPlace Next(const char* text, size_t start, size_t from, size_t end, const TAbbrevList& starters,
+            size_t scanFrom) {
+  size_t at = std::max(start, std::min(from, scanFrom));
   // A place before the word at from belongs to that word.
   if (at > start && at < end && !IsBlank(text[at])) at = WordStart(text, start, at);
   while (at < end) {
     while (at < end && !Triggers.Is[static_cast<unsigned char>(text[at])]) ++at;
     if (at >= end) break;
-    // A lone hyphen, or one inside a word, draws no line («well-known»),
-    // and a period opens no address or URL unless a word goes on behind
-    // it («bo@x.com», «www.x.org»): most periods end sentences.
-    if ((text[at] == '-' || text[at] == '.') &&
-        (at + 1 >= end || (text[at] == '-' ? text[at + 1] != '-'
-                                           : !(IsLetter(text[at + 1]) || IsDigit(text[at + 1]))))) {
+    // A lone hyphen, or one inside a word, draws no line: «well-known».
+    if (text[at] == '-' && (at + 1 >= end || text[at + 1] != '-')) {
       ++at;
       continue;
     }
     const size_t word = WordStart(text, start, at), wordEnd = WordEnd(text, at, end);
     size_t resume = wordEnd;
-    const TPlace p = PlaceAt(text, start, from, word, wordEnd, end, starters, resume);
-    if (p.Kind != TKind::None && p.At >= from) return p;
+    TPlace p = PlaceAt(text, start, from, word, wordEnd, end, starters, resume);
+    if (p.Kind != TKind::None && p.At >= from) {
+      p.Word = word;
+      return p;
+    }
     at = std::max(resume, at + 1);
   }
   return {end, TKind::None};
 }
 
-bool InAddress(const char* text, size_t begin, size_t at, size_t end) {
-  const size_t word = WordStart(text, begin, at);
-  const std::string_view w(text + word, WordEnd(text, at, end) - word);
-  return IsAddress(w) || IsUrl(w);
+bool StampOpens(const char* text, size_t start, size_t end) {
+  const size_t word = SkipBlanks(text, start, end);
+  return word < end && IsDigit(text[word]) &&
+         IsDate(std::string_view(text + word, WordEnd(text, word, end) - word));
+}
+
+TPlace AddressAt(const char* text, size_t start, size_t from, size_t at, size_t end,
+                 const TAbbrevList& starters) {
+  const size_t word = WordStart(text, start, at), wordEnd = WordEnd(text, at, end);
+  const std::string_view w(text + word, wordEnd - word);
+  if (!(IsFullAddress(w) || IsUrl(w))) return {end, TKind::None};
+  TPlace p = AddressPlace(text, word, wordEnd, end, starters);
+  if (p.At < from) return {end, TKind::None};
+  p.Word = word;
+  return p;
 }
 
 namespace {
@@ -378,13 +390,33 @@ constexpr std::string_view SignOffs[] = {"thanks",
 constexpr std::string_view Greetings[] = {
     "hi", "hello", "hey", "dear", "good morning", "good afternoon", "good evening", "greetings"};
 
-// Whether a sentence's first word (its first letter in either case) can
-// open one of the phrases above: the cheap test most sentences leave by.
+// The first words of the phrases above.
+constexpr std::string_view Firsts[] = {
+    "all",   "best",   "cheers", "dear",    "good",    "greetings", "hello",        "hey",
+    "hi",    "kind",   "love",   "many",    "regards", "sincerely", "respectfully", "take",
+    "thank", "thanks", "warm",   "warmest", "with",    "yours"};
+
+// A word's first three bytes as one of 27 * 27 * 27 keys: a to z (the
+// first in either case), and 26 for anything else.
+constexpr size_t KeyOf(char a, char b, char c) {
+  const auto symbol = [](char x) { return x >= 'a' && x <= 'z' ? size_t(x - 'a') : size_t(26); };
+  return (symbol(Lower(a)) * 27 + symbol(b)) * 27 + symbol(c);
+}
+
+// The keys of the first words: a sentence whose first three bytes are none
+// of them, as with «The», «He» and nearly every other, opens no phrase.
+constexpr auto PhraseKeys = [] {
+  std::array<uint64_t, (27 * 27 * 27 + 63) / 64> keys{};
+  for (const std::string_view f : Firsts) {
+    const size_t key = KeyOf(f[0], f[1], f.size() > 2 ? f[2] : ' ');
+    keys[key / 64] |= uint64_t{1} << (key % 64);
+  }
+  return keys;
+}();
+
+// Whether a sentence's first word (its first letter in either case) is
+// one that opens a phrase above.
 bool OpensPhrase(const char* word, size_t size) {
-  static constexpr std::string_view Firsts[] = {
-      "all",   "best",   "cheers", "dear",    "good",    "greetings",    "hello",     "hey",
-      "hi",    "kind",   "love",   "many",    "regards", "respectfully", "sincerely", "take",
-      "thank", "thanks", "warm",   "warmest", "with",    "yours"};
   if (size < 2 || size > 12) return false;
   const char first = Lower(word[0]);
   for (const std::string_view f : Firsts)
@@ -491,6 +523,9 @@ TPlace AfterGreeting(const char* text, size_t phraseEnd, size_t end) {
 
 TPlace AfterOpening(const char* text, size_t start, size_t end, const TAbbrevList& starters) {
   const size_t first = SkipBlanks(text, start, end);
+  if (end - first < 3) return {end, TKind::None};
+  const size_t key = KeyOf(text[first], text[first + 1], text[first + 2]);
+  if ((PhraseKeys[key / 64] >> (key % 64) & 1) == 0) return {end, TKind::None};
   size_t wordEnd = first;
   while (wordEnd < end && IsLetter(text[wordEnd])) ++wordEnd;
   if (!OpensPhrase(text + first, wordEnd - first)) return {end, TKind::None};

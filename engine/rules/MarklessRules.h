@@ -23,6 +23,7 @@
 #include "rules/AbbrevList.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace Markless {
 
@@ -33,17 +34,30 @@ enum class TKind : unsigned char { None, SignOff, Stamp, AddressOrUrl, Separator
 struct TPlace {
   size_t At = 0;
   TKind Kind = TKind::None;
+  size_t Word = 0; // the word that made it, for Next's scanFrom
 };
 
 // The first place after from (a place at from itself, before the first
 // byte of a word, counts) in the cleaned line text[.., end), whose
 // current sentence opened at start (start <= from): stamps, addresses and
-// URLs, and separator runs. Each needs a '/' (a stamp's date, most URLs),
-// an '_', a byte the clean-up acts on (the '<' '>' around an address, the
-// '=' and "---" of a run), or a period inside a word (an address, a URL);
-// the extended rules search only lines whose bytes have one of these.
+// URLs with a '/' or an '@', attachments, and separator runs. Each needs
+// a '/' (a stamp's date, the URL), an '_', '<' '=' '>', or "---" (the
+// Mail class of ByteClasses.h): the extended rules search only lines
+// whose bytes have one. (An address or a URL is found at its periods
+// too: AddressAt.)
 // starters are the words that open sentences.
-TPlace Next(const char* text, size_t start, size_t from, size_t end, const TAbbrevList& starters);
+//
+// The search starts at scanFrom when that is before from: a place found
+// for an earlier start is looked at again from its Word once the
+// sentence has opened later. That is all a later start can change:
+// nothing it rules out before that word becomes a place, but for a stamp
+// that now opens its sentence (StampOpens).
+TPlace Next(const char* text, size_t start, size_t from, size_t end, const TAbbrevList& starters,
+            size_t scanFrom = SIZE_MAX);
+
+// Whether a stamp's date opens the sentence at start, which may make a
+// place of it that the search for an earlier start passed over.
+bool StampOpens(const char* text, size_t start, size_t end);
 
 // The sign-off or greeting that the sentence at start opens with, «Thanks,
 // Anne», «Hi Mark, I», and that a name or a new sentence follows: the
@@ -56,9 +70,11 @@ TPlace AfterOpening(const char* text, size_t start, size_t end, const TAbbrevLis
 // you might like to know.»
 TPlace AfterName(const char* text, size_t start, size_t end, const TAbbrevList& starters);
 
-// Whether the word around text[at] (a period inside it) is a mail address
-// or a URL: «bo@x.com», «www.x.org». The extended rules ask at each period
-// inside a word of a line that the cheap test did not let through.
-bool InAddress(const char* text, size_t begin, size_t at, size_t end);
+// The place that the word around text[at], a period inside it, makes when
+// it is an address or a URL, «bo@x.com», «www.x.org»: Next does not look
+// at periods (most end sentences), so the extended rules ask at each
+// period inside a word instead, in every line.
+TPlace AddressAt(const char* text, size_t start, size_t from, size_t at, size_t end,
+                 const TAbbrevList& starters);
 
 } // namespace Markless

@@ -225,10 +225,9 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
   // a change can hold an E2 byte, and with it «…».
   FSpansDirect = true;
   FLineHasWide = changes && FMode == TTextMode::Utf8;
-  // The extended rules' cheap test: a stamp, a URL or a separator run
-  // needs a '/' or an '_', or a byte the clean-up acts on (< > = ---).
-  FLineHasMail =
-      FExtended && (changes || ByteClasses::AnyBit(&bits->Mail, ByteClasses::Stride, start, end));
+  // The extended rules' cheap test: a stamp, a URL, an address in angle
+  // brackets or a separator run needs a byte of the Mail class.
+  FLineHasMail = FExtended && ByteClasses::AnyBit(&bits->Mail, ByteClasses::Stride, start, end);
   if (!changes) {
     collect();
     SegmentCandidateLine(text, start, end);

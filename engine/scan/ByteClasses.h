@@ -11,9 +11,9 @@
 //             with no such byte between its first and last byte above 20
 //             is already clean, and goes to the splitter as it stands.
 //   Marks     ! ? . " ': the bytes both passes of the splitter start from.
-//   Mail      / _: the bytes a date stamp, a URL or a separator run of
-//             underscores needs, for the extended rules' cheap test of a
-//             line (with the Changes, which hold < > = and ---).
+//   Mail      / _ < = > and the first of three hyphens: what a date
+//             stamp, a URL, an address in angle brackets or a separator
+//             run needs, for the extended rules' cheap test of a line.
 //
 // Where to change a rule: a byte class is one bit of the table that
 // ClassBits() in ByteClassesRules.h builds; the vector code looks a byte's

@@ -18,7 +18,7 @@ enum : uint8_t {
   Square = 4,     // [ ]
   Angle = 8,      // < = >
   FullWidth = 16, // a byte that can start a full-width form in the mode
-  Mail = 32,      // / _
+  Mail = 32,      // / _ (and with Angle, < = >)
   MarkLow = 64,   // ! " ' .
   MarkHigh = 128, // ?
 };
@@ -29,6 +29,7 @@ inline constexpr char Hyphen = '-';
 
 inline constexpr uint8_t ChangeBits = Paren | Square | Angle | FullWidth;
 inline constexpr uint8_t MarkBits = MarkLow | MarkHigh;
+inline constexpr uint8_t MailBits = Mail | Angle; // with three hyphens, the Mail class
 static_assert(MarkBits == 0xC0, "marks are the bits 40 and up");
 
 // The class bits of one byte in a text mode: the rules, in one place.

@@ -34,7 +34,8 @@ inline TBitBlock ScanBlock(const char* p, const V::TTable& low, const V::TTable&
       const uint64_t changes =
           (~bits.NoneOf(Rules::ChangeBits).Mask() & lanes) | pairs.Or(triples).Mask();
       block.Changes |= static_cast<uint64_t>(changes) << shift;
-      block.Mail |= static_cast<uint64_t>(~bits.NoneOf(Rules::Mail).Mask() & lanes) << shift;
+      const uint64_t mail = (~bits.NoneOf(Rules::MailBits).Mask() & lanes) | triples.Mask();
+      block.Mail |= mail << shift;
     }
   }
   return block;
