@@ -30,7 +30,7 @@ TBitBlock Expected(std::string_view text, TTextMode mode, size_t word) {
       expected.Marks |= bit;
     if (std::string_view("/_<=>").find(static_cast<char>(b)) != std::string_view::npos ||
         (b == '-' && at(i + 1) == '-' && at(i + 2) == '-'))
-      expected.Mail |= bit;
+      expected.Mail = ~uint64_t{0}; // the whole block
   }
   return expected;
 }

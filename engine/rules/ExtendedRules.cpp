@@ -594,7 +594,11 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
   // opening makes, and the next of the others, which only a line whose
   // bytes allow one is searched for, or that an address's or a URL's
   // period inside a word makes.
-  Markless::TPlace opening = Markless::AfterOpening(text, begin, end, FStarters);
+  auto openingAt = [&](size_t at) {
+    return Markless::MayOpenPhrase(text, at, end) ? Markless::AfterOpening(text, at, end, FStarters)
+                                                  : Markless::TPlace{end, Markless::TKind::None};
+  };
+  Markless::TPlace opening = openingAt(begin);
   Markless::TPlace markless{end, Markless::TKind::None};
   auto findMarkless = [&] {
     markless = mailBytes ? Markless::Next(text, start, from, end, FStarters)
@@ -615,8 +619,7 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
     const bool signOff = p.Kind == Markless::TKind::SignOff;
     cut(p.At, RuleOf(p.Kind));
     from = p.At;
-    opening = signOff ? Markless::AfterName(text, start, end, FStarters)
-                      : Markless::AfterOpening(text, start, end, FStarters);
+    opening = signOff ? Markless::AfterName(text, start, end, FStarters) : openingAt(start);
     opensSentence(p.At);
     if (searched)
       findMarkless(); // behind the place: not yet searched
@@ -637,20 +640,21 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
       item.reset();
       if (marker.At > start) {
         cut(marker.At, TRule::ListItem);
-        opening = Markless::AfterOpening(text, start, end, FStarters);
+        opening = openingAt(start);
         refindMarkless();
       }
       item = NextItem(text, marker.End, end, marker);
     }
-    const Markless::TPlace& first = opening.At <= markless.At ? opening : markless;
-    if (first.Kind != Markless::TKind::None && first.At <= place && first.At < end) {
-      const Markless::TPlace p = first;
-      if (&first == &opening) opening = {end, Markless::TKind::None};
+    // Most lines have neither kind of place, both then lying at the end.
+    if (std::min(opening.At, markless.At) <= place && std::min(opening.At, markless.At) < end) {
+      const bool openingFirst = opening.At <= markless.At;
+      const Markless::TPlace p = openingFirst ? opening : markless;
+      if (openingFirst) opening = {end, Markless::TKind::None};
       if (p.At > start && p.At >= from) {
-        marklessCut(p, &first == &markless);
+        marklessCut(p, !openingFirst);
       } else {
         from = std::max(from, p.At);
-        if (&first == &markless) {
+        if (!openingFirst) {
           from = std::max(from, p.At + 1);
           findMarkless();
         }
@@ -669,7 +673,7 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
     if (opening.At < from) opening = {end, Markless::TKind::None};
     if (!d.Cut || d.At >= end) continue;
     cut(d.At, d.Rule);
-    opening = Markless::AfterOpening(text, start, end, FStarters);
+    opening = openingAt(start);
     opensSentence(d.At);
     refindMarkless();
   }

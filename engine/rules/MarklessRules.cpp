@@ -7,6 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Markless {
 namespace {
@@ -137,6 +140,27 @@ struct TTriggers {
   }
 };
 constexpr TTriggers Triggers;
+
+// The first byte at or after at that can make a place: sixteen bytes at a
+// time, since a line searched is mostly prose with a slash or an
+// underscore somewhere.
+size_t NextTrigger(const char* text, size_t at, size_t end) {
+#if defined(__SSE2__)
+  const __m128i at_ = _mm_set1_epi8('@'), slash = _mm_set1_epi8('/'), equals = _mm_set1_epi8('='),
+                hyphen = _mm_set1_epi8('-'), under = _mm_set1_epi8('_'), angle = _mm_set1_epi8('>');
+  for (; at + 16 <= end; at += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, at_), _mm_cmpeq_epi8(x, slash)),
+                     _mm_or_si128(_mm_cmpeq_epi8(x, equals), _mm_cmpeq_epi8(x, hyphen))),
+        _mm_or_si128(_mm_cmpeq_epi8(x, under), _mm_cmpeq_epi8(x, angle)));
+    if (const int mask = _mm_movemask_epi8(hit))
+      return at + static_cast<size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (at < end && !Triggers.Is[static_cast<unsigned char>(text[at])]) ++at;
+  return at;
+}
 
 // A separator run around the word text[word, wordEnd): the words next to it
 // made of the same character (the clean-up writes «=====» as «= = = = =»);
@@ -322,7 +346,7 @@ TPlace Next(const char* text, size_t start, size_t from, size_t end, const TAbbr
   // A place before the word at from belongs to that word.
   if (at > start && at < end && !IsBlank(text[at])) at = WordStart(text, start, at);
   while (at < end) {
-    while (at < end && !Triggers.Is[static_cast<unsigned char>(text[at])]) ++at;
+    at = NextTrigger(text, at, end);
     if (at >= end) break;
     // A lone hyphen, or one inside a word, draws no line: «well-known».
     if (text[at] == '-' && (at + 1 >= end || text[at + 1] != '-')) {
@@ -361,58 +385,22 @@ TPlace AddressAt(const char* text, size_t start, size_t from, size_t at, size_t 
 namespace {
 
 // The sign-offs and greetings that open mail in the training text, and
-// the usual ways of writing them; a sign-off's comma comes right after
-// it, while a greeting's words up to its comma may name anyone: «Hi
-// Mark,», «Dear Mr. Shankman,», «Hi all,».
-constexpr std::string_view SignOffs[] = {"thanks",
-                                         "thank you",
-                                         "many thanks",
-                                         "thanks again",
-                                         "thanks so much",
-                                         "thank you very much",
-                                         "regards",
-                                         "best regards",
-                                         "kind regards",
-                                         "warm regards",
-                                         "warmest regards",
-                                         "with regards",
-                                         "best",
-                                         "best wishes",
-                                         "all the best",
-                                         "cheers",
-                                         "sincerely",
-                                         "sincerely yours",
-                                         "yours sincerely",
-                                         "yours truly",
-                                         "respectfully",
-                                         "love",
-                                         "take care"};
+// the usual ways of writing them (not those whose first word opens many
+// sentences of prose, «All the best», «With regards», «Yours truly»); a sign-off's comma comes
+// right after it, while a greeting's words up to its comma may name anyone: «Hi Mark,», «Dear Mr.
+// Shankman,», «Hi all,».
+constexpr std::string_view SignOffs[] = {
+    "thanks",      "thank you",    "many thanks",  "thanks again", "thanks so much",
+    "regards",     "best regards", "kind regards", "warm regards", "warmest regards",
+    "best",        "best wishes",  "cheers",       "sincerely",    "sincerely yours",
+    "respectfully"};
 constexpr std::string_view Greetings[] = {
     "hi", "hello", "hey", "dear", "good morning", "good afternoon", "good evening", "greetings"};
 
 // The first words of the phrases above.
 constexpr std::string_view Firsts[] = {
-    "all",   "best",   "cheers", "dear",    "good",    "greetings", "hello",        "hey",
-    "hi",    "kind",   "love",   "many",    "regards", "sincerely", "respectfully", "take",
-    "thank", "thanks", "warm",   "warmest", "with",    "yours"};
-
-// A word's first three bytes as one of 27 * 27 * 27 keys: a to z (the
-// first in either case), and 26 for anything else.
-constexpr size_t KeyOf(char a, char b, char c) {
-  const auto symbol = [](char x) { return x >= 'a' && x <= 'z' ? size_t(x - 'a') : size_t(26); };
-  return (symbol(Lower(a)) * 27 + symbol(b)) * 27 + symbol(c);
-}
-
-// The keys of the first words: a sentence whose first three bytes are none
-// of them, as with «The», «He» and nearly every other, opens no phrase.
-constexpr auto PhraseKeys = [] {
-  std::array<uint64_t, (27 * 27 * 27 + 63) / 64> keys{};
-  for (const std::string_view f : Firsts) {
-    const size_t key = KeyOf(f[0], f[1], f.size() > 2 ? f[2] : ' ');
-    keys[key / 64] |= uint64_t{1} << (key % 64);
-  }
-  return keys;
-}();
+    "best", "cheers",  "dear",      "good",         "greetings", "hello",  "hey",  "hi",     "kind",
+    "many", "regards", "sincerely", "respectfully", "thank",     "thanks", "warm", "warmest"};
 
 // Whether a sentence's first word (its first letter in either case) is
 // one that opens a phrase above.
@@ -521,11 +509,18 @@ TPlace AfterGreeting(const char* text, size_t phraseEnd, size_t end) {
 
 } // namespace
 
+const std::array<uint64_t, PhraseKeyWords> PhraseKeys = [] {
+  std::array<uint64_t, PhraseKeyWords> keys{};
+  for (const std::string_view f : Firsts) {
+    const size_t key = PhraseKey(f[0], f[1], f.size() > 2 ? f[2] : ' ');
+    keys[key / 64] |= uint64_t{1} << (key % 64);
+  }
+  return keys;
+}();
+
 TPlace AfterOpening(const char* text, size_t start, size_t end, const TAbbrevList& starters) {
+  if (!MayOpenPhrase(text, start, end)) return {end, TKind::None};
   const size_t first = SkipBlanks(text, start, end);
-  if (end - first < 3) return {end, TKind::None};
-  const size_t key = KeyOf(text[first], text[first + 1], text[first + 2]);
-  if ((PhraseKeys[key / 64] >> (key % 64) & 1) == 0) return {end, TKind::None};
   size_t wordEnd = first;
   while (wordEnd < end && IsLetter(text[wordEnd])) ++wordEnd;
   if (!OpensPhrase(text + first, wordEnd - first)) return {end, TKind::None};

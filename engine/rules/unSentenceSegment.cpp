@@ -227,7 +227,11 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
   FLineHasWide = changes && FMode == TTextMode::Utf8;
   // The extended rules' cheap test: a stamp, a URL, an address in angle
   // brackets or a separator run needs a byte of the Mail class.
-  FLineHasMail = FExtended && ByteClasses::AnyBit(&bits->Mail, ByteClasses::Stride, start, end);
+  // A block's Mail bits are all set or none.
+  FLineHasMail = false;
+  if (FExtended)
+    for (size_t w = start / 64; w <= (end - 1) / 64 && !FLineHasMail; ++w)
+      FLineHasMail = bits[w].Mail != 0;
   if (!changes) {
     collect();
     SegmentCandidateLine(text, start, end);

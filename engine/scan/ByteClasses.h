@@ -14,6 +14,8 @@
 //   Mail      / _ < = > and the first of three hyphens: what a date
 //             stamp, a URL, an address in angle brackets or a separator
 //             run needs, for the extended rules' cheap test of a line.
+//             That test asks only whether a line has one, so the whole
+//             block's bits are set when it holds one, and none otherwise.
 //
 // Where to change a rule: a byte class is one bit of the table that
 // ClassBits() in ByteClassesRules.h builds; the vector code looks a byte's

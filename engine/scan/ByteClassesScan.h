@@ -16,6 +16,10 @@
 template <bool Everything>
 inline TBitBlock ScanBlock(const char* p, const V::TTable& low, const V::TTable& high) {
   TBitBlock block;
+  // The Mail class is wanted block by block only: its bytes' class bits
+  // and the hyphen triples are gathered over the block, and tested once.
+  V mail{}, mailTriples{};
+  constexpr uint64_t lanes = (uint64_t{1} << V::Width) - 1;
   for (unsigned k = 0; k < 64 / V::Width; ++k) {
     const char* q = p + k * V::Width;
     const V x = V::Load(q);
@@ -30,14 +34,16 @@ inline TBitBlock ScanBlock(const char* p, const V::TTable& low, const V::TTable&
                                .And(next.Equals(Rules::Hyphen))
                                .And(nextButOne.Equals(Rules::Hyphen));
       block.LineEnds |= static_cast<uint64_t>(bits.LowBit().Mask()) << shift;
-      constexpr uint64_t lanes = (uint64_t{1} << V::Width) - 1;
       const uint64_t changes =
           (~bits.NoneOf(Rules::ChangeBits).Mask() & lanes) | pairs.Or(triples).Mask();
       block.Changes |= static_cast<uint64_t>(changes) << shift;
-      const uint64_t mail = (~bits.NoneOf(Rules::MailBits).Mask() & lanes) | triples.Mask();
-      block.Mail |= mail << shift;
+      mail = mail.Or(bits);
+      mailTriples = mailTriples.Or(triples);
     }
   }
+  if constexpr (Everything)
+    if ((~mail.NoneOf(Rules::MailBits).Mask() & lanes) != 0 || mailTriples.Mask() != 0)
+      block.Mail = ~uint64_t{0};
   return block;
 }
 
@@ -55,8 +61,7 @@ inline TBitBlock ScanAt(const char* text, size_t size, size_t at, const V::TTabl
     const uint64_t kept = (uint64_t{1} << (size - at)) - 1;
     block.LineEnds &= kept;
     block.Changes &= kept;
-    block.Marks &= kept;
-    block.Mail &= kept;
+    block.Marks &= kept; // the Mail flag is the block's, not its bytes'
   }
   return block;
 }
