@@ -52,8 +52,10 @@ TEST(ByteClasses, EveryWidthSortsEveryByteAsTheRulesSay) {
       for (const TTextMode mode : {TTextMode::Utf8, TTextMode::Cp936, TTextMode::SingleByte,
                                    TTextMode::Latin1, TTextMode::Cp1252}) {
         std::vector<TBitBlock> words(ByteClasses::BlocksFor(text.size()));
+        std::vector<TBitBlock> withoutMail(words.size());
         std::vector<uint64_t> marks(words.size());
-        ByteClasses::Classify(text.data(), text.size(), mode, 0, words.size(), words.data());
+        ByteClasses::Classify(text.data(), text.size(), mode, 0, words.size(), words.data(), true);
+        ByteClasses::Classify(text.data(), text.size(), mode, 0, words.size(), withoutMail.data());
         ByteClasses::ClassifyMarks(text.data(), text.size(), 0, marks.size(), marks.data());
         for (size_t w = 0; w < words.size(); ++w) {
           const TBitBlock expected = Expected(text, mode, w);
@@ -61,6 +63,9 @@ TEST(ByteClasses, EveryWidthSortsEveryByteAsTheRulesSay) {
           ASSERT_EQ(words[w].Changes, expected.Changes) << "width " << width << ", word " << w;
           ASSERT_EQ(words[w].Marks, expected.Marks) << "width " << width << ", word " << w;
           ASSERT_EQ(words[w].Mail, expected.Mail) << "width " << width << ", word " << w;
+          ASSERT_EQ(withoutMail[w].Mail, 0u) << "width " << width << ", word " << w;
+          ASSERT_EQ(withoutMail[w].Changes, expected.Changes)
+              << "width " << width << ", word " << w;
           ASSERT_EQ(marks[w], expected.Marks) << "width " << width << ", word " << w;
         }
       }

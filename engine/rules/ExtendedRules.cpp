@@ -328,7 +328,8 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   return Decide(line, start, mark);
 }
 
-bool TExtendedRules::ReadPlace(const char* text, size_t begin, size_t end, size_t mark, TPlace& p) {
+[[gnu::always_inline]] inline bool TExtendedRules::ReadPlace(const char* text, size_t begin,
+                                                             size_t end, size_t mark, TPlace& p) {
   // Most places are a period, a blank and a capital: «word. The»; most
   // marks that are no place have a letter or a digit behind: «U.S», «3.5».
   if (mark + 2 < end && text[mark] == '.') {
@@ -572,7 +573,7 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
                          std::vector<TRule>* rules) const {
   const TLine line{text, begin, end};
   size_t start = begin, from = begin;
-  auto cut = [&](size_t at, TRule rule) {
+  auto cut = [&](size_t at, TRule rule) __attribute__((always_inline)) {
     cuts.Reserve(1);
     cuts.AddReserved(at);
     if (rules) rules->push_back(rule);
@@ -581,7 +582,7 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
   // ListItem: an inline list's next marker starts a sentence. A sentence
   // that opens with a marker looks for the next one on its line.
   std::optional<TextMarks::TItemMarker> item;
-  auto opensSentence = [&](size_t at) {
+  auto opensSentence = [&](size_t at) __attribute__((always_inline)) {
     while (at < end && IsBlank(text[at])) ++at;
     // Most sentences open with a word of two letters or more: no marker.
     if (at + 1 >= end || (IsLetter(text[at]) && (IsLetter(text[at + 1]) || text[at + 1] == '\'')))
@@ -594,7 +595,7 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
   // opening makes, and the next of the others, which only a line whose
   // bytes allow one is searched for, or that an address's or a URL's
   // period inside a word makes.
-  auto openingAt = [&](size_t at) {
+  auto openingAt = [&](size_t at) __attribute__((always_inline)) {
     return Markless::MayOpenPhrase(text, at, end) ? Markless::AfterOpening(text, at, end, FStarters)
                                                   : Markless::TPlace{end, Markless::TKind::None};
   };

@@ -509,13 +509,20 @@ TPlace AfterGreeting(const char* text, size_t phraseEnd, size_t end) {
 
 } // namespace
 
-const std::array<uint64_t, PhraseKeyWords> PhraseKeys = [] {
-  std::array<uint64_t, PhraseKeyWords> keys{};
+const std::array<uint32_t, 256> PhraseSeconds = [] {
+  std::array<uint32_t, 256> seconds{};
   for (const std::string_view f : Firsts) {
-    const size_t key = PhraseKey(f[0], f[1], f.size() > 2 ? f[2] : ' ');
-    keys[key / 64] |= uint64_t{1} << (key % 64);
+    seconds[static_cast<unsigned char>(f[0])] |= uint32_t{1} << (f[1] - 'a');
+    seconds[static_cast<unsigned char>(f[0] - 'a' + 'A')] |= uint32_t{1} << (f[1] - 'a');
   }
-  return keys;
+  return seconds;
+}();
+
+const std::array<uint32_t, 26 * 26> PhraseThirds = [] {
+  std::array<uint32_t, 26 * 26> thirds{};
+  for (const std::string_view f : Firsts)
+    thirds[(f[0] - 'a') * 26 + (f[1] - 'a')] |= uint32_t{1} << (f.size() > 2 ? f[2] - 'a' : 26);
+  return thirds;
 }();
 
 TPlace AfterOpening(const char* text, size_t start, size_t end, const TAbbrevList& starters) {

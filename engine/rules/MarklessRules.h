@@ -22,6 +22,7 @@
 
 #include "rules/AbbrevList.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -66,25 +67,24 @@ bool StampOpens(const char* text, size_t start, size_t end);
 // starters are the words that open sentences: a name is none of them.
 TPlace AfterOpening(const char* text, size_t start, size_t end, const TAbbrevList& starters);
 
-// A sentence's first three bytes as one of 27 * 27 * 27 keys: a to z (the
-// first in either case), and 26 for anything else.
-constexpr size_t PhraseKey(char a, char b, char c) {
-  const auto symbol = [](char x) { return x >= 'a' && x <= 'z' ? size_t(x - 'a') : size_t(26); };
-  const char first = a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a;
-  return (symbol(first) * 27 + symbol(b)) * 27 + symbol(c);
-}
-inline constexpr size_t PhraseKeyWords = (27 * 27 * 27 + 63) / 64;
-// The keys of the first words of the sign-offs and greetings.
-extern const std::array<uint64_t, PhraseKeyWords> PhraseKeys;
+// The first words of the sign-offs and greetings by their first three
+// bytes: by the first byte (either case), the second letters that follow
+// it; by the first two letters, the third (bit 26: no letter, «Hi,»).
+extern const std::array<uint32_t, 256> PhraseSeconds;
+extern const std::array<uint32_t, 26 * 26> PhraseThirds;
 
 // Whether the sentence at start may open with a sign-off or a greeting:
 // the cheap test AfterOpening begins with, which «The», «He» and nearly
-// every other sentence fails.
-inline bool MayOpenPhrase(const char* text, size_t start, size_t end) {
+// every other sentence fails at its first or second byte.
+[[gnu::always_inline]] inline bool MayOpenPhrase(const char* text, size_t start, size_t end) {
   while (start < end && (text[start] == ' ' || text[start] == '\t')) ++start;
   if (end - start < 3) return false;
-  const size_t key = PhraseKey(text[start], text[start + 1], text[start + 2]);
-  return (PhraseKeys[key / 64] >> (key % 64) & 1) != 0;
+  const unsigned char first = static_cast<unsigned char>(text[start]);
+  const unsigned second = static_cast<unsigned char>(text[start + 1]) - unsigned{'a'};
+  if (second >= 26 || (PhraseSeconds[first] >> second & 1) == 0) return false;
+  const unsigned third =
+      std::min(static_cast<unsigned char>(text[start + 2]) - unsigned{'a'}, unsigned{26});
+  return (PhraseThirds[((first | 0x20u) - unsigned{'a'}) * 26 + second] >> third & 1) != 0;
 }
 
 // The sentence at start follows a sign-off's cut: the place behind the

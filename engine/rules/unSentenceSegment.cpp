@@ -136,7 +136,7 @@ bool TSentenceSegment::SegmentLines(std::string_view text) {
   constexpr size_t ChunkBytes = ScanAhead * 64;
   for (size_t chunk = 0; chunk < blocks; chunk += ScanAhead) {
     const size_t chunkEnd = std::min(blocks, chunk + ScanAhead);
-    ByteClasses::Classify(p, n, FMode, chunk, chunkEnd, bits);
+    ByteClasses::Classify(p, n, FMode, chunk, chunkEnd, bits, FExtended != nullptr);
     if (found.EndMarks.Count() + found.Periods.Count() > MaxListedCandidates) {
       found.EndMarks.Clear(); // a very long line: its bits serve
       found.Periods.Clear();
@@ -330,7 +330,7 @@ void TSentenceSegment::FlushParagraph() {
   const size_t n = FParagraph.size();
   FParagraphWords.resize(ByteClasses::BlocksFor(n));
   ByteClasses::Classify(FParagraph.data(), n, FMode, 0, FParagraphWords.size(),
-                        FParagraphWords.data());
+                        FParagraphWords.data(), FExtended != nullptr);
   bool changes = false;
   for (const ByteClasses::TBitBlock& w : FParagraphWords) changes |= w.Changes != 0;
   const uint64_t origin = FTextOrigin;

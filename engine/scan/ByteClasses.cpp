@@ -5,8 +5,8 @@
 namespace ByteClasses {
 
 void Classify(const char* text, size_t size, TTextMode mode, size_t first, size_t last,
-              TBitBlock* out) {
-  Isa::Kernels().ClassifyBlocks(text, size, mode, first, last, out);
+              TBitBlock* out, bool mail) {
+  Isa::Kernels().ClassifyBlocks(text, size, mode, mail, first, last, out);
 }
 
 void ClassifyMarks(const char* text, size_t size, size_t first, size_t last, uint64_t* out) {

@@ -48,8 +48,10 @@ struct TBitBlock {
 inline constexpr size_t Stride = sizeof(TBitBlock) / sizeof(uint64_t);
 
 // Blocks [first, last) of text[0, size); bits past size are 0.
+// The Mail flags are set only when mail asks for them (the extended rules
+// read them); otherwise they are 0.
 void Classify(const char* text, size_t size, TTextMode mode, size_t first, size_t last,
-              TBitBlock* out);
+              TBitBlock* out, bool mail = false);
 // The Marks alone, for text the clean-up has made.
 void ClassifyMarks(const char* text, size_t size, size_t first, size_t last, uint64_t* out);
 

@@ -13,7 +13,7 @@
 // The bits of the 64-byte block at p. Pairs and triples are found with the
 // bytes one and two further on, loaded as they are; so p[0, 66) must be
 // readable.
-template <bool Everything>
+template <bool Everything, bool Mail>
 inline TBitBlock ScanBlock(const char* p, const V::TTable& low, const V::TTable& high) {
   TBitBlock block;
   // The Mail class is wanted block by block only: its bytes' class bits
@@ -37,11 +37,13 @@ inline TBitBlock ScanBlock(const char* p, const V::TTable& low, const V::TTable&
       const uint64_t changes =
           (~bits.NoneOf(Rules::ChangeBits).Mask() & lanes) | pairs.Or(triples).Mask();
       block.Changes |= static_cast<uint64_t>(changes) << shift;
-      mail = mail.Or(bits);
-      mailTriples = mailTriples.Or(triples);
+      if constexpr (Mail) {
+        mail = mail.Or(bits);
+        mailTriples = mailTriples.Or(triples);
+      }
     }
   }
-  if constexpr (Everything)
+  if constexpr (Everything && Mail)
     if ((~mail.NoneOf(Rules::MailBits).Mask() & lanes) != 0 || mailTriples.Mask() != 0)
       block.Mail = ~uint64_t{0};
   return block;
@@ -50,13 +52,13 @@ inline TBitBlock ScanBlock(const char* p, const V::TTable& low, const V::TTable&
 // The block at byte `at`; one that the two bytes after it would run past
 // size is scanned from a copy padded with zeros, whose bits past size are
 // then dropped.
-template <bool Everything>
+template <bool Everything, bool Mail>
 inline TBitBlock ScanAt(const char* text, size_t size, size_t at, const V::TTable& low,
                         const V::TTable& high) {
-  if (at + 66 <= size) return ScanBlock<Everything>(text + at, low, high);
+  if (at + 66 <= size) return ScanBlock<Everything, Mail>(text + at, low, high);
   char padded[64 + 2 + V::Width] = {};
   __builtin_memcpy(padded, text + at, size - at < 66 ? size - at : 66);
-  TBitBlock block = ScanBlock<Everything>(padded, low, high);
+  TBitBlock block = ScanBlock<Everything, Mail>(padded, low, high);
   if (size - at < 64) {
     const uint64_t kept = (uint64_t{1} << (size - at)) - 1;
     block.LineEnds &= kept;
@@ -66,20 +68,30 @@ inline TBitBlock ScanAt(const char* text, size_t size, size_t at, const V::TTabl
   return block;
 }
 
-void ClassifyBlocks(const char* text, size_t size, TTextMode mode, size_t first, size_t last,
-                    TBitBlock* out) {
-  const Rules::TNibbleTables& tables = Rules::TablesFor(mode);
-  const V::TTable low = V::Table(tables.Low.data()), high = V::Table(tables.High.data());
+template <bool Mail>
+void ClassifyEach(const char* text, size_t size, size_t first, size_t last, TBitBlock* out,
+                  const V::TTable& low, const V::TTable& high) {
   for (size_t w = first; w < last; ++w) {
     // A page ahead: the processor's own prefetching stops at the end of a
     // page, and the next page of a mapped file is seldom the next in memory.
     __builtin_prefetch(text + w * 64 + 4096);
-    out[w] = ScanAt<true>(text, size, w * 64, low, high);
+    out[w] = ScanAt<true, Mail>(text, size, w * 64, low, high);
   }
+}
+
+void ClassifyBlocks(const char* text, size_t size, TTextMode mode, bool mail, size_t first,
+                    size_t last, TBitBlock* out) {
+  const Rules::TNibbleTables& tables = Rules::TablesFor(mode);
+  const V::TTable low = V::Table(tables.Low.data()), high = V::Table(tables.High.data());
+  if (mail)
+    ClassifyEach<true>(text, size, first, last, out, low, high);
+  else
+    ClassifyEach<false>(text, size, first, last, out, low, high);
 }
 
 void ClassifyMarkBlocks(const char* text, size_t size, size_t first, size_t last, uint64_t* out) {
   const Rules::TNibbleTables& tables = Rules::Utf8Tables; // marks are the same in every mode
   const V::TTable low = V::Table(tables.Low.data()), high = V::Table(tables.High.data());
-  for (size_t w = first; w < last; ++w) out[w] = ScanAt<false>(text, size, w * 64, low, high).Marks;
+  for (size_t w = first; w < last; ++w)
+    out[w] = ScanAt<false, false>(text, size, w * 64, low, high).Marks;
 }

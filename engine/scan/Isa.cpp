@@ -10,7 +10,7 @@
 // Each instruction set's kernels, each built in a file of its own.
 #define QUORVEL_DECLARE_KERNELS(Isa)                                                               \
   namespace ByteClasses::Isa {                                                                     \
-  void ClassifyBlocks(const char*, size_t, TTextMode, size_t, size_t, TBitBlock*);                 \
+  void ClassifyBlocks(const char*, size_t, TTextMode, bool, size_t, size_t, TBitBlock*);           \
   void ClassifyMarkBlocks(const char*, size_t, size_t, size_t, uint64_t*);                         \
   }                                                                                                \
   namespace SentenceFormats::Isa {                                                                 \

@@ -26,8 +26,8 @@ struct TKernels {
   const char* Name; // "avx2", "ssse3", "bytes"
   int Width;        // bytes a vector: 32, 16, or 8 for plain bytes
   // ByteClasses::Classify and ClassifyMarks over blocks [first, last).
-  void (*ClassifyBlocks)(const char* text, size_t size, TTextMode mode, size_t first, size_t last,
-                         ByteClasses::TBitBlock* out);
+  void (*ClassifyBlocks)(const char* text, size_t size, TTextMode mode, bool mail, size_t first,
+                         size_t last, ByteClasses::TBitBlock* out);
   void (*ClassifyMarkBlocks)(const char* text, size_t size, size_t first, size_t last,
                              uint64_t* out);
   // SentenceFormats::WriteJsonText.
