@@ -45,6 +45,11 @@
 //   PlainWord             after any other word,   «Yeah. | Yes.»
 //                         lower case or not       «one. | they are»
 //
+// Mail and web text also ends sentences with no end mark: after a
+// sign-off or a greeting, around a mail stamp, after an address or a URL,
+// around a separator line (SignOff, Stamp, AddressOrUrl, Separator: see
+// MarklessRules.h); Cut visits those places in order with the others.
+//
 // Abbreviations come from the user's list, the learned list and a few
 // built in; starters and the learned abbreviations are learned from
 // treebank training text (bench/accuracy/learn_lists.py).

@@ -385,10 +385,10 @@ TPlace AddressAt(const char* text, size_t start, size_t from, size_t at, size_t 
 namespace {
 
 // The sign-offs and greetings that open mail in the training text, and
-// the usual ways of writing them (not those whose first word opens many
-// sentences of prose, «All the best», «With regards», «Yours truly»); a sign-off's comma comes
-// right after it, while a greeting's words up to its comma may name anyone: «Hi Mark,», «Dear Mr.
-// Shankman,», «Hi all,».
+// the usual ways of writing them, but those whose first word opens many
+// a sentence of prose: «All the best», «With regards», «Yours truly». A
+// sign-off's comma comes right after it; a greeting's words up to its
+// comma name someone: «Hi Mark,», «Dear Mr. Shankman,».
 constexpr std::string_view SignOffs[] = {
     "thanks",      "thank you",    "many thanks",  "thanks again", "thanks so much",
     "regards",     "best regards", "kind regards", "warm regards", "warmest regards",

@@ -3,16 +3,19 @@
 // lines. Each kind is a shape that running prose hardly ever takes, and
 // each rule asks for more than the shape where prose could take it:
 //
-//   rule          cuts (| is a cut)                     never cuts
-//   SignOff       «Thanks, | Anne»                     «Thanks, I will.»
-//                 «Best regards, | Dale | Attached is»  «"Regards, Tom," he wrote»
-//                 «Hi Mark, | I spoke with Jeff»        «He sent his regards, and left.»
-//   Stamp         «Kay Mann | 09/20/2000 04:18 PM |     «on 3/2/2001 10:46 AM the
-//                  Thanks for the note.»                  system failed»
-//   AddressOrUrl  «< bo@x.com > | Sorry about that.»   «mail bo@x.com or call»
-//                 «see http://x.org/a.htm | Beth has»   «at http://x.org/ for the rest»
-//   Separator     «Mike | ===== | NOTE: The»            «Lady ---- was there»
-//                 «call _______ | No, I will not»
+//   rule          cuts (| is a cut)                    never cuts
+//   SignOff       «Thanks, | Anne»                     «Thanks, I will call you.»
+//                 «Best regards, | Dale Smith»         «"Thanks, Tom," she said.»
+//                 «Thanks, | Sharon | I think so.»     «He sent his regards, and left.»
+//                 «Regards | Molly» (the line's end)   «Thank you, Mr. Chair»
+//                 «Hi Mark, | I spoke with Jeff.»      «Hi Mark, how are you?»
+//   Stamp         «Kay Mann | 09/20/2000 04:18 PM |    «on 3/2/2001 10:46 AM the
+//                  Thanks for the note.»                 system failed»
+//   AddressOrUrl  «< bo@x.com > | Please call him.»    «mail bo@x.com or call»
+//                 «see http://x.org/a.htm | Please»    «at http://x.org/ for the rest»
+//                 «< < File: a.xls > > | Please»        «bo@x.com Durham University»
+//   Separator     «Kyle | = = = = = = = = = = | NOTE»   «from -------- in July»
+//                                                      «attend _______ No»
 //
 // What they know was learnt from the treebanks' training text
 // (bench/accuracy/markless.py): the sign-offs and greetings that open
