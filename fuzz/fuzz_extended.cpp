@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 #include "cleanup/CleanUp.h"
 #include "files/LineFile.h"
+#include "rules/ExtendedRules.h"
 #include "rules/unSentenceSegment.h"
 #include "scan/ByteClasses.h"
 
@@ -73,6 +74,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Expect(printed == expected, "sentences of «" + Escaped(content) + "» hold «" +
                                     Escaped(printed) + "», the cleaned lines «" +
                                     Escaped(expected) + "»");
+
+  // One line: the cheap test of its bytes leaves out no cut. The rules on
+  // the cleaned line, told to search it whatever its bytes, cut alike.
+  // (A byte-order mark opening the input is no text of it.)
+  if (!paragraphs && read.find_first_of("\r\n") == std::string::npos &&
+      !(mode == TTextMode::Utf8 && read.starts_with("\xEF\xBB\xBF"))) {
+    const std::string cleaned(CleanUp::CleanLine(read, mode, scratch));
+    TOffsets marks, cuts;
+    for (size_t i = 0; i < cleaned.size(); ++i)
+      if (cleaned[i] == '.' || cleaned[i] == '!' || cleaned[i] == '?') {
+        marks.Reserve(1);
+        marks.AddReserved(i);
+      }
+    const TExtendedRules rules(Abbreviations());
+    rules.Cut(cleaned.data(), 0, cleaned.size(), marks, cuts, mode == TTextMode::Utf8, true);
+    std::vector<std::string> searched;
+    for (size_t k = 0, from = 0; k <= cuts.Count(); ++k) {
+      const size_t to = k < cuts.Count() ? cuts[k] : cleaned.size();
+      const std::string_view sentence =
+          TrimBlanks(std::string_view(cleaned).substr(from, to - from));
+      if (!sentence.empty()) searched.emplace_back(sentence);
+      from = to;
+    }
+    Expect(searched == got, "the rules searching «" + Escaped(content) +
+                                "» whatever its bytes cut otherwise than the segmenter");
+  }
 
   const auto& spans = segmenter.Spans();
   Expect(spans.size() == got.size(), "a span for each sentence of «" + Escaped(content) + "»");

@@ -475,6 +475,18 @@ TEST_P(MarklessTest, CutsAsTheRuleSays) {
 INSTANTIATE_TEST_SUITE_P(Rules, MarklessTest, testing::ValuesIn(MarklessCases),
                          [](const auto& row) { return std::string(row.param.Name); });
 
+// A separator the clean-up makes, of cp1252's em-dash pairs, is found
+// though the line's own bytes hold no hyphen.
+TEST(MarklessRules, SeparatorMadeByTheCleanUp) {
+  TScratchDir dir;
+  WriteFile(dir / "abbrev.ini", "");
+  TSentenceSegment segmenter(dir / "abbrev.ini", TTextMode::Cp1252);
+  segmenter.SetRuleSet(TRuleSet::Extended);
+  segmenter.SegmentBytes("Kyle \x97\x97\x97\x97\x97\x97\x97\x97 NOTE: This is private.");
+  EXPECT_EQ(segmenter.SentenceList().ToVector(),
+            (Lines{"Kyle", "--- --- --- ---", "NOTE: This is private."}));
+}
+
 // Only the one way of writing a value is a Roman numeral; English words
 // spelled with its letters are words.
 TEST(ExtendedRules, RomanNumeralsAreWrittenOneWay) {

@@ -365,6 +365,18 @@ TPlace Next(const char* text, size_t start, size_t from, size_t end, const TAbbr
   return {end, TKind::None};
 }
 
+bool MayHoldPlaces(const char* text, size_t size) {
+  for (size_t at = 0; at < size; ++at) {
+    at = NextTrigger(text, at, size);
+    if (at >= size) break;
+    const char c = text[at];
+    if (c == '/' || c == '_' || c == '<' || c == '=' || c == '>' ||
+        (c == '-' && at + 2 < size && text[at + 1] == '-' && text[at + 2] == '-'))
+      return true;
+  }
+  return false;
+}
+
 bool StampOpens(const char* text, size_t start, size_t end) {
   const size_t word = SkipBlanks(text, start, end);
   return word < end && IsDigit(text[word]) &&

@@ -60,6 +60,12 @@ struct TPlace {
 TPlace Next(const char* text, size_t start, size_t from, size_t end, const TAbbrevList& starters,
             size_t scanFrom = SIZE_MAX);
 
+// Whether text[0, size) holds a byte Next needs: '/', '_', '<', '=', '>'
+// or "---", the bytes of the Mail class of ByteClasses.h. For a line the
+// clean-up has changed (a full-width «／» becomes '/'); other lines are
+// told by the byte scan's Mail flag.
+bool MayHoldPlaces(const char* text, size_t size);
+
 // Whether a stamp's date opens the sentence at start, which may make a
 // place of it that the search for an earlier start passed over.
 bool StampOpens(const char* text, size_t start, size_t end);

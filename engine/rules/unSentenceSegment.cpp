@@ -4,6 +4,7 @@
 #include "cleanup/CleanUp.h"
 #include "files/InputFile.h"
 #include "rules/BuiltInLists.h"
+#include "rules/MarklessRules.h"
 #include "rules/Matchers.h"
 
 #include <algorithm>
@@ -226,8 +227,8 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
   FSpansDirect = true;
   FLineHasWide = changes && FMode == TTextMode::Utf8;
   // The extended rules' cheap test: a stamp, a URL, an address in angle
-  // brackets or a separator run needs a byte of the Mail class.
-  // A block's Mail bits are all set or none.
+  // brackets or a separator run needs a byte of the Mail class (a block's
+  // Mail bits are all set or none).
   FLineHasMail = false;
   if (FExtended)
     for (size_t w = start / 64; w <= (end - 1) / 64 && !FLineHasMail; ++w)
@@ -246,6 +247,9 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
     return;
   }
   FSpansDirect = false;
+  // The table may have made one: «０９／２０／２０００».
+  if (FExtended && !FLineHasMail)
+    FLineHasMail = Markless::MayHoldPlaces(cleaned.data(), cleaned.size());
   // The clean-up has said where the cleaned line's marks are.
   const TOffsets& marks = FCleanScratch.Marks;
   FCandidates.EndMarks.Clear();
