@@ -251,6 +251,15 @@ const TExtendedCase ExtendedCases[] = {
      TRule::Abbreviation},
 };
 
+// The sentences of a line under the extended rules, by the whole
+// segmenter with the list in abbrevFile.
+Lines ExtendedSentences(const std::filesystem::path& abbrevFile, const std::string& line) {
+  TSentenceSegment segmenter(abbrevFile, TTextMode::Utf8);
+  segmenter.SetRuleSet(TRuleSet::Extended);
+  segmenter.SegmentBytes(line);
+  return segmenter.SentenceList().ToVector();
+}
+
 class ExtendedTest : public testing::TestWithParam<TExtendedCase> {};
 
 TEST_P(ExtendedTest, CutsAsTheRuleSays) {
@@ -258,10 +267,7 @@ TEST_P(ExtendedTest, CutsAsTheRuleSays) {
   TScratchDir dir;
   // The user's list calls «U.K.» an abbreviation, as the shipped one does.
   WriteFile(dir / "abbrev.ini", "Mr.\nMrs.\nSt.\nU.K.\n");
-  TSentenceSegment segmenter(dir / "abbrev.ini", TTextMode::Utf8);
-  segmenter.SetRuleSet(TRuleSet::Extended);
-  segmenter.SegmentBytes(c.Line);
-  EXPECT_EQ(segmenter.SentenceList().ToVector(), c.Sentences);
+  EXPECT_EQ(ExtendedSentences(dir / "abbrev.ini", c.Line), c.Sentences);
 
   CleanUp::TScratch scratch;
   const std::string cleaned(CleanUp::CleanLine(c.Line, TTextMode::Utf8, scratch));
@@ -442,10 +448,7 @@ TEST_P(MarklessTest, CutsAsTheRuleSays) {
   const TMarklessCase& c = GetParam();
   TScratchDir dir;
   WriteFile(dir / "abbrev.ini", "Mr.\n");
-  TSentenceSegment segmenter(dir / "abbrev.ini", TTextMode::Utf8);
-  segmenter.SetRuleSet(TRuleSet::Extended);
-  segmenter.SegmentBytes(c.Line);
-  EXPECT_EQ(segmenter.SentenceList().ToVector(), c.Sentences);
+  EXPECT_EQ(ExtendedSentences(dir / "abbrev.ini", c.Line), c.Sentences);
 
   // The rules of the cuts that no end mark made.
   CleanUp::TScratch scratch;
@@ -461,8 +464,7 @@ TEST_P(MarklessTest, CutsAsTheRuleSays) {
   rules.Cut(cleaned.data(), 0, cleaned.size(), marks, cuts, true, true, &why);
   std::vector<std::string_view> markless;
   for (const TRule rule : why)
-    if (rule == TRule::SignOff || rule == TRule::Stamp || rule == TRule::AddressOrUrl ||
-        rule == TRule::Separator)
+    if (TExtendedRules::CutsWithoutEndMark(rule))
       markless.push_back(TExtendedRules::RuleName(rule));
   if (c.Rule == TRule::None) {
     EXPECT_TRUE(markless.empty()) << markless.front();

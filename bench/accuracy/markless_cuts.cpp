@@ -23,11 +23,6 @@ namespace {
 
 using TRule = TExtendedRules::TRule;
 
-bool IsMarkless(TRule rule) {
-  return rule == TRule::SignOff || rule == TRule::Stamp || rule == TRule::AddressOrUrl ||
-         rule == TRule::Separator;
-}
-
 size_t NonBlank(std::string_view text) {
   size_t n = 0;
   for (const char c : text) n += !(c == ' ' || c == '\t' || c == '\r' || c == '\n');
@@ -81,7 +76,7 @@ int main(int argc, char** argv) {
       }
     rules.Cut(line.data(), 0, line.size(), marks, cuts, true, true, &why);
     for (size_t k = 0; k < cuts.Count(); ++k) {
-      if (!IsMarkless(why[k])) continue;
+      if (!TExtendedRules::CutsWithoutEndMark(why[k])) continue;
       const bool right = gold.count(at + NonBlank(std::string_view(line).substr(0, cuts[k]))) != 0;
       auto& [made, inGold] = counts[TExtendedRules::RuleName(why[k])];
       ++made;

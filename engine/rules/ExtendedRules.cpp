@@ -680,6 +680,11 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
   }
 }
 
+bool TExtendedRules::CutsWithoutEndMark(TRule rule) {
+  return rule == TRule::SignOff || rule == TRule::Stamp || rule == TRule::AddressOrUrl ||
+         rule == TRule::Separator;
+}
+
 TExtendedRules::TRule TExtendedRules::RuleOf(Markless::TKind kind) {
   switch (kind) {
   case Markless::TKind::SignOff:

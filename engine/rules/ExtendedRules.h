@@ -121,6 +121,8 @@ class TExtendedRules {
            bool wideForms = true, bool mailBytes = true, std::vector<TRule>* rules = nullptr) const;
 
   static std::string_view RuleName(TRule rule);
+  // Whether the rule cuts where no end mark is (MarklessRules.h).
+  static bool CutsWithoutEndMark(TRule rule);
 
  private:
   enum class TClass : unsigned char { Inner, Final };
