@@ -409,22 +409,6 @@ constexpr std::string_view SignOffs[] = {
 constexpr std::string_view Greetings[] = {
     "hi", "hello", "hey", "dear", "good morning", "good afternoon", "good evening", "greetings"};
 
-// The first words of the phrases above.
-constexpr std::string_view Firsts[] = {
-    "best", "cheers",  "dear",      "good",         "greetings", "hello",  "hey",  "hi",     "kind",
-    "many", "regards", "sincerely", "respectfully", "thank",     "thanks", "warm", "warmest"};
-
-// Whether a sentence's first word (its first letter in either case) is
-// one that opens a phrase above.
-bool OpensPhrase(const char* word, size_t size) {
-  if (size < 2 || size > 12) return false;
-  const char first = Lower(word[0]);
-  for (const std::string_view f : Firsts)
-    if (f.size() == size && f[0] == first && std::string_view(word + 1, size - 1) == f.substr(1))
-      return true;
-  return false;
-}
-
 // The longest phrase of list that text[at, end) opens with, as whole
 // words; its length, or 0. Only the first letter may be a capital.
 template <size_t N>
@@ -521,28 +505,32 @@ TPlace AfterGreeting(const char* text, size_t phraseEnd, size_t end) {
 
 } // namespace
 
+// Calls take(first) with the first word of each phrase above.
+template <class F> void ForEachFirstWord(F take) {
+  for (const std::string_view phrase : SignOffs) take(phrase.substr(0, phrase.find(' ')));
+  for (const std::string_view phrase : Greetings) take(phrase.substr(0, phrase.find(' ')));
+}
+
 const std::array<uint32_t, 256> PhraseSeconds = [] {
   std::array<uint32_t, 256> seconds{};
-  for (const std::string_view f : Firsts) {
+  ForEachFirstWord([&](std::string_view f) {
     seconds[static_cast<unsigned char>(f[0])] |= uint32_t{1} << (f[1] - 'a');
     seconds[static_cast<unsigned char>(f[0] - 'a' + 'A')] |= uint32_t{1} << (f[1] - 'a');
-  }
+  });
   return seconds;
 }();
 
 const std::array<uint32_t, 26 * 26> PhraseThirds = [] {
   std::array<uint32_t, 26 * 26> thirds{};
-  for (const std::string_view f : Firsts)
+  ForEachFirstWord([&](std::string_view f) {
     thirds[(f[0] - 'a') * 26 + (f[1] - 'a')] |= uint32_t{1} << (f.size() > 2 ? f[2] - 'a' : 26);
+  });
   return thirds;
 }();
 
 TPlace AfterOpening(const char* text, size_t start, size_t end, const TAbbrevList& starters) {
   if (!MayOpenPhrase(text, start, end)) return {end, TKind::None};
   const size_t first = SkipBlanks(text, start, end);
-  size_t wordEnd = first;
-  while (wordEnd < end && IsLetter(text[wordEnd])) ++wordEnd;
-  if (!OpensPhrase(text + first, wordEnd - first)) return {end, TKind::None};
   if (const size_t n = PhraseAt(text, first, end, SignOffs)) {
     const size_t phraseEnd = first + n;
     if (phraseEnd < end && text[phraseEnd] == ',')
