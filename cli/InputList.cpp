@@ -60,22 +60,6 @@ TInputList GatherInputs(const std::vector<std::string>& names, bool recursive,
   return inputs;
 }
 
-namespace {
-
-// mkdir -p for one folder: each missing part made in turn.
-int MakeFolder(const std::string& path) {
-  for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
-    const std::string part = path.substr(0, at);
-    if (!part.empty() && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return errno;
-    if (at == std::string::npos) break;
-  }
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return errno;
-  return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
-}
-
-} // namespace
-
 bool MakeOutputFolders(const std::string& outputDir, const std::vector<std::string>& namesUnder,
                        const std::function<void(const std::string&)>& say) {
   std::set<std::string> folders{outputDir};
@@ -83,7 +67,7 @@ bool MakeOutputFolders(const std::string& outputDir, const std::vector<std::stri
     if (const size_t slash = name.rfind('/'); slash != std::string::npos)
       folders.insert(outputDir + "/" + name.substr(0, slash));
   for (const std::string& folder : folders)
-    if (const int error = MakeFolder(folder); error != 0) {
+    if (const int error = MakeFolders(folder); error != 0) {
       say("Can't make the folder \"" + ShownName(folder) +
           "\" for the results: " + SysErrorText(error));
       return false;

@@ -176,54 +176,71 @@ TEST(SaveResults, FlushesThenRenamesThenFlushesTheFolder) {
   for (std::string line; std::getline(trace, line);)
     calls.push_back(line.substr(0, line.find('(')));
   // The unnamed temporary gets its name only once it is whole.
-  EXPECT_EQ(calls, (Lines{"fsync", "linkat", "rename", "fsync"})) << ReadFile(dir / "trace");
+  EXPECT_EQ(calls, (Lines{"fsync", "linkat", "renameat", "fsync"})) << ReadFile(dir / "trace");
   EXPECT_EQ(ReadFile(dir / "in.seg"), "It rained. \r\nWe stayed home.\r\n");
 }
 
 // A look at the list that fails (EIO, or ESTALE on a network folder) used
 // to count as "missing", and the list was emptied by creating it anew.
 // Killed at any moment before its results are whole, a writer leaves no
-// name behind: its temporary has none until then. Killed where the file
-// system has no unnamed files, it leaves a hidden temporary that names it,
-// and the next writer in that folder removes it. Both programs alike (the
+// name behind: its temporary has none until then. Killed in the moment
+// between naming and renaming the whole results, or where the file system
+// has no unnamed files, it leaves a hidden temporary that names it, and
+// the next writer in that folder removes it. Both programs alike (the
 // window's calls run here in segment_probe).
 TEST(SaveResults, AKillLeavesNoTemporaryBehind) {
   const struct {
     const char* Name;
     std::string Program;
   } writers[] = {
-      {"window", Traced() + " abbrev.ini in.txt in.seg"},
-      {"command line", std::string("'") + QUORVEL_CLI + "' -q -a abbrev.ini in.txt"},
+      {"window", Traced() + " lists/abbrev.ini in.txt in.seg"},
+      {"command line", std::string("'") + QUORVEL_CLI + "' -q -a lists/abbrev.ini in.txt"},
   };
   for (const auto& w : writers) {
     TScratchDir dir;
-    WriteFile(dir / "abbrev.ini", "");
+    std::filesystem::create_directory(dir / "lists");
+    WriteFile(dir / "lists/abbrev.ini", "");
     WriteFile(dir / "in.txt", "It rained. We stayed home.\n");
     WriteFile(dir / "in.seg", "EARLIER.\r\n");
+    const Lines before{"in.seg", "in.txt", "lists"};
     // SIGKILL as the whole results are flushed, before they have a name.
     const std::string killed = "cd '" + dir.Path().string() +
                                "' && strace -f -qq -o /dev/null -e inject=fsync:signal=SIGKILL " +
                                w.Program + " > /dev/null 2>&1";
     EXPECT_NE(std::system(killed.c_str()), 0) << w.Name;
-    EXPECT_EQ(Entries(dir), (Lines{"abbrev.ini", "in.seg", "in.txt"})) << w.Name;
+    EXPECT_EQ(Entries(dir), before) << w.Name;
     EXPECT_EQ(ReadFile(dir / "in.seg"), "EARLIER.\r\n") << w.Name;
 
-    // No unnamed files here (strace says so to the first try in the
-    // folder): a hidden, marked temporary; killed before it is whole (as
-    // the writer looks through the folder), it stays, and the next run
-    // removes it.
-    const std::string fallback = "cd '" + dir.Path().string() +
-                                 "' && strace -f -qq -o /dev/null -P . "
-                                 "-e inject=openat:error=EOPNOTSUPP:when=1 "
-                                 "-e inject=getdents64:signal=SIGKILL " +
-                                 w.Program + " > /dev/null 2>&1";
-    EXPECT_NE(std::system(fallback.c_str()), 0) << w.Name;
-    const Lines left = Entries(dir);
+    // SIGKILL in the moment between naming the whole results and renaming
+    // them: the marked name stays, and the next run removes it.
+    const std::string renaming =
+        "cd '" + dir.Path().string() +
+        "' && strace -f -qq -o /dev/null -e inject=renameat:signal=SIGKILL " + w.Program +
+        " > /dev/null 2>&1";
+    EXPECT_NE(std::system(renaming.c_str()), 0) << w.Name;
+    Lines left = Entries(dir);
     ASSERT_EQ(left.size(), 4u) << w.Name;
     EXPECT_EQ(left[0].rfind(".in.seg.quorvel-", 0), 0u) << left[0];
     const std::string again = "cd '" + dir.Path().string() + "' && " + w.Program + " > /dev/null";
     EXPECT_EQ(std::system(again.c_str()), 0) << w.Name;
-    EXPECT_EQ(Entries(dir), (Lines{"abbrev.ini", "in.seg", "in.txt"})) << w.Name;
+    EXPECT_EQ(Entries(dir), before) << w.Name;
+    WriteFile(dir / "in.seg", "EARLIER.\r\n");
+
+    // No unnamed files here (strace says so to the first try in the
+    // folder, by its descriptor): a hidden, marked temporary; killed
+    // before it is whole (as the writer looks through the folder), it
+    // stays, and the next run removes it.
+    const std::string fallback = "cd '" + dir.Path().string() +
+                                 "' && strace -f -qq -o /dev/null -P '" + dir.Path().string() +
+                                 "' -e inject=openat:error=EOPNOTSUPP:when=1 "
+                                 "-e inject=getdents64:signal=SIGKILL " +
+                                 w.Program + " > /dev/null 2>&1";
+    EXPECT_NE(std::system(fallback.c_str()), 0) << w.Name;
+    left = Entries(dir);
+    ASSERT_EQ(left.size(), 4u) << w.Name;
+    EXPECT_EQ(left[0].rfind(".in.seg.quorvel-", 0), 0u) << left[0];
+    EXPECT_EQ(std::system(again.c_str()), 0) << w.Name;
+    EXPECT_EQ(Entries(dir), before) << w.Name;
     EXPECT_EQ(ReadFile(dir / "in.seg"), "It rained. \r\nWe stayed home.\r\n") << w.Name;
   }
 }

@@ -163,7 +163,7 @@ void TAbbrevEditor::Load(bool report) {
   std::string reason;
   TByteBuffer content;
   try {
-    content = ReadFileBytes(ListFile);
+    content = ReadListBytes(ListFile);
   } catch (const EFileError& e) {
     // No list yet: the editor starts empty, and Save makes one. A list that
     // is there but cannot be read must not be replaced by what the editor

@@ -14,6 +14,11 @@ Text SysErrorText(int errorCode) {
   if (errorCode == ResultsAreAnInput) return "It is an input of the run";
   if (errorCode == UnsafeLink)
     return "It is a link another user made in a shared folder, which is not followed";
+  if (errorCode == ForeignFile)
+    return "It is a file another user owns in a shared folder, which is left alone";
+  if (errorCode == ListIsAPipe) return "It is a named pipe, not a list";
+  if (errorCode == ListTooLarge) return "It holds more than 64 MB, which no list does";
+  if (errorCode == NameHoldsNul) return "The name holds a NUL byte, which no file name can";
   std::string text = std::strerror(errorCode);
   while (!text.empty()) {
     const char last = text.back();
@@ -21,6 +26,25 @@ Text SysErrorText(int errorCode) {
     text.pop_back();
   }
   return text;
+}
+
+int NearestErrno(int errorCode) {
+  switch (errorCode) {
+  case FileShrank:
+    return EIO;
+  case ResultsAreAnInput:
+    return EEXIST;
+  case UnsafeLink:
+  case ForeignFile:
+    return EACCES; // what the kernel's own shared-folder rules give
+  case ListIsAPipe:
+  case NameHoldsNul:
+    return EINVAL;
+  case ListTooLarge:
+    return EFBIG;
+  default:
+    return errorCode;
+  }
 }
 
 namespace {
@@ -60,11 +84,28 @@ std::pair<unsigned, size_t> Utf8At(std::string_view text, size_t at) {
 
 namespace {
 
-// Characters that steer how a terminal or a text field draws what follows:
-// C1 controls and the bidirectional embeddings, overrides and isolates.
-bool IsSteering(unsigned point) {
-  return (point >= 0x80 && point <= 0x9F) || (point >= 0x202A && point <= 0x202E) ||
-         (point >= 0x2066 && point <= 0x2069);
+// Characters a name must not show as they are: those that steer how a
+// terminal or a text field draws what follows (C1 controls), and those
+// that draw nothing or pass for a blank, so that two names that differ by
+// one look alike. That is every format character (Unicode's Cf, the
+// bidirectional controls among them), the line and paragraph separators
+// (Zl, Zp) and every space but 20 (Zs). The ranges are Unicode 15's, in
+// order.
+constexpr std::pair<unsigned, unsigned> Unshown[] = {
+    {0x0080, 0x00A0},   {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},
+    {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},
+    {0x1680, 0x1680},   {0x180E, 0x180E},   {0x2000, 0x200F},   {0x2028, 0x202F},
+    {0x205F, 0x2064},   {0x2066, 0x206F},   {0x3000, 0x3000},   {0xFEFF, 0xFEFF},
+    {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
+    {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+};
+
+bool IsUnshown(unsigned point) {
+  for (const auto& [first, last] : Unshown) {
+    if (point < first) return false;
+    if (point <= last) return true;
+  }
+  return false;
 }
 
 } // namespace
@@ -95,16 +136,19 @@ Text ShownName(std::string_view name) {
         length = pair ? 2 : 0;
         point = 0x100; // never a steering one
       } else {
-        length = 1, point = byte; // a single-byte codeset's character
+        // A single-byte codeset's character: 80-9F are C1 controls in
+        // Latin-1, and A0 and AD the no-break space and the soft hyphen in
+        // every such codeset, which are told as bytes.
+        length = 1, point = byte;
       }
-      if (length > 0 && !IsSteering(point)) {
+      if (length > 0 && !IsUnshown(point)) {
         shown.append(name.substr(i, length));
         i += length;
         continue;
       }
       if (length > 0 && mode == TTextMode::Utf8) {
-        shown += "\\u";
-        AppendHex(shown, point, 4);
+        shown += point > 0xFFFF ? "\\U" : "\\u";
+        AppendHex(shown, point, point > 0xFFFF ? 8 : 4);
         i += length;
         continue;
       }

@@ -60,8 +60,35 @@ constexpr int FileShrank = 0x7FFF0001;
 constexpr int ResultsAreAnInput = 0x7FFF0002;
 // Not an errno: the name is a symbolic link in a sticky folder that anyone
 // may write to (/tmp), owned neither by this user nor by the folder's
-// owner, which a file is never written through.
+// owner, which is never followed, to write or to read a list.
 constexpr int UnsafeLink = 0x7FFF0003;
+// Not an errno: the name is a file in such a shared folder that neither
+// this user nor the folder's owner owns, which is never replaced, written
+// into or read as a list.
+constexpr int ForeignFile = 0x7FFF0004;
+// Not an errno: an abbreviation list that is a named pipe, which could keep
+// a run waiting for ever.
+constexpr int ListIsAPipe = 0x7FFF0005;
+// Not an errno: an abbreviation list larger than MaxListBytes, or one that
+// never ends (/dev/zero).
+constexpr int ListTooLarge = 0x7FFF0006;
+// Not an errno: a name that holds a NUL byte, which no file name can; the
+// system would take the bytes before it for the name.
+constexpr int NameHoldsNul = 0x7FFF0007;
+
+// The most an abbreviation list may hold: far more than any list of words,
+// far less than what a mistaken name (a disk image, /dev/zero) would give.
+constexpr unsigned long long MaxListBytes = 64ull << 20;
+
+// The errno nearest to one of the codes above, for callers that speak only
+// in errnos (Python's OSError, std::errc); an errno stays as it is.
+int NearestErrno(int errorCode);
+
+// Whether text holds a NUL byte: a name that does is refused (NameHoldsNul)
+// before any file is looked at.
+inline bool HoldsNul(std::string_view text) {
+  return text.find('\0') != std::string_view::npos;
+}
 
 // The system's description of errorCode (strerror), without the trailing
 // blanks, line breaks and full stops some systems put after it. FileShrank
@@ -77,9 +104,13 @@ std::pair<unsigned, size_t> Utf8At(std::string_view text, size_t at);
 // of its own, steer a terminal or pass for another name: control bytes
 // (00-1F, 7F) are written as \n, \t, \r or \xHH; a backslash as \\; a
 // byte that is no character of the locale's codeset (not UTF-8, in a UTF-8
-// or C locale) as \xHH; C1 controls (U+0080-009F) and the bidirectional
-// controls (U+202A-202E, U+2066-2069) as \uHHHH. Every other character
-// stays as it is. The codeset is the locale's (LocaleTextMode).
+// or C locale) as \xHH; a character that steers a terminal, draws nothing
+// or passes for a blank as \uHHHH (\UHHHHHHHH above FFFF): C1 controls
+// (U+0080-009F), format characters (U+200B, U+FEFF, the bidirectional
+// controls, every other of Unicode's Cf), U+2028 and U+2029, and every
+// space but 20 (U+00A0, U+3000, ...); in a single-byte codeset 80-9F, A0
+// and AD as \xHH. Every other character stays as it is. The codeset is
+// the locale's (LocaleTextMode).
 Text ShownName(std::string_view name);
 
 // path made absolute against the current directory, with "." and ".."

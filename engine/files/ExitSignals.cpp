@@ -4,6 +4,7 @@
 #include "files/FileLayer.h"
 #include "files/MappedFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -11,11 +12,21 @@
 #include <thread>
 #include <unistd.h>
 
+namespace {
+
+// Whether the program took SIGPIPE over (HandleExitSignals).
+std::atomic<bool> PipeTakenOver{false};
+
+} // namespace
+
 void OpenStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free number is fd itself, as every lower one is open.
-    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // Standard output is opened for reading only: results written to it
+    // then fail (EBADF) as they would on the closed descriptor, rather than
+    // vanish.
+    const int opened = open("/dev/null", fd <= 1 ? O_RDONLY : O_WRONLY);
     if (opened >= 0 && opened != fd) close(opened);
     if (opened != fd) _exit(127); // no /dev/null: nothing can be kept apart safely
   }
@@ -23,6 +34,8 @@ void OpenStandardDescriptors() {
 
 void HandleExitSignals() {
   std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+  PipeTakenOver = true;
   sigset_t endings;
   sigemptyset(&endings);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endings, signal);
@@ -47,4 +60,16 @@ void HandleExitSignals() {
 void TakeOverProcessHelpers() {
   TMappedFile::RecoverCutFiles();
   TByteBuffer::KeepReleased(true);
+}
+
+void StandardOutputBroken() noexcept {
+  if (!PipeTakenOver) return;
+  RemoveTemporariesForExit();
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+  raise(SIGPIPE);
+  _exit(128 + SIGPIPE);
 }

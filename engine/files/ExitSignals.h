@@ -8,12 +8,17 @@
 // standard descriptors 0, 1 and 2 that is closed is opened on /dev/null.
 // Otherwise the first file the program opens would take its number, and a
 // message meant for standard error would land inside it (results included).
+// Standard output is opened for reading only, so that results written to
+// it fail as on a closed descriptor (EBADF) and are reported, as cat does.
 void OpenStandardDescriptors();
 
 // Call once at the start of main, before any other thread exists (threads
 // started later inherit what it sets):
 //  - SIGXFSZ is ignored, so a file-size limit makes the write fail with
 //    EFBIG, which is then reported like any failed write;
+//  - SIGPIPE is ignored, so a named pipe whose reader quits is a failed
+//    write of that one results file; standard output's reader quitting
+//    still ends the program by SIGPIPE (StandardOutputBroken);
 //  - SIGINT, SIGTERM and SIGHUP are blocked in every thread and taken by a
 //    thread of their own, which removes every temporary of the results
 //    writers (RemoveTemporariesForExit) and then ends the process by that
@@ -29,3 +34,10 @@ void HandleExitSignals();
 // large released buffers are pooled (TByteBuffer::KeepReleased). The
 // library never does this for its caller.
 void TakeOverProcessHelpers();
+
+// For a write to standard output that failed with EPIPE: in a program that
+// called HandleExitSignals, removes the temporaries and ends the process
+// by SIGPIPE, as a pipeline expects of a program whose reader quit (yes |
+// head). Anywhere else (a library's caller) it returns, and the write is a
+// failure like any.
+void StandardOutputBroken() noexcept;

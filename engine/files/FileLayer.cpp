@@ -7,13 +7,18 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <linux/openat2.h>
 #include <mutex>
 #include <random>
 #include <set>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 TDescriptor& TDescriptor::operator=(TDescriptor&& other) noexcept {
@@ -71,6 +76,7 @@ int ReadAll(int fd, TByteBuffer& out, off_t expectedSize) {
 }
 
 int FileIdOf(const Text& fileName, TFileId& id) {
+  if (HoldsNul(fileName)) return NameHoldsNul;
   struct stat info {};
   if (stat(fileName.c_str(), &info) != 0) return errno;
   id = TFileId::Of(info);
@@ -82,6 +88,10 @@ bool IsMissing(int error) {
 }
 
 int OpenWithoutWaiting(const Text& fileName, int flags, mode_t mode) {
+  if (HoldsNul(fileName)) {
+    errno = EINVAL;
+    return -1;
+  }
   TDescriptor fd(open(fileName.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode));
   if (!fd.IsOpen()) return -1;
   const int status = fcntl(fd.Get(), F_GETFL);
@@ -182,15 +192,26 @@ size_t BlockEnd(std::string_view text, size_t at, size_t block) {
 
 namespace {
 
-// The temporaries results writers hold, so that a process ending by a
-// signal can remove them. Making or renaming one happens under the lock,
-// so none is ever outside the list while it exists under its name.
+// How many symbolic links one name may pass through, as the kernel counts
+// (and how often a file swapped under a look is looked at again).
+constexpr int MaxHops = 40;
+
+// The temporaries results writers hold, each a name in an open folder, so
+// that a process ending by a signal can remove them. Making or renaming
+// one happens under the lock, so none is ever outside the list while it
+// exists under its name; its folder stays open while it is listed.
+struct TTemporary {
+  int Folder = -1;
+  std::string Name;
+  bool operator==(const TTemporary&) const = default;
+};
+
 struct TTemporaries {
   std::mutex Lock;
-  std::vector<std::string> Names;
+  std::vector<TTemporary> Names;
 
-  void Forget(const std::string& name) {
-    const auto found = std::find(Names.begin(), Names.end(), name);
+  void Forget(const TTemporary& temporary) {
+    const auto found = std::find(Names.begin(), Names.end(), temporary);
     if (found != Names.end()) Names.erase(found);
   }
 };
@@ -216,87 +237,287 @@ Text FolderOf(const Text& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Whether the link whose status is link, in folder, may be followed to
-// write a file: the rule the kernel's protected_symlinks applies to
-// opening. In a sticky folder that anyone may write to (/tmp), a link
-// another user planted could aim this program's writes at any file it may
-// write; there only a link of this user's or of the folder's owner is
-// followed.
-bool MayFollow(const struct stat& link, const std::string& folder) {
-  struct stat holder {};
-  if (stat(folder.c_str(), &holder) != 0) return false;
-  const bool shared = (holder.st_mode & S_ISVTX) != 0 && (holder.st_mode & S_IWOTH) != 0;
-  return !shared || link.st_uid == geteuid() || link.st_uid == holder.st_uid;
+// A sticky folder that anyone may write to (/tmp): there another user may
+// have planted what a name leads to.
+bool IsShared(const struct stat& folder) {
+  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
 }
 
-// Follows symbolic links from name to the file they lead to, which need
-// not exist. Gives the final path and, when it exists, its status. A link
-// that may not be followed (MayFollow) is UnsafeLink.
-int FollowLinks(const Text& name, Text& path, struct stat& info, bool& exists) {
-  path = name;
-  for (int hop = 0; hop < 40; ++hop) {
-    if (lstat(path.c_str(), &info) != 0) {
-      if (!IsMissing(errno)) return errno;
-      exists = false;
-      return errno == ENOTDIR ? ENOTDIR : 0; // a missing file can be made, not one under a file
+// Whether a link to follow, or a file to write into, replace or read as a
+// list, may be used where it lies: the rule the kernel's
+// protected_symlinks, protected_regular and protected_fifos apply. In a
+// shared folder a link another user planted could aim this program's
+// writes at any file it may write, and a file another user made could
+// feed it a list or take its results; there only what belongs to this user
+// or to the folder's owner is used.
+bool MayUse(const struct stat& file, const struct stat& folder) {
+  return !IsShared(folder) || file.st_uid == geteuid() || file.st_uid == folder.st_uid;
+}
+
+TDescriptor OpenFolderPath(int at, const char* name, int extra = 0) {
+  return TDescriptor(openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC | extra));
+}
+
+// Puts path's components on todo so that the first is taken first (todo's
+// back). Empty and "." components are left out, but for a last one, which
+// says that the path names a folder ("a/", "a/.", "/").
+void PushComponents(std::string_view path, std::vector<std::string>& todo) {
+  std::vector<std::string> parts;
+  for (size_t at = 0; at <= path.size();) {
+    size_t slash = path.find('/', at);
+    if (slash == std::string_view::npos) slash = path.size();
+    const std::string_view part = path.substr(at, slash - at);
+    if (!part.empty() && part != ".") parts.emplace_back(part);
+    at = slash + 1;
+  }
+  if (path == "." || path.ends_with('/') || path.ends_with("/.")) parts.emplace_back(".");
+  todo.insert(todo.end(), parts.rbegin(), parts.rend());
+}
+
+// A link's target, read relative to its folder.
+int ReadLinkAt(int folder, const std::string& name, const struct stat& link, std::string& target) {
+  target.assign(static_cast<size_t>(link.st_size > 0 ? link.st_size : PATH_MAX), '\0');
+  const ssize_t length = readlinkat(folder, name.c_str(), target.data(), target.size());
+  if (length < 0) return errno;
+  target.resize(static_cast<size_t>(length));
+  return target.empty() ? ENOENT : 0;
+}
+
+// A link the kernel makes in /proc for an open file that has no path (a
+// pipe, a socket): «pipe:[1234]». Only the kernel can follow it.
+bool IsKernelLink(int folder, std::string_view target) {
+  if (target.front() == '/' || target.find(':') == std::string_view::npos) return false;
+  struct statfs system {};
+  return fstatfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+}
+
+// The folder that holds name's last component, where no symbolic link
+// lies on the way to it: found in one call where the kernel has openat2.
+TDescriptor FolderWithoutLinks(const Text& name) {
+  const size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return OpenFolderPath(AT_FDCWD, ".");
+  const std::string_view leaf = std::string_view(name).substr(slash + 1);
+  if (leaf.empty() || leaf == "." || leaf == "..") return {};
+  const std::string folder = slash == 0 ? "/" : name.substr(0, slash);
+  open_how how{};
+  how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  return TDescriptor(
+      static_cast<int>(syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof how)));
+}
+
+} // namespace
+
+int ResolveName(const Text& name, TResolvedName& resolved) {
+  if (name.empty()) return ENOENT;
+  if (HoldsNul(name)) return NameHoldsNul;
+  std::vector<std::string> todo;
+  // Most names pass no link: their folder comes in one call, and only
+  // the last component is left to look at. Any other walks from the start.
+  TDescriptor at = FolderWithoutLinks(name);
+  if (at.IsOpen()) {
+    todo.push_back(name.substr(name.rfind('/') + 1));
+  } else {
+    at = OpenFolderPath(AT_FDCWD, name.front() == '/' ? "/" : ".");
+    if (!at.IsOpen()) return errno;
+    PushComponents(name, todo);
+  }
+  for (int hops = 0;;) {
+    if (todo.empty()) return EISDIR;
+    const std::string part = std::move(todo.back());
+    todo.pop_back();
+    if (part == "." || part == "..") {
+      if (part == "..") {
+        at = OpenFolderPath(at.Get(), "..");
+        if (!at.IsOpen()) return errno;
+      }
+      if (todo.empty()) return EISDIR;
+      continue;
     }
-    if (!S_ISLNK(info.st_mode)) {
-      exists = true;
+    struct stat info {};
+    if (fstatat(at.Get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (!IsMissing(errno) || !todo.empty()) return errno;
+      resolved.Folder = std::move(at);
+      resolved.Leaf = part;
+      resolved.Exists = resolved.KernelLink = false;
       return 0;
     }
-    if (!MayFollow(info, FolderOf(path))) return UnsafeLink;
-    std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
-    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-    if (length < 0) return errno;
-    target.resize(static_cast<size_t>(length));
-    path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
+    if (S_ISLNK(info.st_mode)) {
+      if (++hops > MaxHops) return ELOOP;
+      struct stat folder {};
+      if (fstat(at.Get(), &folder) != 0) return errno;
+      if (!MayUse(info, folder)) return UnsafeLink;
+      std::string target;
+      if (const int error = ReadLinkAt(at.Get(), part, info, target)) return error;
+      if (IsKernelLink(at.Get(), target)) {
+        if (!todo.empty()) return ENOTDIR;
+        if (fstatat(at.Get(), part.c_str(), &resolved.Info, 0) != 0) return errno;
+        resolved.Folder = std::move(at);
+        resolved.Leaf = part;
+        resolved.Exists = resolved.KernelLink = true;
+        return 0;
+      }
+      if (target.front() == '/') {
+        at = OpenFolderPath(AT_FDCWD, "/");
+        if (!at.IsOpen()) return errno;
+      }
+      PushComponents(target, todo);
+      continue;
+    }
+    if (todo.empty()) {
+      resolved.Folder = std::move(at);
+      resolved.Leaf = part;
+      resolved.Info = info;
+      resolved.Exists = true;
+      resolved.KernelLink = false;
+      return 0;
+    }
+    if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+    // O_NOFOLLOW: a folder swapped for a link since the look is looked at
+    // again, never passed through.
+    TDescriptor next = OpenFolderPath(at.Get(), part.c_str(), O_NOFOLLOW);
+    if (!next.IsOpen()) {
+      if ((errno == ENOTDIR || errno == ELOOP || errno == ENOENT) && ++hops <= MaxHops) {
+        todo.push_back(part);
+        continue;
+      }
+      return errno;
+    }
+    at = std::move(next);
   }
-  return ELOOP;
 }
 
-// A named temporary's name marks its writer: «.NAME.quorvel-BOOT-PID-XXXXXX»,
-// BOOT the first eight characters of this boot's id and PID the process's.
-// A later run in the folder can then tell one whose writer is gone.
+TDescriptor OpenWalked(const Text& name, int& error, struct stat& info) {
+  TResolvedName resolved;
+  error = ResolveName(name, resolved);
+  if (error == 0 && !resolved.Exists) error = ENOENT;
+  if (error != 0) return {};
+  struct stat folder {};
+  if (fstat(resolved.Folder.Get(), &folder) != 0) {
+    error = errno;
+    return {};
+  }
+  if (!MayUse(resolved.Info, folder)) {
+    error = ForeignFile;
+    return {};
+  }
+  // O_NOFOLLOW: what became a link since the look is not followed.
+  TDescriptor fd(
+      openat(resolved.Folder.Get(), resolved.Leaf.c_str(),
+             O_RDONLY | O_NONBLOCK | O_CLOEXEC | (resolved.KernelLink ? 0 : O_NOFOLLOW)));
+  if (!fd.IsOpen() || fstat(fd.Get(), &info) != 0) {
+    error = errno;
+    return {};
+  }
+  if (!MayUse(info, folder)) {
+    error = ForeignFile;
+    return {};
+  }
+  const int status = fcntl(fd.Get(), F_GETFL);
+  if (status < 0 || fcntl(fd.Get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+    error = errno;
+    return {};
+  }
+  return fd;
+}
+
+int MakeFolders(const Text& path) {
+  std::vector<std::string> parts;
+  PushComponents(path, parts);
+  std::string prefix = path.starts_with('/') ? "/" : "";
+  // Each folder in turn, from the top, each walked as any name is.
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+    if (*part == ".") continue;
+    prefix += *part;
+    for (int attempt = 0;; ++attempt) {
+      TResolvedName resolved;
+      if (const int error = ResolveName(prefix, resolved)) return error == EISDIR ? 0 : error;
+      if (resolved.Exists) {
+        if (!S_ISDIR(resolved.Info.st_mode)) return ENOTDIR;
+        break;
+      }
+      if (mkdirat(resolved.Folder.Get(), resolved.Leaf.c_str(), 0777) == 0) break;
+      if (errno != EEXIST || attempt == MaxHops) return errno; // made meanwhile: look again
+    }
+    prefix += '/';
+  }
+  return 0;
+}
+
+namespace {
+
+// A named temporary's name marks its writer: «.NAME.quorvel-WHO-PID-XXXXXX»,
+// WHO the first eight characters of a hash of this machine's id and the
+// first eight of this boot's id, PID the process's. A later run in the
+// folder can then tell one whose writer is gone. (Names of an earlier
+// version carry the boot alone.)
 constexpr std::string_view TemporaryMark = ".quorvel-";
+
+// The first eight characters of a file's content, or "".
+std::string FirstEight(const char* path) {
+  char text[8];
+  TDescriptor fd(open(path, O_RDONLY | O_CLOEXEC));
+  if (!fd.IsOpen() || ReadSome(fd.Get(), text, 8) != 8) return {};
+  return std::string(text, 8);
+}
 
 std::string BootId() {
   static const std::string id = [] {
-    char text[9] = "00000000";
-    if (const int fd = open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC); fd >= 0) {
-      if (read(fd, text, 8) != 8) std::memcpy(text, "00000000", 8);
-      close(fd);
+    const std::string boot = FirstEight("/proc/sys/kernel/random/boot_id");
+    return boot.empty() ? std::string("00000000") : boot;
+  }();
+  return id;
+}
+
+// Folders on shared storage are written by many machines, each of which
+// may only judge its own temporaries.
+std::string MachineId() {
+  static const std::string id = [] {
+    std::string seed = FirstEight("/etc/machine-id");
+    if (seed.empty()) {
+      char host[256] = {};
+      gethostname(host, sizeof host - 1);
+      seed = host;
     }
+    uint32_t hash = 2166136261u; // FNV-1a
+    for (const char c : seed) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", hash);
     return std::string(text, 8);
   }();
   return id;
 }
 
-// A hidden name beside target for its temporary, with six places at its end
-// for mkostemp or a random name to fill; it fits the folder's name limit
-// however long the target's name is.
-Text TemporaryPattern(const Text& target) {
-  const std::string folder = FolderOf(target);
-  const size_t slash = target.rfind('/');
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
-  if (limit <= 0) limit = NAME_MAX;
-  const std::string mark =
-      std::string(TemporaryMark) + BootId() + "-" + std::to_string(getpid()) + "-XXXXXX";
-  const size_t frame = 1 + mark.size(); // the leading dot and the mark
-  const size_t keep = std::min(base.size(), static_cast<size_t>(std::max<long>(limit, 64)) - frame);
-  const std::string prefix = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  return prefix + "." + base.substr(0, keep) + mark;
+// «.quorvel-WHO-PID-»: what follows a temporary's name, before its end.
+std::string WriterMark() {
+  return std::string(TemporaryMark) + MachineId() + BootId() + "-" + std::to_string(getpid()) + "-";
+}
+
+// The folder's longest name, in bytes.
+size_t NameLimit(int folder) {
+  const long limit = fpathconf(folder, _PC_NAME_MAX);
+  return static_cast<size_t>(std::max<long>(limit > 0 ? limit : NAME_MAX, 64));
+}
+
+// A hidden name for target's temporary in its folder, ending in tail: it
+// fits the folder's name limit however long the target's name is.
+Text HiddenName(const Text& target, std::string_view tail, size_t limit) {
+  const std::string mark = WriterMark() + std::string(tail);
+  const size_t keep =
+      limit > 1 + mark.size() ? std::min(target.size(), limit - 1 - mark.size()) : 0;
+  return "." + target.substr(0, keep) + mark;
 }
 
 // Whether the process that wrote a temporary of that name is gone: it ran
-// before this boot, or no process has its id now.
+// on this machine before this boot, or no process has its id now.
 bool WriterIsGone(std::string_view name) {
   const size_t at = name.rfind(TemporaryMark);
   if (name.empty() || name[0] != '.' || at == std::string_view::npos) return false;
-  const std::string_view rest = name.substr(at + TemporaryMark.size()); // BOOT-PID-XXXXXX
+  const std::string_view rest = name.substr(at + TemporaryMark.size()); // WHO-PID-XXXXXX
   const size_t dash = rest.find('-'), last = rest.rfind('-');
-  if (dash != 8 || last <= dash + 1 || rest.size() - last != 7) return false;
-  if (rest.substr(0, 8) != BootId()) return true;
+  if ((dash != 8 && dash != 16) || last <= dash + 1 || rest.size() - last < 7) return false;
+  if (dash == 16 && rest.substr(0, 8) != MachineId()) return false; // another machine's
+  if (rest.substr(dash - 8, 8) != BootId()) return true;
   pid_t pid = 0;
   for (const char c : rest.substr(dash + 1, last - dash - 1)) {
     if (c < '0' || c > '9' || pid > 99999999) return false;
@@ -308,28 +529,33 @@ bool WriterIsGone(std::string_view name) {
 // Removes the named temporaries in folder whose writer is gone (killed, or
 // the machine stopped, before it could remove them): this user's regular
 // files only. Each folder is looked at once per process.
-void RemoveStaleTemporaries(const std::string& folder) {
+void RemoveStaleTemporaries(int folder) {
   static std::mutex lock;
-  static auto* seen = new std::set<std::string>; // never destroyed, like the temporaries
+  static auto* seen =
+      new std::set<std::pair<dev_t, ino_t>>; // never destroyed, like the temporaries
+  struct stat info {};
+  if (fstat(folder, &info) != 0) return;
   {
     std::lock_guard guard(lock);
-    if (!seen->insert(folder).second) return;
+    if (!seen->emplace(info.st_dev, info.st_ino).second) return;
   }
-  DIR* listing = opendir(folder.c_str());
+  TDescriptor readable(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  DIR* listing = readable.IsOpen() ? fdopendir(readable.Get()) : nullptr;
   if (listing == nullptr) return;
+  readable.Release(); // the listing owns it now
   const int at = dirfd(listing);
   while (const dirent* entry = readdir(listing)) {
     if (!WriterIsGone(entry->d_name)) continue;
-    struct stat info {};
-    if (fstatat(at, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-        info.st_uid == geteuid())
+    struct stat entryInfo {};
+    if (fstatat(at, entry->d_name, &entryInfo, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(entryInfo.st_mode) && entryInfo.st_uid == geteuid())
       unlinkat(at, entry->d_name, 0);
   }
   closedir(listing);
 }
 
 // A name that does not exist yet, by the pattern, for linking an unnamed
-// temporary to: its six places filled at random.
+// temporary to: its last six places filled at random.
 Text FreshName(const Text& pattern) {
   static constexpr char Letters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -341,88 +567,142 @@ Text FreshName(const Text& pattern) {
   return name;
 }
 
+// Errors of fchmod and fchown that say the file system keeps no mode or
+// owner of its own (FAT through FUSE, some network shares): the file then
+// has what the file system gives, as cp leaves it.
+bool KeepsNone(int error) {
+  return error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+
 } // namespace
 
+Text MarkedTemporaryName(const Text& target, std::string_view tail) {
+  const Text folder = FolderOf(target);
+  const size_t slash = target.rfind('/');
+  const Text base = slash == std::string::npos ? target : target.substr(slash + 1);
+  TDescriptor at = OpenFolderPath(AT_FDCWD, folder.c_str());
+  const size_t limit = at.IsOpen() ? NameLimit(at.Get()) : NAME_MAX;
+  return (slash == std::string::npos ? Text() : target.substr(0, slash + 1)) +
+         HiddenName(base, tail, limit);
+}
+
 int CreateExclusive(const Text& fileName, std::string_view content) {
-  std::string path;
-  struct stat info {};
-  bool exists = false;
-  if (const int error = FollowLinks(fileName, path, info, exists); error != 0) {
+  TResolvedName resolved;
+  if (const int error = ResolveName(fileName, resolved); error != 0) {
     // A link that may not be followed is left alone; one that leads to a
     // file is that file, there already.
     struct stat there {};
     return error == UnsafeLink && stat(fileName.c_str(), &there) == 0 ? EEXIST : error;
   }
-  if (exists) return EEXIST;
+  if (resolved.Exists) return EEXIST;
   // O_EXCL: whatever came into being since the look is left alone.
-  TDescriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  TDescriptor fd(openat(resolved.Folder.Get(), resolved.Leaf.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!fd.IsOpen()) return errno;
   int error = WriteAll(fd.Get(), content);
   if (error == 0 && !content.empty() && fsync(fd.Get()) != 0) error = errno;
   if (const int closed = fd.Close(); error == 0) error = closed;
   // The file is ours, made just now: a part of it is worse than none.
-  if (error != 0) unlink(path.c_str());
+  if (error != 0) unlinkat(resolved.Folder.Get(), resolved.Leaf.c_str(), 0);
   return error;
 }
 
 int TResultsFile::Open(const Text& name, const std::vector<TFileId>& protectedFiles) {
   Discard();
-  std::string target;
-  struct stat info {};
-  bool exists = false;
-  if (const int error = FollowLinks(name, target, info, exists); error != 0) return error;
-  if (exists) {
-    if (std::find(protectedFiles.begin(), protectedFiles.end(), TFileId::Of(info)) !=
-        protectedFiles.end())
-      return ResultsAreAnInput;
-    if (S_ISDIR(info.st_mode)) return EISDIR;
-    if (!S_ISREG(info.st_mode)) {
-      // A device or a named pipe cannot be replaced: it is written as it is.
-      const int fd = OpenWithoutWaiting(target, O_WRONLY | O_TRUNC);
-      if (fd < 0) return errno;
-      FFd = TDescriptor(fd);
-      FTarget = target;
-      return 0;
+  for (int attempt = 0;; ++attempt) {
+    TResolvedName resolved;
+    if (const int error = ResolveName(name, resolved)) return error;
+    struct stat folder {};
+    if (fstat(resolved.Folder.Get(), &folder) != 0) return errno;
+    const struct stat info = resolved.Info;
+    if (resolved.Exists) {
+      if (std::find(protectedFiles.begin(), protectedFiles.end(), TFileId::Of(info)) !=
+          protectedFiles.end())
+        return ResultsAreAnInput;
+      if (S_ISDIR(info.st_mode)) return EISDIR;
+      if (!MayUse(info, folder)) return ForeignFile;
+      if (!S_ISREG(info.st_mode) || resolved.KernelLink) {
+        // A device or a named pipe cannot be replaced: it is written as it
+        // is. One swapped for another file since the look is looked at
+        // again.
+        const int error = OpenInPlace(resolved);
+        if (error != EAGAIN || attempt == MaxHops) return error;
+        continue;
+      }
+      // Results the user made read-only stay as they are, as a plain write
+      // would leave them, though a rename could replace them.
+      if (faccessat(resolved.Folder.Get(), resolved.Leaf.c_str(), W_OK,
+                    AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
     }
-    // Results the user made read-only stay as they are, as a plain write
-    // would leave them, though a rename could replace them.
-    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    FFolder = std::move(resolved.Folder);
+    FTarget = std::move(resolved.Leaf);
+    const int error = MakeTemporary(resolved.Exists ? &info : nullptr);
+    if (error != 0) Discard();
+    return error;
   }
+}
 
-  const std::string folder = FolderOf(target);
-  std::string temp = TemporaryPattern(target);
+int TResultsFile::OpenInPlace(const TResolvedName& resolved) {
+  // O_NOFOLLOW and the descriptor's own status: what is written into is
+  // what was looked at, never a file swapped in for it meanwhile.
+  TDescriptor fd(
+      openat(resolved.Folder.Get(), resolved.Leaf.c_str(),
+             O_WRONLY | O_NONBLOCK | O_CLOEXEC | (resolved.KernelLink ? 0 : O_NOFOLLOW)));
+  if (!fd.IsOpen()) return errno == ELOOP && !resolved.KernelLink ? EAGAIN : errno;
+  struct stat opened {};
+  if (fstat(fd.Get(), &opened) != 0) return errno;
+  if (!(TFileId::Of(opened) == TFileId::Of(resolved.Info))) return EAGAIN;
+  if (S_ISREG(opened.st_mode)) return ENOENT; // a kernel link to a file with no name left
+  const int status = fcntl(fd.Get(), F_GETFL);
+  if (status < 0 || fcntl(fd.Get(), F_SETFL, status & ~O_NONBLOCK) != 0) return errno;
+  FFd = std::move(fd);
+  return 0;
+}
+
+int TResultsFile::MakeTemporary(const struct stat* replaced) {
+  const int folder = FFolder.Get();
+  std::string temp = HiddenName(FTarget, "XXXXXX", NameLimit(folder));
   // Unnamed until it is whole: a crash at any moment before Commit leaves
   // no name behind. Where the file system cannot, a hidden temporary that
   // names its writer, so that a later run may remove it.
-  if (const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); fd >= 0) {
+  if (const int fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); fd >= 0) {
     FFd = TDescriptor(fd);
     FUnnamed = true;
   } else {
     TTemporaries& temporaries = Temporaries();
     std::lock_guard lock(temporaries.Lock);
     temporaries.Names.reserve(temporaries.Names.size() + 1);
-    const int named = mkostemp(temp.data(), O_CLOEXEC);
+    int named = -1;
+    for (int attempt = 0; named < 0 && attempt < 100; ++attempt) {
+      const std::string name = FreshName(temp);
+      named =
+          openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (named >= 0)
+        temp = name;
+      else if (errno != EEXIST)
+        break;
+    }
     if (named < 0) return errno;
     FFd = TDescriptor(named);
-    temporaries.Names.push_back(temp); // room was made, so this cannot throw
+    temporaries.Names.push_back({folder, temp}); // room was made, so this cannot throw
   }
   FTemp = std::move(temp);
-  FTarget = std::move(target);
   RemoveStaleTemporaries(folder);
 
   // The owner first: changing it clears set-id bits that the mode then
   // puts back.
   int error = 0;
-  if (exists && (info.st_uid != geteuid() || info.st_gid != getegid()) &&
-      fchown(FFd.Get(), info.st_uid, info.st_gid) != 0) {
+  if (replaced && (replaced->st_uid != geteuid() || replaced->st_gid != getegid()) &&
+      fchown(FFd.Get(), replaced->st_uid, replaced->st_gid) != 0) {
     error = errno;
     if (error == EPERM) // not the owner's to give: at least the group, where the user is in it
-      error =
-          fchown(FFd.Get(), static_cast<uid_t>(-1), info.st_gid) == 0 || errno == EPERM ? 0 : errno;
+      error = fchown(FFd.Get(), static_cast<uid_t>(-1), replaced->st_gid) == 0 ? 0 : errno;
+    if (KeepsNone(error)) error = 0;
   }
-  if (error == 0 && fchmod(FFd.Get(), exists ? info.st_mode & 07777 : NewFileMode()) != 0)
+  if (error == 0 && fchmod(FFd.Get(), replaced ? replaced->st_mode & 07777 : NewFileMode()) != 0 &&
+      !KeepsNone(errno))
     error = errno;
-  if (error != 0) Discard();
   return error;
 }
 
@@ -439,12 +719,17 @@ int TResultsFile::Truncate(off_t size) {
 
 int TResultsFile::Commit() {
   if (!FFd.IsOpen()) return EBADF;
-  if (InPlace()) return FFd.Close();
+  if (InPlace()) {
+    FFolder.Close();
+    return FFd.Close();
+  }
   int error = fsync(FFd.Get()) == 0 ? 0 : errno;
   TTemporaries& temporaries = Temporaries();
+  const int folder = FFolder.Get();
   if (error == 0 && FUnnamed) {
     // The whole file gets a hidden name of the marked kind, for the moment
-    // until the rename, and is named by the rename as a named one is.
+    // until the rename, and is named by the rename as a named one is: a
+    // kill in that moment leaves a temporary that a later run removes.
     const std::string fdPath = "/proc/self/fd/" + std::to_string(FFd.Get());
     std::lock_guard lock(temporaries.Lock);
     temporaries.Names.reserve(temporaries.Names.size() + 1);
@@ -453,11 +738,11 @@ int TResultsFile::Commit() {
       const std::string name = FreshName(FTemp);
       // Through /proc, which any user may; without /proc, by the
       // descriptor itself, which takes a privilege.
-      if (linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-          (errno == ENOENT && linkat(FFd.Get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)) {
+      if (linkat(AT_FDCWD, fdPath.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          (errno == ENOENT && linkat(FFd.Get(), "", folder, name.c_str(), AT_EMPTY_PATH) == 0)) {
         FTemp = name;
         FUnnamed = false;
-        temporaries.Names.push_back(FTemp);
+        temporaries.Names.push_back({folder, FTemp});
         error = 0;
       } else {
         error = errno;
@@ -467,10 +752,10 @@ int TResultsFile::Commit() {
   if (const int closed = FFd.Close(); error == 0) error = closed;
   if (error == 0) {
     std::lock_guard lock(temporaries.Lock);
-    if (rename(FTemp.c_str(), FTarget.c_str()) != 0) {
+    if (renameat(folder, FTemp.c_str(), folder, FTarget.c_str()) != 0) {
       error = errno;
     } else {
-      temporaries.Forget(FTemp);
+      temporaries.Forget({folder, FTemp});
       FTemp.clear();
     }
   }
@@ -479,9 +764,10 @@ int TResultsFile::Commit() {
     return error;
   }
   // The rename itself lasts only once the folder is on the disk.
-  TDescriptor folder(open(FolderOf(FTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.IsOpen() || fsync(folder.Get()) != 0) return errno;
-  return folder.Close();
+  TDescriptor flushed(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FFolder.Close();
+  if (!flushed.IsOpen() || fsync(flushed.Get()) != 0) return errno;
+  return flushed.Close();
 }
 
 void TResultsFile::Discard() noexcept {
@@ -490,18 +776,22 @@ void TResultsFile::Discard() noexcept {
     FUnnamed = false;
     FTemp.clear();
   }
-  if (FTemp.empty()) return;
-  TTemporaries& temporaries = Temporaries();
-  std::lock_guard lock(temporaries.Lock);
-  // One more try where the first fails for a passing reason; a temporary
-  // left behind is clutter the user has to find.
-  if (unlink(FTemp.c_str()) != 0 && errno != ENOENT) unlink(FTemp.c_str());
-  temporaries.Forget(FTemp);
-  FTemp.clear();
+  if (!FTemp.empty()) {
+    TTemporaries& temporaries = Temporaries();
+    std::lock_guard lock(temporaries.Lock);
+    // One more try where the first fails for a passing reason; a temporary
+    // left behind is clutter the user has to find.
+    if (unlinkat(FFolder.Get(), FTemp.c_str(), 0) != 0 && errno != ENOENT)
+      unlinkat(FFolder.Get(), FTemp.c_str(), 0);
+    temporaries.Forget({FFolder.Get(), FTemp});
+    FTemp.clear();
+  }
+  FFolder.Close(); // only now: the list of temporaries may name it until here
 }
 
 void RemoveTemporariesForExit() noexcept {
   TTemporaries& temporaries = Temporaries();
   temporaries.Lock.lock();
-  for (const std::string& name : temporaries.Names) unlink(name.c_str());
+  for (const TTemporary& temporary : temporaries.Names)
+    unlinkat(temporary.Folder, temporary.Name.c_str(), 0);
 }

@@ -1,26 +1,40 @@
 // The one way this program reaches files: a descriptor that closes itself,
 // one read and one write that go on after a signal interrupts them, a
-// file's identity, the line-end rules every line reader follows, and the
-// results writer. Both front ends reach the disk only through here.
+// file's identity, the line-end rules every line reader follows, the walk
+// that every name written to (or read as a list) takes, and the results
+// writer. Every door reaches the disk only through here.
+//
+// Names are walked one folder at a time (ResolveName), each folder opened
+// relative to the one before it, and every file is then made, opened and
+// renamed relative to its folder's descriptor, never by its name again: a
+// folder swapped for a link after it was looked at cannot redirect a write.
+// Symbolic links are followed, in the middle of a name as at its end, by
+// the rule the kernel's protected_symlinks applies: in a sticky folder
+// that anyone may write to (/tmp), a link is followed only when it belongs
+// to this user or to the folder's owner; otherwise nothing is written or
+// read (UnsafeLink). In such a folder a file that neither this user nor
+// the folder's owner owns is never replaced, written into or read as a
+// list either (ForeignFile), the rule of protected_regular and
+// protected_fifos. A name that holds a NUL byte is refused (NameHoldsNul).
 //
 // How results reach the disk: the bytes go to a new temporary file in the
 // results' folder that has no name (O_TMPFILE), the file is flushed to the
 // disk (fsync), given a hidden name and at once renamed over the results
 // name, and then the folder is flushed too. A failure or a crash at any
 // point therefore leaves either the earlier results whole or the new ones
-// whole, never an empty or a cut file; and a crash or kill before the rename
-// leaves no name behind. Where the file system has no unnamed files, the
-// temporary is a hidden file whose name marks its writer (boot and process,
-// always within the folder's name limit); a failed write removes it, and a
-// later writer in that folder removes those whose writer is gone. The
-// new file keeps the permission bits of the one it replaces, and its owner
-// and group where the process may set them. A symbolic link is followed
-// and stays a link, but only where that is safe: in a sticky folder that
-// anyone may write to (/tmp), a link is followed only when it belongs to
-// this user or to the folder's owner, the rule the kernel applies to
-// opening (protected_symlinks); otherwise nothing is written (UnsafeLink).
-// A results name that is a device or a named pipe is written in place,
-// since it cannot be replaced.
+// whole, never an empty or a cut file. The hidden name marks its writer
+// (its machine, boot and process, always within the folder's name limit):
+// a kill in the moment between naming and renaming leaves it, and so does
+// a kill at any moment where the file system has no unnamed files and the
+// temporary has that name from the start. A failed write removes it, and a
+// later writer in that folder removes those whose writer is gone (another
+// boot of this machine, or a process that no longer runs); a temporary of
+// another machine is left to that machine's writers. The new file keeps
+// the permission bits of the one it replaces, and its owner and group
+// where the process may set them (where the file system cannot keep them
+// at all, it keeps what it gives). A symbolic link at the results name
+// stays a link, the file it leads to replaced. A results name that is a
+// device or a named pipe is written in place, since it cannot be replaced.
 #pragma once
 
 #include "base/ByteBuffer.h"
@@ -103,6 +117,43 @@ bool IsMissing(int error);
 // EEXIST like the file.
 int CreateExclusive(const Text& fileName, std::string_view content = {});
 
+// A name walked to the folder that holds its last component (see the top
+// of this header): every symbolic link on the way followed by the shared
+// folder rule, the last component's too.
+struct TResolvedName {
+  TDescriptor Folder; // the folder, opened with O_PATH
+  Text Leaf;          // the last component's name in it
+  bool Exists = false;
+  struct stat Info {}; // when it exists: its status, never that of a symbolic link
+  // A link the kernel makes that names no file (/proc/self/fd/N of a pipe,
+  // as /dev/stdout and <(...) give): Info is what it leads to, which only
+  // opening Leaf through the kernel reaches.
+  bool KernelLink = false;
+};
+
+// Walks name: 0, or UnsafeLink, NameHoldsNul, ELOOP, ENOENT or ENOTDIR
+// for a missing folder on the way, EISDIR for a name that ends in a folder
+// ("a/", "."), or the errno of a look that failed. A missing last
+// component is no failure: Exists says so.
+int ResolveName(const Text& name, TResolvedName& resolved);
+
+// Opens an existing file for reading, walked as ResolveName walks (a named
+// pipe without waiting for a writer), and fills info with what was opened.
+// Nothing is open when it fails, and error says why: ResolveName's
+// failure, ENOENT, ForeignFile, or the errno of open.
+TDescriptor OpenWalked(const Text& name, int& error, struct stat& info);
+
+// mkdir -p, walked as ResolveName walks: 0, or the failure (ENOTDIR where
+// something else has a folder's name).
+int MakeFolders(const Text& path);
+
+// A hidden name beside target, marked as this process's temporary in the
+// way the results writer marks its own (see the top of this header), with
+// tail at its end: a later writer in that folder removes the file once
+// this process is gone. Fits the folder's name limit however long target
+// is; tail (at most 32 bytes, no '-' or '/') should make it unique.
+Text MarkedTemporaryName(const Text& target, std::string_view tail);
+
 // open() that never waits on a named pipe: opening one for reading with no
 // writer gives a pipe that reads as empty, and opening one for writing with
 // no reader fails with ENXIO, where a plain open() would block until the
@@ -167,13 +218,14 @@ class TResultsFile {
   TResultsFile(const TResultsFile&) = delete;
   TResultsFile& operator=(const TResultsFile&) = delete;
 
-  // Gets ready to write the results name: follows symbolic links, then
-  // makes the temporary beside the file they lead to, or opens a device or
-  // a named pipe in place (a pipe with no reader fails with ENXIO). A name
-  // that leads to one of the protected files fails with ResultsAreAnInput
-  // (Errors.h), a folder
-  // with EISDIR, a regular file the process may not write with EACCES, and
-  // a name whose file cannot be told apart from an error (stat failing with
+  // Gets ready to write the results name: walks it (ResolveName), then
+  // makes the temporary beside the file it leads to, or opens a device or
+  // a named pipe in place (a pipe with no reader fails with ENXIO), by its
+  // descriptor checked to be what was looked at. A name that leads to one
+  // of the protected files fails with ResultsAreAnInput (Errors.h), a
+  // folder with EISDIR, a regular file the process may not write with
+  // EACCES, another user's file in a shared folder with ForeignFile, and a
+  // name whose file cannot be told apart from an error (stat failing with
   // EIO, say) with that error. Nothing on the disk changes when it fails.
   int Open(const Text& name, const std::vector<TFileId>& protectedFiles = {});
   int Write(std::string_view bytes);
@@ -191,10 +243,14 @@ class TResultsFile {
   bool InPlace() const { return FTemp.empty(); }
 
  private:
+  int OpenInPlace(const TResolvedName& resolved);
+  int MakeTemporary(const struct stat* replaced);
+
   TDescriptor FFd;
-  Text FTarget; // the file the temporary replaces
-  // The temporary's name, or the pattern of one while it has none; "" when
-  // written in place.
+  TDescriptor FFolder; // the folder the results go to
+  Text FTarget;        // the name there that the temporary replaces
+  // The temporary's name in the folder, or the pattern of one while it has
+  // none; "" when written in place.
   Text FTemp;
   bool FUnnamed = false; // made with O_TMPFILE, not linked yet
 };

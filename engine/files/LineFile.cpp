@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <new>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 void TLineList::Grow(size_t needed) {
@@ -99,6 +101,7 @@ bool TLineCursor::Next(std::string_view& line) {
 }
 
 TDescriptor OpenLineFile(const Text& fileName, struct stat& info) {
+  if (HoldsNul(fileName)) throw EFOpenError(fileName, NameHoldsNul);
   // A pipe nobody writes to reads as empty, one being written to as usual.
   TDescriptor fd(OpenWithoutWaiting(fileName, O_RDONLY));
   if (!fd.IsOpen()) throw EFOpenError(fileName, errno);
@@ -128,6 +131,46 @@ TByteBuffer ReadFileBytes(const Text& fileName, TFileId* id) {
   return content;
 }
 
+namespace {
+
+// A pipe the shell made (<(...), a pipe handed down as /dev/stdin) rather
+// than a named one in a folder: only a program the user started writes to
+// it.
+bool IsUnnamedPipe(int fd) {
+  struct statfs system {};
+  return fstatfs(fd, &system) == 0 && system.f_type == PIPEFS_MAGIC;
+}
+
+} // namespace
+
+TByteBuffer ReadListBytes(const Text& fileName) {
+  int error = 0;
+  struct stat info {};
+  const TDescriptor fd = OpenWalked(fileName, error, info);
+  const bool regular = error == 0 && S_ISREG(info.st_mode);
+  if (error == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
+  if (error == 0 && S_ISFIFO(info.st_mode) && !IsUnnamedPipe(fd.Get())) error = ListIsAPipe;
+  if (regular && static_cast<unsigned long long>(info.st_size) > MaxListBytes) error = ListTooLarge;
+  if (error != 0) throw EFOpenError(fileName, error);
+  TByteBuffer content;
+  if (regular) content.Reserve(static_cast<size_t>(info.st_size) + 1);
+  // One byte past the most a list holds tells a list too large, however
+  // long the file (/dev/zero never ends).
+  for (;;) {
+    const size_t room = MaxListBytes + 1 - content.Size();
+    if (room == 0) throw EFOpenError(fileName, ListTooLarge);
+    content.Reserve(content.Size() + std::min<size_t>(room, 65536));
+    const ssize_t got = ReadSome(fd.Get(), content.Data() + content.Size(),
+                                 std::min(room, content.Capacity() - content.Size()));
+    if (got < 0) throw EFOpenError(fileName, errno);
+    if (got == 0) break;
+    content.Resize(content.Size() + static_cast<size_t>(got));
+  }
+  if (regular && content.Size() < static_cast<size_t>(info.st_size))
+    throw EFOpenError(fileName, FileShrank);
+  return content;
+}
+
 TLineList LinesOf(std::string_view content) {
   TLineList lines;
   TLineCursor cursor(content);
@@ -136,7 +179,7 @@ TLineList LinesOf(std::string_view content) {
 }
 
 TLineList ReadLineFile(const Text& fileName, std::optional<uint64_t>* nulAt) {
-  const TByteBuffer content = ReadFileBytes(fileName);
+  const TByteBuffer content = ReadListBytes(fileName);
   std::string_view text = content.View();
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   if (nulAt != nullptr) {

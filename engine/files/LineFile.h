@@ -163,12 +163,23 @@ TDescriptor OpenLineFile(const Text& fileName, struct stat& info);
 // read, or gets shorter while it is read.
 TByteBuffer ReadFileBytes(const Text& fileName, TFileId* id = nullptr);
 
+// The whole content of an abbreviation list, which every door reads this
+// way. Its name is walked as a results name is (OpenWalked, FileLayer.h):
+// a link another user planted in a shared folder, or a file another user
+// owns there, is never read. Throws EFOpenError when it cannot be opened or
+// read, is a folder (EISDIR), a named pipe (ListIsAPipe: one nobody
+// writes to would give an empty list, one that never ends would keep the
+// run waiting), holds more than MaxListBytes (ListTooLarge, /dev/zero
+// included), or gets shorter while it is read. A pipe the shell made
+// (<(...)) is read.
+TByteBuffer ReadListBytes(const Text& fileName);
+
 // The lines of content in memory, by the rules at the top of this header.
 TLineList LinesOf(std::string_view content);
-// A list file's lines (an abbreviation list's): a UTF-8 byte-order mark at
-// its start is no part of the first line, and its first NUL ends it, as
-// in any file; nulAt, when given, says where that NUL lies. Throws
-// EFOpenError as ReadFileBytes.
+// A list file's lines (an abbreviation list's), read by ReadListBytes: a
+// UTF-8 byte-order mark at its start is no part of the first line, and its
+// first NUL ends it, as in any file; nulAt, when given, says where that
+// NUL lies. Throws EFOpenError as ReadListBytes.
 TLineList ReadLineFile(const Text& fileName, std::optional<uint64_t>* nulAt = nullptr);
 
 // Writes the list in one piece as the file's whole new content, through

@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "base/TextMode.h"
+#include "files/ExitSignals.h"
 #include "files/InputFile.h"
 #include "run/RunPlan.h"
 
@@ -185,6 +186,7 @@ struct TBatchRun::TState {
   TOutput Output;
   TByteBuffer Composed;
   TBatchProgress Counts;
+  size_t InputsRead = 0; // read to their end without a failure
   bool Failed = false;
 
   std::atomic<bool> Aborted{false};
@@ -235,6 +237,8 @@ struct TBatchRun::TState {
   void Write(TJob& job);
   void BeginInput(const TInput& input);
   void WriteSentences(TJob& job, TInput& input);
+  // Tells of the NUL that ends an input's content, once.
+  void NoteNul(const TJobWork& work, TInput& input);
   void FinishInput(TInput& input);
 
   void WorkerLoop();
@@ -296,8 +300,14 @@ bool TBatchRun::TState::ReadNext(TJob& job) {
     work.Lines = lines.Lines;
     work.Origin = lines.Origin;
     return true;
-  } else {
+  } else if (!input.File.Ranged()) {
     work.ReadError = lines.Error;
+    // The reader leaves out the NUL that ends a pipe's content and all
+    // after it: the user hears of it as of a file's.
+    if (input.File.Reader().EndedAtNul()) {
+      work.EndsContent = true;
+      work.NulAt = input.File.Reader().BlockStart();
+    }
   }
   // The descriptor stays open until the writer has this end: jobs still
   // reading their ranges use it.
@@ -368,6 +378,10 @@ bool TBatchRun::TState::WriteOutput(TOutput& output, std::string_view bytes) {
   if (output.Failed) return false;
   const int error =
       output.ToStandardOutput ? WriteAll(STDOUT_FILENO, bytes) : output.File.Write(bytes);
+  // A reader of standard output that has had enough ends a program as it
+  // always has; a results file's reader (a named pipe) that quits is a
+  // failed write like any.
+  if (error == EPIPE && output.ToStandardOutput) StandardOutputBroken();
   if (error != 0) {
     output.Failed = true;
     Say(output.ToStandardOutput ? "Cannot write standard output. " + SysErrorText(error)
@@ -408,10 +422,12 @@ void TBatchRun::TState::Write(TJob& job) {
     ++Counts.FilesDone;
   } else {
     if (work.First) BeginInput(input);
-    if (work.Kind == TJobKind::InputEnd)
+    if (work.Kind == TJobKind::InputEnd) {
+      NoteNul(work, input);
       FinishInput(input);
-    else
+    } else {
       WriteSentences(job, input);
+    }
   }
   Counts.BytesDone += work.Bytes;
   if (Progress) Progress(Counts);
@@ -454,9 +470,13 @@ void TBatchRun::TState::WriteSentences(TJob& job, TInput& input) {
     if (!WriteOutput(Output, bytes) && Options.OneFile) Abort();
   }
   input.LinesDone += job.Work.LineCount;
-  if (job.Work.EndsContent && !input.Ended && !input.Failed && Options.TellNul)
-    Tell(NulMessage(input.Path, job.Work.NulAt));
-  if (job.Work.EndsContent) input.Ended = true;
+  NoteNul(job.Work, input);
+}
+
+void TBatchRun::TState::NoteNul(const TJobWork& work, TInput& input) {
+  if (!work.EndsContent) return;
+  if (!input.Ended && !input.Failed && Options.TellNul) Tell(NulMessage(input.Path, work.NulAt));
+  input.Ended = true;
 }
 
 void TBatchRun::TState::FinishInput(TInput& input) {
@@ -467,6 +487,7 @@ void TBatchRun::TState::FinishInput(TInput& input) {
   }
   CloseInput(input);
   if (!input.Failed) {
+    ++InputsRead;
     if (!Options.OneFile) FinishOutput(Output);
     if (!Output.Failed) ++Counts.FilesSegmented;
   } else if (!Options.OneFile) {
@@ -587,10 +608,14 @@ bool TBatchRun::Run() {
     }
   }
   if (s.Options.OneFile) {
-    if (s.Aborted)
+    // Results of no input at all would only empty the earlier ones.
+    const bool noneRead = s.InputsRead == 0 && !s.Inputs.empty() && s.Output.Open &&
+                          !s.Output.ToStandardOutput && !s.Output.File.InPlace();
+    if (s.Aborted || noneRead)
       s.DiscardOutput(s.Output);
     else
       s.FinishOutput(s.Output);
+    if (noneRead && !s.Aborted) s.Tell(NothingReadMessage(s.Plan.OneFile));
     // Results that never reached the disk segmented nothing.
     if (s.Aborted || s.Output.Failed) s.Counts.FilesSegmented = 0;
   }
@@ -605,6 +630,10 @@ const TRunPlan& TBatchRun::Plan() const {
 
 TBatchProgress TBatchRun::Counts() const {
   return FState->Counts;
+}
+
+Text NothingReadMessage(const Text& results) {
+  return "No input could be read; " + ShownName(results) + " is left as it was";
 }
 
 Text NulMessage(const Text& path, uint64_t offset) {

@@ -12,7 +12,9 @@
 // its block longer).
 //
 // Where results go is the run's plan (RunPlan.h): inputs set aside there
-// are reported before anything is read, and never read. Results files go
+// are reported before anything is read, and never read. A one-file run
+// that could read none of its inputs leaves the earlier results file as it
+// was, and says so. Results files go
 // through the results writer (FileLayer.h): a failed input leaves no
 // partial results, and earlier results stay until the new ones are whole
 // and on the disk. No results file ever replaces an input of the run: such
@@ -90,6 +92,11 @@ class TBatchRun {
   struct TState;
   std::unique_ptr<TState> FState;
 };
+
+// «No input could be read; all.seg is left as it was»: what the user is
+// told when a one-file run read none of its inputs, so that its results,
+// which would hold nothing, do not replace the earlier ones.
+Text NothingReadMessage(const Text& results);
 
 // «a.txt: a NUL byte at offset 120 ends the text; the rest is not read»:
 // what the command line says of an input whose text a NUL ends.
