@@ -8,10 +8,12 @@
 
 namespace {
 
-bool Usable(const std::string& path) {
+// Whatever has the name is taken, a folder or a named pipe too: reading
+// it then says why it is no list, and the run stops, rather than going on
+// quietly with another list.
+bool Taken(const std::string& path) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return !IsMissing(errno);
-  return !S_ISDIR(info.st_mode);
+  return stat(path.c_str(), &info) == 0 || !IsMissing(errno);
 }
 
 std::string UserList() {
@@ -27,8 +29,8 @@ std::string UserList() {
 
 TAbbrevChoice ChooseAbbrevList(const std::string& given) {
   if (!given.empty()) return {given, "given with -a"};
-  if (Usable("abbrev.ini")) return {"abbrev.ini", "in the current folder"};
-  if (const std::string user = UserList(); !user.empty() && Usable(user))
+  if (Taken("abbrev.ini")) return {"abbrev.ini", "in the current folder"};
+  if (const std::string user = UserList(); !user.empty() && Taken(user))
     return {user, "the user's list"};
   return {{}, "no list file found"};
 }

@@ -11,7 +11,9 @@
 // To run with no abbreviations at all, give an empty list: -a /dev/null.
 // A candidate that exists, or whose existence cannot be told (stat failing
 // with EIO, say), is taken: reading it then succeeds or fails, rather than
-// a run quietly falling through to another list. A folder is no list.
+// a run quietly falling through to another list. So a folder, a named pipe,
+// or a list another user planted in a shared folder (ReadListBytes,
+// LineFile.h) stops the run.
 #pragma once
 
 #include <string>

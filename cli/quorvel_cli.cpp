@@ -16,6 +16,7 @@
 #include "run/RunSettings.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -153,6 +154,17 @@ int Run(const TOptions& options, TConsole& console) {
           "\": " + SysErrorText(e.ErrorCode()));
       return ExitFailure;
     }
+    // NUL-separated names read as lines would run together into one name,
+    // which the system would cut at its first NUL: a wrong file read, and
+    // results named after another.
+    if (!options.NulNames && std::any_of(names.begin(), names.end(),
+                                         [](const std::string& name) { return HoldsNul(name); })) {
+      say((options.FilesFrom == "-"
+               ? std::string("The list of inputs on standard input")
+               : "The list of inputs \"" + ShownName(options.FilesFrom) + "\"") +
+          " holds a NUL byte, which no file name can; for names ended by NUL, give -0");
+      return ExitUsage;
+    }
     if (names.empty()) return EXIT_SUCCESS; // an empty list asks for nothing
     if (options.FilesFrom == "-" && std::find(names.begin(), names.end(), "-") != names.end()) {
       say("Standard input holds the list of inputs; it cannot be an input as well");
@@ -200,12 +212,12 @@ CLI::Validator NameCheck(std::string option, std::vector<std::string_view> names
 }
 
 // A usage error when the file given with -a plainly is not there; when
-// stat fails otherwise, reading it says what is wrong.
+// stat fails otherwise, reading it says what is wrong. (Names in usage
+// errors stand as given: main shows the whole message safely.)
 std::string ListGivenProblem(const std::string& path) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0)
-    return IsMissing(errno) ? "File does not exist: " + ShownName(path) : "";
-  return S_ISDIR(info.st_mode) ? "Is a folder, not a file: " + ShownName(path) : "";
+  if (stat(path.c_str(), &info) != 0) return IsMissing(errno) ? "File does not exist: " + path : "";
+  return S_ISDIR(info.st_mode) ? "Is a folder, not a file: " + path : "";
 }
 
 } // namespace

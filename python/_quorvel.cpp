@@ -113,12 +113,15 @@ PYBIND11_MODULE(_quorvel, m) {
     try {
       return BytesOf(quorvel::Segmenter::ReadAbbreviations(path));
     } catch (const std::system_error& e) {
-      // OSError(errno, text, name) becomes FileNotFoundError and its kin.
+      // OSError(errno, text, name) becomes FileNotFoundError and its kin:
+      // the engine's own reasons (a list another user planted, a named
+      // pipe) in their words, with the nearest errno (PermissionError...).
       // The name as Python spells file names, undecodable bytes and all.
-      const py::object name =
-          py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefault(path.c_str()));
-      PyErr_SetObject(PyExc_OSError,
-                      py::make_tuple(e.code().value(), e.code().message(), name).ptr());
+      const py::object name = py::reinterpret_steal<py::object>(
+          PyUnicode_DecodeFSDefaultAndSize(path.data(), static_cast<Py_ssize_t>(path.size())));
+      PyErr_SetObject(PyExc_OSError, py::make_tuple(e.code().default_error_condition().value(),
+                                                    e.code().message(), name)
+                                         .ptr());
       throw py::error_already_set();
     }
   });
@@ -141,6 +144,11 @@ PYBIND11_MODULE(_quorvel, m) {
       py::arg("paths"), py::arg("rules"), py::arg("encoding"), py::arg("abbreviations"),
       py::arg("output"), py::arg("line_numbers"), py::arg("tags"), py::arg("jobs"),
       py::arg("paragraphs") = false);
+  // std::invalid_argument (ValueError) for a name that holds a NUL byte.
+  m.def("check_name", [](const std::string& name) { quorvel::CheckFileName(name); });
+  m.def("temporary_name", [](const std::string& target, const std::string& tail) {
+    return py::bytes(quorvel::TemporaryName(target, tail));
+  });
   // The engine's names, so that the package keeps no table of its own.
   m.def("parse_rules", [](std::string_view name) { return quorvel::ParseRules(name); });
   m.def("parse_encoding", [](std::string_view name) { return quorvel::ParseEncoding(name); });

@@ -44,6 +44,28 @@ std::vector<std::string> Strings(const std::vector<std::string_view>& names) {
   return {names.begin(), names.end()};
 }
 
+void CheckNames(const std::vector<std::string>& names) {
+  for (const std::string& name : names) CheckFileName(name);
+}
+
+// The engine's own failures (a link or a file another user planted in a
+// shared folder, a list that is a named pipe or too large) in their own
+// words, each equivalent to the nearest errno.
+class TErrorCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "quorvel"; }
+  std::string message(int code) const override { return SysErrorText(code); }
+  std::error_condition default_error_condition(int code) const noexcept override {
+    return std::generic_category().default_error_condition(NearestErrno(code));
+  }
+};
+
+std::error_code ErrorCodeOf(int error) {
+  static const TErrorCategory category;
+  if (NearestErrno(error) == error) return {error, std::generic_category()};
+  return {error, category};
+}
+
 std::shared_ptr<const TAbbrevList> ListOf(const std::vector<std::string>& entries) {
   TLineList lines;
   for (const std::string& entry : entries) lines.Add(entry);
@@ -53,6 +75,13 @@ std::shared_ptr<const TAbbrevList> ListOf(const std::vector<std::string>& entrie
 }
 
 } // namespace
+
+void CheckFileName(const std::string& name) {
+  // The system would cut the name at its first NUL and open another file.
+  if (HoldsNul(name))
+    throw std::invalid_argument("the file name \"" + ShownName(name) +
+                                "\" holds a NUL byte, which no file name can");
+}
 
 std::vector<std::string> ShippedAbbreviations() {
   return LinesOf(::ShippedAbbreviations).ToVector();
@@ -138,10 +167,11 @@ const Options& Segmenter::options() const {
 }
 
 std::vector<std::string> Segmenter::ReadAbbreviations(const std::string& path) {
+  CheckFileName(path);
   try {
     return ReadLineFile(path).ToVector();
   } catch (const EFileError& e) {
-    throw std::system_error(e.ErrorCode(), std::generic_category(), path);
+    throw std::system_error(ErrorCodeOf(e.ErrorCode()), path);
   }
 }
 
@@ -188,6 +218,8 @@ TRunSettings SettingsOf(const FileOptions& files) {
 
 std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, const Options& options,
                                       const FileOptions& files) {
+  CheckNames(paths);
+  CheckFileName(files.output);
   TBatchOptions batch;
   static_cast<TRunSettings&>(batch) = SettingsOf(files);
   batch.Inputs = paths;
@@ -211,6 +243,8 @@ std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, con
 }
 
 ResultsPlan PlanResults(const std::vector<std::string>& paths, const FileOptions& files) {
+  CheckNames(paths);
+  CheckFileName(files.output);
   const TRunPlan plan = PlanRun(paths, SettingsOf(files));
   ResultsPlan out;
   for (const TPlannedInput& input : plan.Inputs) {
@@ -222,6 +256,9 @@ ResultsPlan PlanResults(const std::vector<std::string>& paths, const FileOptions
 
 std::string JoinResults(const std::vector<std::string>& parts, const FileOptions& files,
                         const std::vector<std::string>& protect) {
+  CheckNames(parts);
+  CheckNames(protect);
+  CheckFileName(files.output);
   const std::string name = OneFileTarget(files.output);
   std::vector<TFileId> protectedFiles;
   for (const std::vector<std::string>* paths : {&protect, &parts})
@@ -257,6 +294,13 @@ std::string JoinResults(const std::vector<std::string>& parts, const FileOptions
   if (name != "-")
     if (const int error = file.Commit()) throw saveFailure(error);
   return name;
+}
+
+std::string TemporaryName(const std::string& target, const std::string& tail) {
+  CheckFileName(target);
+  if (tail.size() > 32 || tail.find_first_of("-/") != std::string::npos || HoldsNul(tail))
+    throw std::invalid_argument("the tail of a temporary name is at most 32 bytes, with no - or /");
+  return MarkedTemporaryName(target, tail);
 }
 
 const char* Version() {

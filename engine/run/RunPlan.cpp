@@ -37,6 +37,13 @@ TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings,
       input.Results = input.Path; // standard output
       continue;
     }
+    // A name the system would cut at a NUL opens another file than the one
+    // named, and its results would be named after yet another.
+    if (HoldsNul(input.Path) || (i < namesUnder.size() && HoldsNul(namesUnder[i]))) {
+      input.SetAside = true;
+      input.Why = EFOpenError(input.Path, NameHoldsNul).what();
+      continue;
+    }
     const std::string_view suffix = ResultsSuffix(settings.Format);
     if (settings.OneFile)
       input.Results = Text();
@@ -48,6 +55,14 @@ TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings,
                                              ? namesUnder[i]
                                              : FileNameOf(input.Path),
                                          suffix);
+    // Results are named by their form, whatever the input's name: a name
+    // that came out otherwise could replace a file that is no results.
+    if (!settings.OneFile && (!input.Results.ends_with(suffix) || HoldsNul(input.Results))) {
+      input.SetAside = true;
+      input.Why = ShownName(input.Path) + ": its results name " + ShownName(input.Results) +
+                  " does not end in " + std::string(suffix);
+      continue;
+    }
     struct stat info {};
     if (stat(input.Path.c_str(), &info) == 0) {
       plan.Protected.push_back(TFileId::Of(info));

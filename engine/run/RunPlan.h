@@ -15,8 +15,11 @@
 //    input's (a.txt and a.TXT, notes and notes.txt) is set aside: its
 //    results would replace the earlier ones. So is an input that cannot be
 //    told apart from another (stat failing other than for a missing file),
-//    since it could not be kept from being overwritten either. A missing
-//    input is not set aside: reading it says so, in order.
+//    since it could not be kept from being overwritten either, and one
+//    whose name holds a NUL byte, which the system would cut there. A
+//    missing input is not set aside: reading it says so, in order.
+//  - Every results name is made here, from the bytes the input is opened
+//    by, and must end in its form's suffix, or the input is set aside.
 #pragma once
 
 #include "base/Text.h"

@@ -67,5 +67,5 @@ Text UnknownNameMessage(std::string_view what, std::string_view given,
                         const std::vector<std::string_view>& names) {
   Text message = Text(what) + " must be one of ";
   for (size_t i = 0; i < names.size(); ++i) message += (i > 0 ? ", " : "") + Text(names[i]);
-  return message + ", not \"" + ShownName(given) + "\"";
+  return message + ", not \"" + Text(given) + "\"";
 }

@@ -62,6 +62,7 @@ std::shared_ptr<const TAbbrevList> AbbreviationsOf(const TRunSettings& settings)
 
 // «rules must be one of specified, extended, not "x"»: what every door
 // says of a name that is none of them; what is "rules", "format" or
-// "encoding".
+// "encoding". The name stands as given: the whole message is shown as a
+// name is (ShownName), once, where it is printed.
 Text UnknownNameMessage(std::string_view what, std::string_view given,
                         const std::vector<std::string_view>& names);

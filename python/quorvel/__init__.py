@@ -197,6 +197,14 @@ class Segmenter:
                 f"paragraphs={self.paragraphs!r})")
 
 
+def _checked_name(name: str) -> bytes:
+    """The name's bytes; ValueError, as open() gives, when it holds a NUL,
+    which the system would cut it at."""
+    data = os.fsencode(name)
+    _quorvel.check_name(data)
+    return data
+
+
 def _paths(paths) -> list[str]:
     """The paths as str, checked: an iterable of str or os.PathLike."""
     if isinstance(paths, (str, bytes, os.PathLike)):
@@ -205,6 +213,7 @@ def _paths(paths) -> list[str]:
     for path in paths:
         if not isinstance(path, str):
             raise TypeError("each path must be a str or os.PathLike of str")
+        _checked_name(path)
     return paths
 
 
@@ -216,10 +225,13 @@ def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
     the results names in the order of paths (one name when output is given:
     all results go to output, with ".seg" added unless it ends so).
 
-    jobs: threads (None: one per processor). Raises FileNotFoundError for
-    a missing input, and OSError with the program's messages when an input
-    cannot be read or a results file cannot be written; an input that fails
-    gets no results, and no input is ever overwritten.
+    jobs: threads (None: one per processor). line_numbers, tags and
+    paragraphs take a bool only. Raises FileNotFoundError for a missing
+    input, ValueError for a name that holds a NUL, and OSError with the
+    program's messages when an input cannot be read or a results file cannot
+    be written; an input that fails gets no results, no input is ever
+    overwritten, and with output, when no input could be read, the earlier
+    results file stays as it was.
     """
     paths = _paths(paths)
     for path in paths:
@@ -231,13 +243,15 @@ def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
         raise TypeError(f"jobs must be an int, not {type(jobs).__name__}")
     if not 1 <= jobs <= _MAX_JOBS:
         raise ValueError(f"jobs must be from 1 to {_MAX_JOBS}, not {jobs}")
-    output = os.fsencode(output) if output is not None else b""
+    output = _checked_name(os.fspath(output)) if output is not None else b""
+    line_numbers, tags = _flag("line_numbers", line_numbers), _flag("tags", tags)
+    paragraphs = _flag("paragraphs", paragraphs)
     (native_rules, (native_encoding, codec)) = _rules(rules), _encoding(encoding)
     entries = _abbreviations(abbreviations, codec)
     try:
         names = _quorvel.segment_files([os.fsencode(p) for p in paths], native_rules,
-                                       native_encoding, entries, output, bool(line_numbers),
-                                       bool(tags), jobs, _flag("paragraphs", paragraphs))
+                                       native_encoding, entries, output, line_numbers, tags,
+                                       jobs, paragraphs)
     except RuntimeError as failure:
         raise OSError(str(failure)) from None
     return [os.fsdecode(name) for name in names]

@@ -60,13 +60,16 @@ def segment_files(paths, client=None, *, output: str | None = None, **options) -
 
     output: one results file for all, as quorvel-cli -o writes it: each
         task writes its input's part beside it (hidden, on the shared
-        storage), and the client joins the parts in input order through
-        the results writer, numbering on across them with line_numbers;
-        the parts are removed. Returns [its name].
+        storage, named as this process's temporary), and the client joins
+        the parts in input order through the results writer, numbering on
+        across them with line_numbers; the parts are removed, also when the
+        call is interrupted. Returns [its name]. When no input could be
+        read, or the join fails, the earlier results file stays as it was.
 
     Raises ValueError, with nothing submitted or written, when two inputs
-    would share a results name; SegmentationError after every task has run
-    when any input failed (the others' results are written).
+    would share a results name or a name holds a NUL; SegmentationError
+    after every task has run when any input failed (the others' results are
+    written), or when the parts could not be joined.
     """
     from distributed import get_client
 
@@ -77,6 +80,8 @@ def segment_files(paths, client=None, *, output: str | None = None, **options) -
         output = os.fspath(output)
         if output in ("", "-"):
             raise ValueError("output must name a file on storage the client shares")
+        quorvel._checked_name(output)
+    line_numbers = quorvel._flag("line_numbers", options.get("line_numbers", False))
     names, refused = _quorvel.plan_results([os.fsencode(p) for p in paths],
                                            os.fsencode(output or ""))
     names = [os.fsdecode(name) for name in names]
@@ -90,24 +95,33 @@ def segment_files(paths, client=None, *, output: str | None = None, **options) -
             raise SegmentationError(failures, [name for name, _ in done if name is not None])
         return names
 
-    # One results file: parts beside it, numbered by the join.
-    folder, base = os.path.split(os.path.abspath(names[0] if names else output))
-    run = uuid.uuid4().hex
-    parts = [os.path.join(folder, f".{base}.{run}.part{i}.seg") for i in range(len(paths))]
+    # One results file: parts beside it, each named as this process's
+    # temporary (so that they fit the folder's name limit, and a later run
+    # of any door removes what a killed client left), numbered by the join.
+    target = os.path.abspath(names[0] if names else output)
+    run = uuid.uuid4().hex[:12]
+    parts = [os.fsdecode(_quorvel.temporary_name(os.fsencode(target), f"{run}p{i}.seg"))
+             for i in range(len(paths))]
     try:
         done, failures = _run_tasks(client, paths, parts, dict(options, line_numbers=False))
         written = [part for part, (name, _) in zip(parts, done) if name is not None]
+        if paths and not written:
+            # Nothing to join: the earlier results stay as they were.
+            raise SegmentationError(failures, [])
         try:
             joined = os.fsdecode(_quorvel.join_results(
-                [os.fsencode(p) for p in written], os.fsencode(output),
-                bool(options.get("line_numbers", False)), [os.fsencode(p) for p in paths]))
+                [os.fsencode(p) for p in written], os.fsencode(output), line_numbers,
+                [os.fsencode(p) for p in paths]))
         except RuntimeError as failure:
-            raise OSError(str(failure)) from None
+            raise SegmentationError(dict(failures, **{output: str(failure)}), []) from None
     finally:
+        # Also after Ctrl-C in the client; a part that a task still running
+        # writes later carries this process's mark, and goes with the next
+        # run in that folder.
         for part in parts:
             try:
                 os.remove(part)
-            except FileNotFoundError:
+            except OSError:
                 pass
     if failures:
         raise SegmentationError(failures, [joined])
@@ -116,8 +130,13 @@ def segment_files(paths, client=None, *, output: str | None = None, **options) -
 
 def _run_tasks(client, paths, outputs, options):
     """Runs every task to its end: what each gave, and {path: reason} for
-    those that failed, in input order."""
+    those that failed, in input order. Interrupted (Ctrl-C), it cancels the
+    tasks not yet done before it lets the interruption go on."""
     futures = [client.submit(_segment_one, path, output, options, pure=False)
                for path, output in zip(paths, outputs)]
-    done = client.gather(futures)
+    try:
+        done = client.gather(futures)
+    except BaseException:
+        client.cancel(futures)
+        raise
     return done, {path: reason for path, (_, reason) in zip(paths, done) if reason is not None}

@@ -76,8 +76,12 @@ class Segmenter {
   Segmenter(Segmenter&&) noexcept;
   Segmenter& operator=(Segmenter&&) noexcept;
 
-  // Reads a list in the abbrev.ini format (one entry a line, CR LF or LF);
-  // throws std::system_error with the path and the system's reason.
+  // Reads a list in the abbrev.ini format (one entry a line, CR LF or LF),
+  // as every door reads one: never a named pipe, a folder or more than 64
+  // MB, nor a link or a file another user planted in a shared folder
+  // (/tmp). Throws std::system_error with the path and the reason (its
+  // code compares equal to the nearest std::errc), and
+  // std::invalid_argument for a path that holds a NUL byte.
   static std::vector<std::string> ReadAbbreviations(const std::string& path);
 
   // The sentences of text in order, trimmed, as --format plain prints them.
@@ -113,7 +117,10 @@ struct FileOptions {
 // line does; returns their names, in the order of paths (one name when
 // output is given). Throws std::runtime_error with the messages the
 // command line prints when any input or result fails: a failed input gets
-// no results, and no input is ever overwritten. Files are read, never
+// no results, and no input is ever overwritten; with output, when no
+// input could be read, the earlier results file stays as it was. Throws
+// std::invalid_argument, with nothing read or written, when a path or
+// output holds a NUL byte (as do PlanResults and JoinResults). Files are read, never
 // mapped, and nothing of the process (signal handlers, memory kept for
 // later) changes: a file cut short while it is read is a failure like any.
 std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, const Options& options,
@@ -140,6 +147,21 @@ ResultsPlan PlanResults(const std::vector<std::string>& paths, const FileOptions
 // with the command line's message.
 std::string JoinResults(const std::vector<std::string>& parts, const FileOptions& files,
                         const std::vector<std::string>& protect = {});
+
+// Throws std::invalid_argument when name holds a NUL byte, which no file
+// name can: the system would take the bytes before it for the name, and
+// read or write another file. Every call here that takes a file name
+// checks it so first; front ends check names they gather themselves.
+void CheckFileName(const std::string& name);
+
+// A hidden name beside target, for a part of its results that another
+// process writes (the Dask helper's parts), marked as this process's
+// temporary in the way the results writer marks its own: once this process
+// is gone, the next run of any door that writes in that folder removes it.
+// It fits the folder's name limit however long target's name is. tail ends
+// it and should make it unique (at most 32 bytes, no '-' or '/'; end it in
+// ".seg" so that SegmentFiles takes it as it is).
+std::string TemporaryName(const std::string& target, const std::string& tail);
 
 // The library's version, QUORVEL_VERSION of the headers it was built with.
 const char* Version();
