@@ -1,4 +1,5 @@
 // The command line, run as a user runs it, in scratch folders.
+#include "CliSupport.h"
 #include "TestSupport.h"
 #include "quorvel/version.h"
 #include "rules/unSentenceSegment.h"
@@ -13,25 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct TRun {
-  int Status;
-  std::string Out, Err;
-};
-
-// Runs quorvel-cli (or another copy of it) with the arguments (shell
-// words) in dir, standard input from the given bytes. The user's own
-// abbreviation list is looked for in dir/.data, which holds none unless a
-// test puts one there.
-TRun RunCli(const TScratchDir& dir, const std::string& args, const std::string& input = "",
-            const std::string& env = "LC_ALL=C.UTF-8", const std::string& program = QUORVEL_CLI) {
-  WriteFile(dir / ".stdin", input);
-  const std::string command = "cd '" + dir.Path().string() + "' && env XDG_DATA_HOME='" +
-                              (dir / ".data") + "' " + env + " '" + program + "' " + args +
-                              " < .stdin > .stdout 2> .stderr";
-  const int status = std::system(command.c_str());
-  return {WEXITSTATUS(status), ReadFile(dir / ".stdout"), ReadFile(dir / ".stderr")};
-}
 
 // With a standard descriptor closed, the first file the program opens
 // would take its number, and a message for standard error would land in
@@ -247,6 +229,45 @@ TEST(Cli, AbbreviationListIsFoundInOrder) {
     EXPECT_NE(run.Out.find(c.Kept), std::string::npos) << c.Name << ": " << run.Out;
     EXPECT_EQ(std::filesystem::exists(dir / "abbrev.ini"), c.ListHere) << c.Name;
   }
+}
+
+// A folder as ./abbrev.ini gave the built-in list, a named pipe an empty
+// one (or a run that waited for ever for its writer), and -a /dev/zero a
+// run that never ended: each stops the run, as a list that cannot be read
+// does.
+TEST(Cli, AListThatIsNoListStopsTheRun) {
+  TScratchDir dir;
+  WriteFile(dir / "a.txt", "Mr. Smith came. He left!");
+  WriteFile(dir / "a.seg", "GOOD EARLIER RESULTS\r\n");
+  const struct {
+    const char* Name;
+    std::string Make, Args, Said;
+  } cases[] = {
+      {"a folder here", "mkdir abbrev.ini", "", "\"abbrev.ini\"! Is a directory"},
+      {"a named pipe here", "mkfifo abbrev.ini", "",
+       "\"abbrev.ini\"! It is a named pipe, not a list"},
+      {"a named pipe given", "mkfifo list.ini", "-a list.ini",
+       "\"list.ini\"! It is a named pipe, not a list"},
+      {"a folder for the user's list", "mkdir -p .data/quorvel/abbrev.ini", "",
+       "\"" + (dir / ".data/quorvel/abbrev.ini") + "\"! Is a directory"},
+      {"one that never ends", "", "-a /dev/zero",
+       "\"/dev/zero\"! It holds more than 64 MB, which no list does"},
+      {"64 MB and a byte", "truncate -s 67108865 big.ini", "-a big.ini",
+       "\"big.ini\"! It holds more than 64 MB, which no list does"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir / "abbrev.ini");
+    std::filesystem::remove_all(dir / ".data");
+    ASSERT_EQ(RunShell(dir, c.Make.empty() ? "true" : c.Make), 0) << c.Name;
+    const TRun run = RunCli(dir, "-q " + c.Args + " a.txt");
+    EXPECT_EQ(run.Status, 1) << c.Name;
+    EXPECT_EQ(run.Err, "quorvel-cli: Can't load " + c.Said + "\n") << c.Name;
+    EXPECT_EQ(ReadFile(dir / "a.seg"), "GOOD EARLIER RESULTS\r\n") << c.Name;
+  }
+  // A pipe the shell makes is read as ever.
+  std::filesystem::remove_all(dir / "abbrev.ini");
+  EXPECT_EQ(RunShell(dir, "'" QUORVEL_CLI "' -q -a <(printf 'Mr.\\n') -o - a.txt > out"), 0);
+  EXPECT_EQ(ReadFile(dir / "out"), "Mr. Smith came. \r\nHe left!\r\n");
 }
 
 // As in the window, the run goes on without a list that cannot be read;
@@ -629,6 +650,18 @@ TEST(Cli, NamesInMessagesAreShownEscaped) {
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "quorvel-cli: Cannot open file \"" + (dir / "gone\\nquorvel-cli: all fine") +
                          "\\x1B[2J.txt\". No such file or directory\n");
+}
+
+// A usage error's name was escaped where the message was made and again
+// where it was printed: «x\y» came out as «x\\\\y».
+TEST(Cli, UsageErrorsEscapeANameOnce) {
+  TScratchDir dir;
+  for (const char* option : {"-a", "-r", "-f", "-e"}) {
+    const TRun run = RunCli(dir, std::string(option) + " 'x\\y'");
+    EXPECT_EQ(run.Status, 2) << option;
+    EXPECT_NE(run.Err.find("x\\\\y"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find("x\\\\\\\\y"), std::string::npos) << run.Err;
+  }
 }
 
 // Results written over ones that a user made read-only for the group keep

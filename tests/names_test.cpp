@@ -118,6 +118,42 @@ TEST(ShownName, WhatCouldSteerOrMisleadIsWrittenOut) {
        "a\\u009B31m.txt"},
       {"bidi override", "invoice\xE2\x80\xAEtxt.exe", "invoice\\u202Etxt.exe"},
       {"bidi isolate", "x\xE2\x81\xA6y", "x\\u2066y"},
+      // These draw nothing or pass for a blank: two names that differ by
+      // one looked alike.
+      {"zero-width space", "a\xE2\x80\x8B.txt", "a\\u200B.txt"},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "a.txt",
+       "\\uFEFFa.txt"},
+      {"no-break space",
+       "a\xC2\xA0"
+       "b.txt",
+       "a\\u00A0b.txt"},
+      {"line separator",
+       "a\xE2\x80\xA8"
+       "b.txt",
+       "a\\u2028b.txt"},
+      {"paragraph separator",
+       "a\xE2\x80\xA9"
+       "b.txt",
+       "a\\u2029b.txt"},
+      {"soft hyphen",
+       "a\xC2\xAD"
+       "b.txt",
+       "a\\u00ADb.txt"},
+      {"ideographic space",
+       "a\xE3\x80\x80"
+       "b.txt",
+       "a\\u3000b.txt"},
+      {"a tag, beyond FFFF",
+       "a\xF3\xA0\x80\x81"
+       "b",
+       "a\\U000E0001b"},
+      {"a letter beyond FFFF stays",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       "a\xF0\x9F\x98\x80"
+       "b"},
   };
   for (const auto& c : cases) EXPECT_EQ(ShownName(c.Given), c.Shown) << c.Name;
 }

@@ -3,7 +3,10 @@ the same bytes as quorvel-cli, names settled before anything is submitted,
 and every task run to its end before a failure is raised."""
 
 import os
+import signal
 import subprocess
+import sys
+import time
 
 import pytest
 
@@ -93,3 +96,68 @@ def test_one_failing_input_of_200_is_named_after_the_others_are_written(tmp_path
         ours = (tmp_path / "all.seg").read_bytes()
         cli(tmp_path, "-o", tmp_path / "cli", *written)
         assert ours == (tmp_path / "cli.seg").read_bytes()
+
+
+def hidden(folder):
+    return sorted(name for name in os.listdir(folder) if name.startswith("."))
+
+
+def test_a_long_output_name_takes_parts_that_fit(tmp_path, client):
+    """The parts' names once went past the folder's name limit: every task
+    failed, and the clean-up emptied the earlier results."""
+    paths = corpus(tmp_path, 3)
+    output = tmp_path / ("n" * 251)  # NAME.seg is 255 bytes, the limit
+    (tmp_path / ("n" * 251 + ".seg")).write_bytes(b"earlier results")
+    names = quorvel.dask.segment_files(paths, client=client, output=str(output))
+    assert names == [str(output) + ".seg"]
+    cli(tmp_path, "-o", tmp_path / "cli", *paths)
+    assert open(names[0], "rb").read() == (tmp_path / "cli.seg").read_bytes()
+    assert hidden(tmp_path) == []
+
+
+def test_one_results_file_of_no_input_read_keeps_the_earlier_one(tmp_path, client):
+    (tmp_path / "folder.txt").mkdir()
+    (tmp_path / "all.seg").write_bytes(b"earlier results")
+    with pytest.raises(quorvel.dask.SegmentationError) as raised:
+        quorvel.dask.segment_files([tmp_path / "folder.txt"], client=client,
+                                   output=str(tmp_path / "all"))
+    assert raised.value.names == [] and "Is a directory" in str(raised.value)
+    assert (tmp_path / "all.seg").read_bytes() == b"earlier results"
+    assert hidden(tmp_path) == []
+
+
+INTERRUPTED = """
+import sys
+import distributed
+import quorvel.dask
+folder = sys.argv[1]
+paths = [f"{folder}/part{i:03}.txt" for i in range(int(sys.argv[2]))]
+with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                              dashboard_address=None) as cluster, \\
+        distributed.Client(cluster) as client:
+    quorvel.dask.segment_files(paths, client=client, output=f"{folder}/all")
+"""
+
+
+def test_an_interrupted_client_leaves_no_part_for_long(tmp_path):
+    """Ctrl-C in the client left its hidden parts behind for good: they are
+    removed then, and what a task still running writes afterwards carries
+    the client's mark, so that the next run in the folder removes it."""
+    count = 400
+    for i in range(count):
+        (tmp_path / f"part{i:03}.txt").write_text("It rained again. We stayed home.\n" * 300)
+    (tmp_path / "all.seg").write_bytes(b"earlier results")
+    client = subprocess.Popen([sys.executable, "-c", INTERRUPTED, str(tmp_path), str(count)],
+                              env=dict(os.environ), stderr=subprocess.PIPE)
+    deadline = time.monotonic() + 120
+    while not hidden(tmp_path) and client.poll() is None and time.monotonic() < deadline:
+        time.sleep(0.05)
+    assert client.poll() is None, "the run ended before it could be interrupted"
+    client.send_signal(signal.SIGINT)
+    _, err = client.communicate(timeout=120)
+    assert b"KeyboardInterrupt" in err
+    assert (tmp_path / "all.seg").read_bytes() == b"earlier results"
+    for name in hidden(tmp_path):
+        assert name.startswith(".all.seg.quorvel-"), name
+    cli(tmp_path, "-o", tmp_path / "after", tmp_path / "part000.txt")
+    assert hidden(tmp_path) == []

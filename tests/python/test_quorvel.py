@@ -284,6 +284,54 @@ def test_file_failures_are_errors_and_lose_nothing(tmp_path):
     assert (tmp_path / "a.seg").read_text() == "earlier results"
 
 
+def test_a_name_that_holds_a_nul_is_refused_before_anything_is_read(tmp_path):
+    """The system cut such a name at its NUL: output="notes\\0.txt" wrote over
+    notes, and a list "list.ini\\0junk" was read from list.ini."""
+    source = tmp_path / "a.txt"
+    source.write_text("It rained. We stayed home.\n")
+    (tmp_path / "notes").write_text("NOTES")
+    (tmp_path / "list.ini").write_text("Mr.\n")
+    calls = {
+        "output": lambda: quorvel.segment_file(source, output=str(tmp_path / "notes\0.txt")),
+        "an input": lambda: quorvel.segment_files([str(tmp_path / "a\0b.txt")]),
+        "a list": lambda: quorvel.Segmenter(abbreviations=str(tmp_path / "list.ini\0junk")),
+        "a list for files": lambda: quorvel.segment_file(
+            source, abbreviations=str(tmp_path / "list.ini\0junk")),
+    }
+    for what, call in calls.items():
+        with pytest.raises(ValueError, match="holds a NUL byte"):
+            call()
+    assert (tmp_path / "notes").read_text() == "NOTES"
+    assert sorted(os.listdir(tmp_path)) == ["a.txt", "list.ini", "notes"]
+
+
+def test_one_results_file_of_no_input_read_keeps_the_earlier_one(tmp_path):
+    (tmp_path / "folder.txt").mkdir()
+    (tmp_path / "all.seg").write_bytes(b"EARLIER\r\n")
+    with pytest.raises(OSError, match="No input could be read"):
+        quorvel.segment_files([tmp_path / "folder.txt"], output=str(tmp_path / "all"))
+    assert (tmp_path / "all.seg").read_bytes() == b"EARLIER\r\n"
+
+
+@pytest.mark.parametrize("flag", ["line_numbers", "tags", "paragraphs"])
+def test_file_flags_take_a_bool_only(tmp_path, flag):
+    source = tmp_path / "a.txt"
+    source.write_text("It rained. We stayed home.\n")
+    for value in ("no", 0, None):
+        with pytest.raises(TypeError, match=f"{flag} must be a bool"):
+            quorvel.segment_file(source, **{flag: value})
+    assert os.listdir(tmp_path) == ["a.txt"]
+
+
+def test_a_list_another_user_planted_in_a_shared_folder_is_refused(tmp_path):
+    """As every door reads a list: a named pipe is none (PermissionError for
+    another user's file in a shared folder is tested with the command line)."""
+    os.mkfifo(tmp_path / "pipe.ini")
+    with pytest.raises(OSError, match="It is a named pipe, not a list") as raised:
+        quorvel.Segmenter(abbreviations=tmp_path / "pipe.ini")
+    assert raised.value.errno == 22 and raised.value.filename == str(tmp_path / "pipe.ini")
+
+
 def test_help_reads_well():
     import pydoc
 
