@@ -12,6 +12,8 @@ The modes default to the shared tool's three and these two. Each case is checked
 as the shared tool checks its own: inputs and list unchanged, every results file
 the earlier one or the whole new one, exit 0 only when all are new, a message
 with every failure, no temporary left (in the folders below too), modes kept.
+A one-file run may also hold a single input's results: strace counts each
+thread's calls apart, so a case with -j 2 can fail two inputs.
 """
 import hashlib
 import importlib.machinery
@@ -33,6 +35,14 @@ ONE_FILE_MODES = ("onefile", "onefiledir")
 class Sweep(tool.Sweep):
     def __init__(self, cli, work, jobs):
         super().__init__(cli, work, jobs)
+        # strace counts `when=N` in each thread of its own: with -j 2 one
+        # case may fail an input in each thread, and a one-file run then
+        # rightly holds the one input left, naming the two that failed.
+        for keep in ("a.txt", "b.txt", "c.txt"):
+            d = self.setup("onefile", "partial-only-" + keep)
+            self.run([self.cli, "-q", "-j", self.jobs, "-a", "abbrev.ini", "-o", "all", keep], d,
+                     None, [])
+            self.partial.add(tool.md5(os.path.join(d, "all.seg")))
         for mode in OWN_MODES:
             d = self.setup(mode, "expected")
             args, stdin, outs = self.argv(mode)
