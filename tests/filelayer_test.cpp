@@ -20,15 +20,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// The names in a folder, hidden ones too.
-std::vector<std::string> Entries(const TScratchDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 mode_t ModeOf(const std::string& path) {
   struct stat info {};
   stat(path.c_str(), &info);
@@ -82,7 +73,7 @@ TEST(SaveResults, AFailedWriteKeepsTheEarlierResultsWhole) {
   }
   EXPECT_EQ(ReadFile(dir / "a.seg"), "EARLIER RESULTS.\r\n");
   EXPECT_EQ(messages, Lines{SaveResultsMessage(dir / "a.seg") + "\nFile too large"});
-  EXPECT_EQ(Entries(dir), Lines{"a.seg"}); // no temporary left
+  EXPECT_EQ(Entries(dir.Path()), Lines{"a.seg"}); // no temporary left
 }
 
 TEST(ResultsFile, KeepsTheModeAndTheOwnerOfWhatItReplaces) {
@@ -120,7 +111,7 @@ TEST(ResultsFile, FitsTheLongestNameAFolderTakes) {
   lines.Add("Fits.");
   WriteLineFile(name, lines);
   EXPECT_EQ(ReadFile(name), "Fits.\r\n");
-  EXPECT_EQ(Entries(dir).size(), 1u);
+  EXPECT_EQ(Entries(dir.Path()).size(), 1u);
 }
 
 TEST(ResultsFile, LinksAreFollowedAndDevicesWrittenInPlace) {
@@ -140,7 +131,7 @@ TEST(ResultsFile, LinksAreFollowedAndDevicesWrittenInPlace) {
   EXPECT_THROW(WriteLineFile(dir / "full.seg", lines), EWriteError);
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "full.seg"));
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
-  EXPECT_EQ(Entries(dir), (Lines{"full.seg", "link.seg", "null.seg", "real"}));
+  EXPECT_EQ(Entries(dir.Path()), (Lines{"full.seg", "link.seg", "null.seg", "real"}));
 }
 
 TEST(ResultsFile, RefusesWhatItMustNotReplace) {
@@ -156,7 +147,7 @@ TEST(ResultsFile, RefusesWhatItMustNotReplace) {
   EXPECT_EQ(file.Open(dir / "input.txt/a.seg"), ENOTDIR);
   EXPECT_EQ(file.Open(dir / "missing/a.seg"), ENOENT);
   EXPECT_EQ(ReadFile(dir / "input.txt"), "Keep me.");
-  EXPECT_EQ(Entries(dir), (Lines{"folder.seg", "hard.seg", "input.txt"}));
+  EXPECT_EQ(Entries(dir.Path()), (Lines{"folder.seg", "hard.seg", "input.txt"}));
 }
 
 // The results are flushed before they replace the earlier ones, and the
@@ -208,7 +199,7 @@ TEST(SaveResults, AKillLeavesNoTemporaryBehind) {
                                "' && strace -f -qq -o /dev/null -e inject=fsync:signal=SIGKILL " +
                                w.Program + " > /dev/null 2>&1";
     EXPECT_NE(std::system(killed.c_str()), 0) << w.Name;
-    EXPECT_EQ(Entries(dir), before) << w.Name;
+    EXPECT_EQ(Entries(dir.Path()), before) << w.Name;
     EXPECT_EQ(ReadFile(dir / "in.seg"), "EARLIER.\r\n") << w.Name;
 
     // SIGKILL in the moment between naming the whole results and renaming
@@ -218,12 +209,12 @@ TEST(SaveResults, AKillLeavesNoTemporaryBehind) {
         "' && strace -f -qq -o /dev/null -e inject=renameat:signal=SIGKILL " + w.Program +
         " > /dev/null 2>&1";
     EXPECT_NE(std::system(renaming.c_str()), 0) << w.Name;
-    Lines left = Entries(dir);
+    Lines left = Entries(dir.Path());
     ASSERT_EQ(left.size(), 4u) << w.Name;
     EXPECT_EQ(left[0].rfind(".in.seg.quorvel-", 0), 0u) << left[0];
     const std::string again = "cd '" + dir.Path().string() + "' && " + w.Program + " > /dev/null";
     EXPECT_EQ(std::system(again.c_str()), 0) << w.Name;
-    EXPECT_EQ(Entries(dir), before) << w.Name;
+    EXPECT_EQ(Entries(dir.Path()), before) << w.Name;
     WriteFile(dir / "in.seg", "EARLIER.\r\n");
 
     // No unnamed files here (strace says so to the first try in the
@@ -236,11 +227,11 @@ TEST(SaveResults, AKillLeavesNoTemporaryBehind) {
                                  "-e inject=getdents64:signal=SIGKILL " +
                                  w.Program + " > /dev/null 2>&1";
     EXPECT_NE(std::system(fallback.c_str()), 0) << w.Name;
-    left = Entries(dir);
+    left = Entries(dir.Path());
     ASSERT_EQ(left.size(), 4u) << w.Name;
     EXPECT_EQ(left[0].rfind(".in.seg.quorvel-", 0), 0u) << left[0];
     EXPECT_EQ(std::system(again.c_str()), 0) << w.Name;
-    EXPECT_EQ(Entries(dir), before) << w.Name;
+    EXPECT_EQ(Entries(dir.Path()), before) << w.Name;
     EXPECT_EQ(ReadFile(dir / "in.seg"), "It rained. \r\nWe stayed home.\r\n") << w.Name;
   }
 }
@@ -266,7 +257,7 @@ TEST(ResultsFile, RemovesOnlyTemporariesWhoseWriterIsGone) {
   Lines expected(std::begin(kept), std::end(kept));
   expected.push_back("b.seg");
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Entries(dir), expected);
+  EXPECT_EQ(Entries(dir.Path()), expected);
 }
 
 TEST(Create, AFailedLookNeverEmptiesTheList) {

@@ -15,14 +15,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines Entries(const std::string& folder) {
-  Lines names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string ManySentences(size_t bytes) {
   std::string text;
   while (text.size() < bytes) text += "It rained again. We stayed home all day.\n";

@@ -19,14 +19,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines Entries(const std::string& folder) {
-  Lines names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 uid_t OwnerOf(const std::string& path) {
   struct stat info {};
   lstat(path.c_str(), &info);

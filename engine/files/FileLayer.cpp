@@ -88,10 +88,6 @@ bool IsMissing(int error) {
 }
 
 int OpenWithoutWaiting(const Text& fileName, int flags, mode_t mode) {
-  if (HoldsNul(fileName)) {
-    errno = EINVAL;
-    return -1;
-  }
   TDescriptor fd(open(fileName.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode));
   if (!fd.IsOpen()) return -1;
   const int status = fcntl(fd.Get(), F_GETFL);
