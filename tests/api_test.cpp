@@ -3,6 +3,7 @@
 #include <quorvel/quorvel.h>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -46,4 +47,36 @@ TEST(Library, AMovedFromSegmenterThrowsALogicError) {
   EXPECT_THROW((void)first.options(), std::logic_error);
   first = quorvel::Segmenter(); // assigned again, it works again
   EXPECT_EQ(first.Split("It rained. We stayed home.").size(), 2u);
+}
+
+// A name the system would cut at its NUL read or wrote another file than
+// the one named: every call that takes a file name refuses it first.
+TEST(Library, ANameThatHoldsANulIsAnInvalidArgument) {
+  using namespace std::string_literals;
+  const std::string held = "notes\0.txt"s;
+  EXPECT_THROW(quorvel::SegmentFiles({held}, {}), std::invalid_argument);
+  EXPECT_THROW(quorvel::SegmentFiles({"a.txt"}, {}, {.output = held}), std::invalid_argument);
+  EXPECT_THROW(quorvel::PlanResults({held}), std::invalid_argument);
+  EXPECT_THROW(quorvel::JoinResults({held}, {.output = "all"}), std::invalid_argument);
+  EXPECT_THROW(quorvel::Segmenter::ReadAbbreviations(held), std::invalid_argument);
+  EXPECT_THROW(quorvel::TemporaryName(held, "p1.seg"), std::invalid_argument);
+  try {
+    quorvel::CheckFileName(held);
+    FAIL() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(),
+                 "the file name \"notes\\x00.txt\" holds a NUL byte, which no file name can");
+  }
+}
+
+// What is no list fails in the engine's words, and compares equal to the
+// nearest errno.
+TEST(Library, WhatIsNoListIsASystemErrorInItsOwnWords) {
+  try {
+    quorvel::Segmenter::ReadAbbreviations("/dev/zero");
+    FAIL() << "no exception";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(e.code(), std::errc::file_too_large);
+    EXPECT_STREQ(e.what(), "/dev/zero: It holds more than 64 MB, which no list does");
+  }
 }
