@@ -2,7 +2,8 @@
 // width and with paragraphs or without: they only choose where to cut, so
 // the sentences are the cleaned lines' bytes in order, none lost, none
 // doubled, none empty, and each sentence's span lies inside the input,
-// after the one before.
+// after the one before. On one line they look at a few times its bytes,
+// however many sentences it holds.
 #include "FuzzSupport.h"
 #include "cleanup/CleanUp.h"
 #include "files/LineFile.h"
@@ -88,7 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         marks.AddReserved(i);
       }
     const TExtendedRules rules(Abbreviations());
-    rules.Cut(cleaned.data(), 0, cleaned.size(), marks, cuts, mode == TTextMode::Utf8, true);
+    size_t looked = 0;
+    rules.Cut(cleaned.data(), 0, cleaned.size(), marks, cuts, mode == TTextMode::Utf8, true,
+              nullptr, &looked);
+    // The time a line takes grows with its length, never with its length
+    // times its sentences: the searches go over it a few times at most.
+    Expect(looked <= 16 * cleaned.size() + 256,
+           "the rules looked at " + std::to_string(looked) + " bytes for the " +
+               std::to_string(cleaned.size()) + " of «" + Escaped(content) + "»");
     std::vector<std::string> searched;
     for (size_t k = 0, from = 0; k <= cuts.Count(); ++k) {
       const size_t to = k < cuts.Count() ? cuts[k] : cleaned.size();

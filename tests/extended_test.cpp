@@ -489,6 +489,105 @@ TEST(MarklessRules, SeparatorMadeByTheCleanUp) {
             (Lines{"Kyle", "--- --- --- ---", "NOTE: This is private."}));
 }
 
+// A long line: many sentences, then what is written once after them.
+// Each row's searches must go over the line a few times at most, however
+// many sentences it holds; they once searched the rest of the line again
+// for each new sentence (and read a run, a URL or a list's rest again),
+// which took minutes on a line of some hundred megabytes.
+struct TLongLineCase {
+  const char* Name;
+  std::string Sentence; // said over and over
+  std::string Tail;     // written once after them
+  Lines Last;           // the line's last sentences under the extended rules
+};
+
+const std::string LongRun = [] {
+  std::string run;
+  for (int i = 0; i < 20000; ++i) run += "= ";
+  return run;
+}();
+
+const std::string Prose = "The pump stopped at noon. Nobody heard it. ";
+
+const TLongLineCase LongLineCases[] = {
+    {"Separator",
+     Prose,
+     "========== MINUTES",
+     {"Nobody heard it.", "= = = = = = = = = =", "MINUTES"}},
+    {"Stamp",
+     Prose,
+     "Ruth Ames 11/03/2001 09:12 AM Thanks.",
+     {"Nobody heard it.", "Ruth Ames", "11/03/2001 09:12 AM", "Thanks."}},
+    {"Url",
+     Prose,
+     "see http://files.example.org/minutes.htm Please",
+     {"Nobody heard it.", "see http://files.example.org/minutes.htm", "Please"}},
+    {"Address",
+     Prose,
+     "write to ruth@example.org Please call.",
+     {"Nobody heard it.", "write to ruth@example.org", "Please call."}},
+    {"SignOffs",
+     "Thanks, Oscar I will call. ",
+     "========== MINUTES",
+     {"Oscar", "I will call.", "= = = = = = = = = =", "MINUTES"}},
+    {"SentencesOpeningWithADate",
+     "11/03/2001 was the day. ",
+     "========== MINUTES",
+     {"11/03/2001 was the day.", "= = = = = = = = = =", "MINUTES"}},
+    {"LongRunAtTheEnd",
+     Prose,
+     LongRun + "MINUTES",
+     {"Nobody heard it.", std::string(TrimBlanks(LongRun)), "MINUTES"}},
+    {"LongUrlAtTheEnd",
+     Prose,
+     "see http://files.example.org/" + std::string(50000, 'm') + " Please",
+     {"Nobody heard it.", "see http://files.example.org/" + std::string(50000, 'm'), "Please"}},
+    {"SentencesOpeningWithAListMarker",
+     "1. Drain the tank. ",
+     "Done.",
+     {"1. Drain the tank.", "Done."}},
+    {"QuotesSetOff", "It broke. \" Fix it. \" ", "Done.", {"\" Fix it. \"", "Done."}},
+    {"AngleBracketsInOneSentence", "route it > > ", "there", {}},
+    {"PeriodsInOneWord", "w.", "w", {}},
+};
+
+class ExtendedLongLineTest : public testing::TestWithParam<TLongLineCase> {};
+
+TEST_P(ExtendedLongLineTest, IsSearchedAFewTimesOver) {
+  const TLongLineCase& c = GetParam();
+  std::string line;
+  while (line.size() < 200000) line += c.Sentence;
+  line += c.Tail;
+  CleanUp::TScratch scratch;
+  const std::string cleaned(CleanUp::CleanLine(line, TTextMode::Utf8, scratch));
+  TOffsets marks, cuts;
+  for (size_t i = 0; i < cleaned.size(); ++i)
+    if (std::string_view(".!?").find(cleaned[i]) != std::string_view::npos) {
+      marks.Reserve(1);
+      marks.AddReserved(i);
+    }
+  const TExtendedRules rules(std::make_shared<TAbbrevList>());
+  size_t looked = 0;
+  rules.Cut(cleaned.data(), 0, cleaned.size(), marks, cuts, true, true, nullptr, &looked);
+  EXPECT_LE(looked, 8 * cleaned.size());
+
+  Lines sentences;
+  for (size_t k = 0, from = 0; k <= cuts.Count(); ++k) {
+    const size_t to = k < cuts.Count() ? cuts[k] : cleaned.size();
+    sentences.emplace_back(TrimBlanks(std::string_view(cleaned).substr(from, to - from)));
+    from = to;
+  }
+  if (c.Last.empty()) {
+    EXPECT_EQ(sentences.size(), 1u); // no place at all
+  } else {
+    ASSERT_GE(sentences.size(), c.Last.size());
+    EXPECT_EQ(Lines(sentences.end() - static_cast<long>(c.Last.size()), sentences.end()), c.Last);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ExtendedLongLineTest, testing::ValuesIn(LongLineCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
 // Only the one way of writing a value is a Roman numeral; English words
 // spelled with its letters are words.
 TEST(ExtendedRules, RomanNumeralsAreWrittenOneWay) {

@@ -36,13 +36,6 @@ size_t FootnoteAt(const char* text, size_t at, size_t end) {
   return 0;
 }
 
-// Whether text[begin, end) holds an odd number of straight double quotes.
-bool OddQuotes(const char* text, size_t begin, size_t end) {
-  size_t quotes = 0;
-  for (size_t i = begin; i < end; ++i) quotes += text[i] == '"';
-  return quotes % 2 == 1;
-}
-
 // A note number at text[at]: one to three digits, a blank and a capital.
 // Returns the digits' length, or 0.
 size_t NoteNumberAt(const char* text, size_t at, size_t end) {
@@ -263,13 +256,35 @@ template <class F> void ForEachEntry(std::string_view list, F take) {
 
 // What the rules learn of a line once, when a place first asks.
 struct TExtendedRules::TLine {
+  TLine(const char* text, size_t begin, size_t end)
+      : Text(text), Begin(begin), End(end), QuotesTo(begin) {}
+
   const char* Text;
   size_t Begin, End;
   mutable signed char Casual = -1; // not yet known
+  // The straight double quotes in text[Begin, QuotesTo).
+  mutable size_t QuotesTo, Quotes = 0;
+  mutable size_t Looked = 0; // the bytes read for the two above
 
   bool IsCasual() const {
-    if (Casual < 0) Casual = IsCasualLine(Text, Begin, End) ? 1 : 0;
+    if (Casual < 0) {
+      Casual = IsCasualLine(Text, Begin, End) ? 1 : 0;
+      Looked += End - Begin;
+    }
     return Casual != 0;
+  }
+
+  // Whether text[Begin, at) holds an odd number of straight double
+  // quotes. The places of a line ask in order, so each counts on from
+  // where the one before stopped, never again from the line's start.
+  bool OddQuotes(size_t at) const {
+    if (at < QuotesTo) {
+      QuotesTo = Begin;
+      Quotes = 0;
+    }
+    Looked += at - QuotesTo;
+    for (; QuotesTo < at; ++QuotesTo) Quotes += Text[QuotesTo] == '"';
+    return Quotes % 2 == 1;
   }
 };
 
@@ -328,8 +343,10 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   return Decide(line, start, mark);
 }
 
-[[gnu::always_inline]] inline bool TExtendedRules::ReadPlace(const char* text, size_t begin,
-                                                             size_t end, size_t mark, TPlace& p) {
+[[gnu::always_inline]] inline bool TExtendedRules::ReadPlace(const TLine& line, size_t mark,
+                                                             TPlace& p) {
+  const char* text = line.Text;
+  const size_t end = line.End;
   // Most places are a period, a blank and a capital: «word. The»; most
   // marks that are no place have a letter or a digit behind: «U.S», «3.5».
   if (mark + 2 < end && text[mark] == '.') {
@@ -399,7 +416,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
     // A straight quote set off by the blank the clean-up put after a
     // bracket, «[ ... ] "», closes when the line has one open.
     if (at + 1 < end && text[at] == ' ' && text[at + 1] == '"' &&
-        (at + 2 == end || IsBlank(text[at + 2])) && OddQuotes(text, begin, at)) {
+        (at + 2 == end || IsBlank(text[at + 2])) && line.OddQuotes(at)) {
       at += 2;
       closedQuote = closed = true;
       continue;
@@ -440,7 +457,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   const size_t end = line.End;
   TDecision d;
   TPlace place;
-  if (!ReadPlace(text, line.Begin, end, mark, place)) {
+  if (!ReadPlace(line, mark, place)) {
     d.At = place.At;
     return d; // «3.5», «end.The»: no place
   }
@@ -569,9 +586,10 @@ bool TExtendedRules::CitationAt(const char* text, size_t open, size_t end) {
 }
 
 void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffsets& marks,
-                         TOffsets& cuts, bool wideForms, bool mailBytes,
-                         std::vector<TRule>* rules) const {
+                         TOffsets& cuts, bool wideForms, bool mailBytes, std::vector<TRule>* rules,
+                         size_t* looked) const {
   const TLine line{text, begin, end};
+  size_t ellipsisLooked = 0;
   size_t start = begin, from = begin;
   auto cut = [&](size_t at, TRule rule) __attribute__((always_inline)) {
     cuts.Reserve(1);
@@ -582,14 +600,18 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
   // ListItem: an inline list's next marker starts a sentence. A sentence
   // that opens with a marker looks for the next one on its line.
   std::optional<TextMarks::TItemMarker> item;
+  std::optional<TextMarks::TItemSearch> items; // made when a sentence first opens with a marker
+  auto nextItem = [&](const TextMarks::TItemMarker& marker) __attribute__((always_inline)) {
+    if (!items) items.emplace(text, begin, end);
+    return items->Next(marker.End, marker);
+  };
   auto opensSentence = [&](size_t at) __attribute__((always_inline)) {
     while (at < end && IsBlank(text[at])) ++at;
     // Most sentences open with a word of two letters or more: no marker.
     if (at + 1 >= end || (IsLetter(text[at]) && (IsLetter(text[at + 1]) || text[at + 1] == '\'')))
       return;
     if (!(IsDigit(text[at]) || IsLetter(text[at]) || BulletAt(text, at, end))) return;
-    if (const auto marker = ItemMarkerAt(text, at, end))
-      item = NextItem(text, marker->End, end, *marker);
+    if (const auto marker = ItemMarkerAt(text, at, end)) item = nextItem(*marker);
   };
   // The places without an end mark (MarklessRules.h): those a sentence's
   // opening makes, and the next of the others, which only a line whose
@@ -601,19 +623,34 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
   };
   Markless::TPlace opening = openingAt(begin);
   Markless::TPlace markless{end, Markless::TKind::None};
-  auto findMarkless = [&] {
-    markless = mailBytes ? Markless::Next(text, start, from, end, FStarters)
+  Markless::TSearch search;
+  auto findMarkless = [&]() __attribute__((always_inline)) {
+    markless = mailBytes ? Markless::Next(search, text, start, from, end, FStarters)
                          : Markless::TPlace{end, Markless::TKind::None};
   };
   findMarkless();
   // After a cut the search resumes at the place found before, not at the
-  // cut: a line is searched once however many sentences it holds.
-  auto refindMarkless = [&] {
+  // cut, and a place that no start up to this one changes is not looked
+  // at again: a line is searched once however many sentences it holds,
+  // and a long run or URL at its end is not read again for each of them.
+  auto refindMarkless = [&]() __attribute__((always_inline)) {
     if (!mailBytes) return;
-    if (Markless::StampOpens(text, start, end))
-      findMarkless();
-    else if (markless.Kind != Markless::TKind::None)
-      markless = Markless::Next(text, start, from, end, FStarters, markless.Word);
+    if (Markless::StampOpens(text, start, end)) {
+      // The one place the new start can make before the one found.
+      const Markless::TPlace stamp =
+          Markless::OpeningStamp(search, text, start, from, end, FStarters);
+      if (stamp.Kind != Markless::TKind::None) {
+        markless = stamp;
+        return;
+      }
+      if (markless.Kind != Markless::TKind::None && markless.Word < from) {
+        findMarkless();
+        return;
+      }
+    }
+    if (markless.Kind == Markless::TKind::None) return;
+    if (start < markless.Holds && from <= markless.At) return;
+    markless = Markless::Next(search, text, start, from, end, FStarters, markless.Word);
   };
   // A sign-off's cut opens a sentence with its name (AfterName).
   auto marklessCut = [&](const Markless::TPlace& p, bool searched) {
@@ -630,9 +667,13 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
   opensSentence(begin);
   size_t i = 0;
   size_t wide = wideForms ? NextEllipsisChar(text, begin, end) : end;
+  ellipsisLooked += wide - begin;
   for (;;) {
     while (i < marks.Count() && marks[i] < from) ++i;
-    if (wide < from) wide = NextEllipsisChar(text, from, end); // only after one was found
+    if (wide < from) { // only after one was found
+      wide = NextEllipsisChar(text, from, end);
+      ellipsisLooked += wide - from;
+    }
     size_t place = wide;
     if (i < marks.Count() && marks[i] < place) place = marks[i];
     while (item && item->At <= place && item->At <= std::min(opening.At, markless.At) &&
@@ -644,7 +685,7 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
         opening = openingAt(start);
         refindMarkless();
       }
-      item = NextItem(text, marker.End, end, marker);
+      item = nextItem(marker);
     }
     // Most lines have neither kind of place, both then lying at the end.
     if (std::min(opening.At, markless.At) <= place && std::min(opening.At, markless.At) < end) {
@@ -668,7 +709,8 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
     if (markless.At < from) findMarkless();
     if (d.Rule == TRule::None && place + 1 < end && text[place] == '.' &&
         !IsBlank(text[place + 1])) { // «bo@x.com», «www.x.org»
-      const Markless::TPlace p = Markless::AddressAt(text, start, from, place, end, FStarters);
+      const Markless::TPlace p =
+          Markless::AddressAt(search, text, start, from, place, end, FStarters);
       if (p.At < markless.At) markless = p;
     }
     if (opening.At < from) opening = {end, Markless::TKind::None};
@@ -678,6 +720,8 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
     opensSentence(d.At);
     refindMarkless();
   }
+  if (looked)
+    *looked = search.Looked + line.Looked + ellipsisLooked + (items ? items->Looked() : 0);
 }
 
 bool TExtendedRules::CutsWithoutEndMark(TRule rule) {

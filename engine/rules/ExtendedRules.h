@@ -116,9 +116,14 @@ class TExtendedRules {
   // holds none of the bytes a stamp, an address, a URL or a separator run
   // needs (Markless::Next), and is not searched for them; the periods
   // inside its words are still looked at for addresses and URLs. When
-  // rules is given, the rule of each cut is appended to it.
+  // rules is given, the rule of each cut is appended to it; when looked
+  // is, it is set to the bytes the searches of the line went over (places
+  // with no end mark, «…», the next item of a list, quotes, casual
+  // writing), which a line's length bounds, times a few, however many
+  // sentences it holds.
   void Cut(const char* text, size_t begin, size_t end, const TOffsets& marks, TOffsets& cuts,
-           bool wideForms = true, bool mailBytes = true, std::vector<TRule>* rules = nullptr) const;
+           bool wideForms = true, bool mailBytes = true, std::vector<TRule>* rules = nullptr,
+           size_t* looked = nullptr) const;
 
   static std::string_view RuleName(TRule rule);
   // Whether the rule cuts where no end mark is (MarklessRules.h).
@@ -147,9 +152,9 @@ class TExtendedRules {
     size_t Opener = 0; // its first opener, or Next
     bool Question = false, Ellipsis = false, Closed = false, ClosedQuote = false;
   };
-  // Reads the place whose marks start at mark in the line text[begin,
-  // end); false when something other than whitespace follows them.
-  static bool ReadPlace(const char* text, size_t begin, size_t end, size_t mark, TPlace& p);
+  // Reads the place whose marks start at mark in the line; false when
+  // something other than whitespace follows them.
+  static bool ReadPlace(const TLine& line, size_t mark, TPlace& p);
   // Whether text[open] opens a short note in brackets that the sentence's
   // end mark follows: «(Lee 12).», «( Lee 12 ) .».
   static bool CitationAt(const char* text, size_t open, size_t end);

@@ -203,6 +203,38 @@ bool HasTextBefore(const char* text, size_t start, size_t at) {
   return SkipBlanks(text, start, at) < at;
 }
 
+// What a run or a stamp at at makes of the sentence before it is read off
+// the last word before it (or that there is none), so it stays so for any
+// start up to that word's first byte (or up to at): the place's Holds.
+size_t HoldsFor(TSearch& search, const char* text, size_t start, size_t at) {
+  size_t before = at;
+  while (before > start && IsBlank(text[before - 1])) --before;
+  const size_t last = before > start ? WordStart(text, start, before) : at;
+  search.Looked += at - last;
+  return last + 1;
+}
+
+// Whether a «< <» lies in text[start, word). The search goes on from where
+// the one before stopped: the words of one sentence are asked about in
+// order, and a later sentence drops only what lies before its start.
+bool OpensAttachment(TSearch& search, const char* text, size_t start, size_t word) {
+  if (start < search.AnglesFrom || (search.Angles != SIZE_MAX && search.Angles < start) ||
+      (search.Angles == SIZE_MAX && start > search.AnglesTo)) {
+    search.AnglesFrom = search.AnglesTo = start;
+    search.Angles = SIZE_MAX;
+  }
+  if (search.Angles == SIZE_MAX && search.AnglesTo + 3 <= word) {
+    const size_t found =
+        std::string_view(text + search.AnglesTo, word - search.AnglesTo).find("< <");
+    search.Looked += word - search.AnglesTo;
+    if (found != std::string_view::npos)
+      search.Angles = search.AnglesTo = search.AnglesTo + found;
+    else
+      search.AnglesTo = word - 2;
+  }
+  return search.Angles != SIZE_MAX && search.Angles + 3 <= word;
+}
+
 // Separator: a run is a line of its own. The sentence before it ends
 // before it, and one that opens with a capital, a quote or a bracket
 // follows it.
@@ -299,40 +331,49 @@ TPlace AddressPlace(const char* text, size_t word, size_t wordEnd, size_t end,
 // clean-up writes «< < File: budget.xls > >», is a line of its own in
 // mail; the sentence after it opens with a capital, or it is the next
 // attachment's line, «- notes.doc << File: notes.doc >>».
-TPlace AttachmentPlace(const char* text, size_t start, size_t word, size_t end) {
+TPlace AttachmentPlace(TSearch& search, const char* text, size_t start, size_t word, size_t end) {
   const size_t second = SkipBlanks(text, word + 1, end);
   if (second == word + 1 || second >= end || text[second] != '>' ||
       WordEnd(text, second, end) != second + 1)
     return {end, TKind::None};
-  if (std::string_view(text + start, word - start).find("< <") == std::string_view::npos)
-    return {end, TKind::None};
+  if (!OpensAttachment(search, text, start, word)) return {end, TKind::None};
   const size_t next = SkipBlanks(text, second + 1, end);
   if (next == second + 1 || next >= end) return {end, TKind::None};
   const size_t nextEnd = WordEnd(text, next, end);
   if (IsUpper(text[next]) || (nextEnd == next + 1 && text[next] == '-'))
-    return {second + 1, TKind::AddressOrUrl};
+    return {second + 1, TKind::AddressOrUrl, 0, search.Angles + 1};
   return {end, TKind::None};
 }
 
 // The place the word text[word, wordEnd) makes, if any, at or after from.
-TPlace PlaceAt(const char* text, size_t start, size_t from, size_t word, size_t wordEnd, size_t end,
-               const TAbbrevList& starters, size_t& resume) {
+TPlace PlaceAt(TSearch& search, const char* text, size_t start, size_t from, size_t word,
+               size_t wordEnd, size_t end, const TAbbrevList& starters, size_t& resume) {
   resume = wordEnd;
   const std::string_view w(text + word, wordEnd - word);
   if (IsRuleChar(w.front()) && IsRunWord(text, word, wordEnd)) {
     const TRun run = RunAround(text, start, word, wordEnd, end);
     resume = run.End;
-    return run.Found ? RunPlace(text, start, from, run, end) : TPlace{end, TKind::None};
+    if (!run.Found) return {end, TKind::None};
+    TPlace p = RunPlace(text, start, from, run, end);
+    if (p.Kind != TKind::None) p.Holds = HoldsFor(search, text, start, run.Begin);
+    return p;
   }
-  if (IsDate(w)) return StampPlace(text, start, from, word, wordEnd, end);
+  if (IsDate(w)) {
+    TPlace p = StampPlace(text, start, from, word, wordEnd, end);
+    if (p.Kind != TKind::None) p.Holds = HoldsFor(search, text, start, word);
+    return p;
+  }
   if (w == ">") {
-    const TPlace p = AttachmentPlace(text, start, word, end);
+    const TPlace p = AttachmentPlace(search, text, start, word, end);
     if (p.Kind != TKind::None) resume = p.At;
     return p;
   }
   if (IsFullAddress(w) || IsUrl(w)) {
-    const TPlace p = AddressPlace(text, word, wordEnd, end, starters);
-    if (p.Kind != TKind::None) resume = p.At;
+    TPlace p = AddressPlace(text, word, wordEnd, end, starters);
+    if (p.Kind != TKind::None) {
+      resume = p.At;
+      p.Holds = word + 1;
+    }
     return p;
   }
   return {end, TKind::None};
@@ -340,11 +381,16 @@ TPlace PlaceAt(const char* text, size_t start, size_t from, size_t word, size_t 
 
 } // namespace
 
-TPlace Next(const char* text, size_t start, size_t from, size_t end, const TAbbrevList& starters,
-            size_t scanFrom) {
-  size_t at = std::max(start, std::min(from, scanFrom));
+TPlace Next(TSearch& search, const char* text, size_t start, size_t from, size_t end,
+            const TAbbrevList& starters, size_t scanFrom) {
+  // A search for a later sentence goes on from the word where the one
+  // before found its place, never again over what lies before it: a line
+  // of many sentences and one place at its end would be searched once for
+  // each of them.
+  size_t at = std::max(start, scanFrom != SIZE_MAX ? scanFrom : from);
   // A place before the word at from belongs to that word.
   if (at > start && at < end && !IsBlank(text[at])) at = WordStart(text, start, at);
+  const size_t first = std::min(at, end);
   while (at < end) {
     at = NextTrigger(text, at, end);
     if (at >= end) break;
@@ -355,14 +401,28 @@ TPlace Next(const char* text, size_t start, size_t from, size_t end, const TAbbr
     }
     const size_t word = WordStart(text, start, at), wordEnd = WordEnd(text, at, end);
     size_t resume = wordEnd;
-    TPlace p = PlaceAt(text, start, from, word, wordEnd, end, starters, resume);
+    TPlace p = PlaceAt(search, text, start, from, word, wordEnd, end, starters, resume);
     if (p.Kind != TKind::None && p.At >= from) {
       p.Word = word;
+      search.Looked += std::max(resume, p.At) - first;
       return p;
     }
     at = std::max(resume, at + 1);
   }
+  search.Looked += end - first;
   return {end, TKind::None};
+}
+
+TPlace OpeningStamp(TSearch& search, const char* text, size_t start, size_t from, size_t end,
+                    const TAbbrevList& starters) {
+  const size_t date = SkipBlanks(text, start, end), dateEnd = WordEnd(text, date, end);
+  search.Looked += dateEnd - start;
+  if (date >= end || from >= dateEnd) return {end, TKind::None};
+  size_t resume = dateEnd;
+  TPlace p = PlaceAt(search, text, start, from, date, dateEnd, end, starters, resume);
+  if (p.Kind == TKind::None || p.At < from) return {end, TKind::None};
+  p.Word = date;
+  return p;
 }
 
 bool MayHoldPlaces(const char* text, size_t size) {
@@ -383,15 +443,22 @@ bool StampOpens(const char* text, size_t start, size_t end) {
          IsDate(std::string_view(text + word, WordEnd(text, word, end) - word));
 }
 
-TPlace AddressAt(const char* text, size_t start, size_t from, size_t at, size_t end,
-                 const TAbbrevList& starters) {
-  const size_t word = WordStart(text, start, at), wordEnd = WordEnd(text, at, end);
-  const std::string_view w(text + word, wordEnd - word);
-  if (!(IsFullAddress(w) || IsUrl(w))) return {end, TKind::None};
-  TPlace p = AddressPlace(text, word, wordEnd, end, starters);
-  if (p.At < from) return {end, TKind::None};
-  p.Word = word;
-  return p;
+TPlace AddressAt(TSearch& search, const char* text, size_t start, size_t from, size_t at,
+                 size_t end, const TAbbrevList& starters) {
+  // The periods of one word ask in turn: it is read once.
+  if (!(at >= search.AddressWord && at < search.AddressEnd && start <= search.AddressWord)) {
+    const size_t word = WordStart(text, start, at), wordEnd = WordEnd(text, at, end);
+    const std::string_view w(text + word, wordEnd - word);
+    TPlace p = IsFullAddress(w) || IsUrl(w) ? AddressPlace(text, word, wordEnd, end, starters)
+                                            : TPlace{end, TKind::None};
+    p.Word = word;
+    search.Looked += (p.Kind != TKind::None ? p.At : wordEnd) - word;
+    search.AddressWord = word;
+    search.AddressEnd = wordEnd;
+    search.Address = p;
+  }
+  if (search.Address.Kind == TKind::None || search.Address.At < from) return {end, TKind::None};
+  return search.Address;
 }
 
 namespace {

@@ -40,6 +40,26 @@ struct TPlace {
   size_t At = 0;
   TKind Kind = TKind::None;
   size_t Word = 0; // the word that made it, for Next's scanFrom
+  // For a place Next found: Next finds it again, and nothing before it,
+  // for a sentence that opens before Holds, as long as from has not
+  // passed At (0: not known, as for AddressAt's).
+  size_t Holds = 0;
+};
+
+// What the searches of one line keep between calls, so that the line is
+// looked at a bounded number of times however many sentences it holds:
+// the last «< <» (an attachment's opening) found, the last word AddressAt
+// looked at, and how many bytes the searches went over. A line takes a
+// new one.
+struct TSearch {
+  size_t Looked = 0; // bytes the searches went over, for tests to hold to the line's length
+  // No «< <» lies in text[AnglesFrom, AnglesTo); the first behind it is
+  // at Angles (SIZE_MAX: not searched yet).
+  size_t AnglesFrom = 0, AnglesTo = 0, Angles = SIZE_MAX;
+  // The word text[AddressWord, AddressEnd) AddressAt looked at last, and
+  // the place it makes before from is weighed.
+  size_t AddressWord = 0, AddressEnd = 0;
+  TPlace Address;
 };
 
 // The first place after from (a place at from itself, before the first
@@ -50,15 +70,21 @@ struct TPlace {
 // Mail class of ByteClasses.h): the extended rules search only lines
 // whose bytes have one. (An address or a URL is found at its periods
 // too: AddressAt.)
-// starters are the words that open sentences.
+// starters are the words that open sentences. search is the line's, and
+// start and from never move back between calls on it.
 //
-// The search starts at scanFrom when that is before from: a place found
-// for an earlier start is looked at again from its Word once the
-// sentence has opened later. That is all a later start can change:
-// nothing it rules out before that word becomes a place, but for a stamp
-// that now opens its sentence (StampOpens).
-TPlace Next(const char* text, size_t start, size_t from, size_t end, const TAbbrevList& starters,
-            size_t scanFrom = SIZE_MAX);
+// Given scanFrom, the Word of the place a search for an earlier start or
+// from found, the search starts there, not at from: a later start rules
+// out, before that word, only what was no place already, but for a stamp
+// that now opens its sentence (StampOpens, OpeningStamp).
+TPlace Next(TSearch& search, const char* text, size_t start, size_t from, size_t end,
+            const TAbbrevList& starters, size_t scanFrom = SIZE_MAX);
+
+// The place the stamp whose date opens the sentence at start makes
+// (StampOpens), when from has not passed the date: what Next would find
+// there, the one place a later start can make before an earlier search's.
+TPlace OpeningStamp(TSearch& search, const char* text, size_t start, size_t from, size_t end,
+                    const TAbbrevList& starters);
 
 // Whether text[0, size) holds a byte Next needs: '/', '_', '<', '=', '>'
 // or "---", the bytes of the Mail class of ByteClasses.h. For a line the
@@ -104,8 +130,9 @@ TPlace AfterName(const char* text, size_t start, size_t end, const TAbbrevList& 
 // The place that the word around text[at], a period inside it, makes when
 // it is an address or a URL, «bo@x.com», «www.x.org»: Next does not look
 // at periods (most end sentences), so the extended rules ask at each
-// period inside a word instead, in every line.
-TPlace AddressAt(const char* text, size_t start, size_t from, size_t at, size_t end,
-                 const TAbbrevList& starters);
+// period inside a word instead, in every line, in order: a word with many
+// periods is looked at once.
+TPlace AddressAt(TSearch& search, const char* text, size_t start, size_t from, size_t at,
+                 size_t end, const TAbbrevList& starters);
 
 } // namespace Markless

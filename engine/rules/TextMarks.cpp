@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -112,8 +113,64 @@ std::optional<TItemMarker> ItemMarkerAt(const char* text, size_t at, size_t end)
   return m;
 }
 
-std::optional<TItemMarker> NextItem(const char* text, size_t from, size_t end,
-                                    const TItemMarker& previous) {
+namespace {
+
+// The kind of marker the next item's is: a bullet's bytes alone, for the
+// next bullet ends the list whatever follows it; or a label, its closing
+// («.», «. )», «)», « )») and the case of the word after it, as a number.
+uint32_t KindOf(std::string_view bullet, std::string_view label, std::string_view closing,
+                bool lowerCaseAfter) {
+  if (!bullet.empty())
+    return uint32_t{1} << 31 | static_cast<uint32_t>(static_cast<unsigned char>(bullet[1])) << 8 |
+           static_cast<unsigned char>(bullet[2]);
+  uint32_t value = 0;
+  for (const char c : label) value = value * 10 + static_cast<uint32_t>(c - '0');
+  // «7», «07» and «007» differ; a letter is no number.
+  const uint32_t code = IsDigit(label.front()) ? static_cast<uint32_t>(label.size()) * 1000 + value
+                                               : 8000 + static_cast<unsigned char>(label.front());
+  const uint32_t close = static_cast<uint32_t>(closing.size()) * 4 + (closing.front() == '.'   ? 0
+                                                                      : closing.front() == ')' ? 1
+                                                                                               : 2);
+  return (code * 16 + close) * 2 + (lowerCaseAfter ? 1 : 0);
+}
+
+} // namespace
+
+TItemSearch::TItemSearch(const char* text, size_t begin, size_t end)
+    : FText(text), FEnd(end), FRead(begin + 1) {}
+
+std::optional<size_t> TItemSearch::Find(uint32_t kind, size_t from) {
+  ++FLooked;
+  if (const auto known = FAt.find(kind); known != FAt.end()) {
+    const auto at = std::lower_bound(known->second.begin(), known->second.end(), from);
+    if (at != known->second.end()) return *at;
+  }
+  // Read on: a line holds few markers, and each is filed once, however
+  // many sentences open with one and ask for the next.
+  const size_t first = FRead;
+  std::optional<size_t> found;
+  for (; FRead < FEnd && !found; ++FRead) {
+    const size_t at = FRead;
+    const unsigned char c = static_cast<unsigned char>(FText[at]);
+    if (!IsBlank(FText[at - 1]) || !(IsDigit(FText[at]) || IsLetter(FText[at]) || c == 0xE2) ||
+        (IsLetter(FText[at]) && at + 1 < FEnd && IsLetter(FText[at + 1])))
+      continue; // most words: no marker opens with two letters
+    uint32_t filed;
+    if (const size_t b = BulletAt(FText, at, FEnd)) {
+      filed = KindOf(std::string_view(FText + at, b), {}, {}, false);
+    } else if (const auto m = ItemMarkerAt(FText, at, FEnd)) {
+      filed = KindOf({}, m->Label, m->Closing, m->LowerCaseAfter);
+    } else {
+      continue;
+    }
+    if (filed == kind && at >= from) found = at;
+    FAt[filed].push_back(at);
+  }
+  FLooked += FRead - first;
+  return found;
+}
+
+std::optional<TItemMarker> TItemSearch::Next(size_t from, const TItemMarker& previous) {
   std::string label;
   if (!previous.Label.empty()) {
     if (IsDigit(previous.Label.front())) {
@@ -124,20 +181,15 @@ std::optional<TItemMarker> NextItem(const char* text, size_t from, size_t end,
       label = std::string(1, static_cast<char>(c + 1));
     }
   }
-  // A bulleted list goes on at its next bullet; a bare one at its next
-  // number or letter.
-  const std::string_view needle =
-      previous.Bullet.empty() ? std::string_view(label) : previous.Bullet;
-  const std::string_view line(text, end);
-  for (size_t at = line.find(needle, from); at != std::string_view::npos;
-       at = line.find(needle, at + 1)) {
-    if (at == 0 || !IsBlank(text[at - 1])) continue;
-    const std::optional<TItemMarker> m = ItemMarkerAt(text, at, end);
-    if (m && m->Bullet == previous.Bullet && m->Label == label && m->Closing == previous.Closing &&
-        m->LowerCaseAfter == previous.LowerCaseAfter)
-      return m;
-    if (!previous.Bullet.empty()) return std::nullopt; // the next bullet starts something else
-  }
+  // A bulleted list goes on at its next bullet, and ends at any other
+  // marker that bullet opens; a bare one at its next number or letter.
+  const std::optional<size_t> at =
+      Find(KindOf(previous.Bullet, label, previous.Closing, previous.LowerCaseAfter), from);
+  if (!at) return std::nullopt;
+  const std::optional<TItemMarker> m = ItemMarkerAt(FText, *at, FEnd);
+  if (m && m->Bullet == previous.Bullet && m->Label == label && m->Closing == previous.Closing &&
+      m->LowerCaseAfter == previous.LowerCaseAfter)
+    return m;
   return std::nullopt;
 }
 

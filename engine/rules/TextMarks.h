@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace TextMarks {
 
@@ -104,11 +107,32 @@ struct TItemMarker {
 };
 std::optional<TItemMarker> ItemMarkerAt(const char* text, size_t at, size_t end);
 
-// The marker of the item after previous in text[from, end): the same
-// bullet and closing, the next number or letter, behind a blank, and
-// followed by a word of the same case as previous's. Nothing when the
-// list goes no further on the line.
-std::optional<TItemMarker> NextItem(const char* text, size_t from, size_t end,
-                                    const TItemMarker& previous);
+// The markers of the inline lists in one line, text[begin, end), read
+// once and by kind as they are first asked for.
+class TItemSearch {
+ public:
+  TItemSearch(const char* text, size_t begin, size_t end);
+
+  // The marker of the item after previous in text[from, end), from >
+  // begin: the same bullet and closing, the next number or letter, behind
+  // a blank, and followed by a word of the same case as previous's.
+  // Nothing when the list goes no further on the line.
+  std::optional<TItemMarker> Next(size_t from, const TItemMarker& previous);
+
+  // The bytes read so far, and one for each question.
+  size_t Looked() const { return FLooked; }
+
+ private:
+  // Where the first marker of a kind lies at or after from.
+  std::optional<size_t> Find(uint32_t kind, size_t from);
+
+  const char* FText;
+  size_t FEnd;
+  size_t FRead; // the markers before it are in FAt
+  size_t FLooked = 0;
+  // By kind: a bullet's bytes, or a label, its closing and the case after
+  // it; the places, ascending.
+  std::map<uint32_t, std::vector<size_t>> FAt;
+};
 
 } // namespace TextMarks
