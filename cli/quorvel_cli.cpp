@@ -226,6 +226,7 @@ int main(int argc, char** argv) {
   OpenStandardDescriptors();
   // First, before any thread: an interrupted run removes its temporaries.
   HandleExitSignals();
+  TakeOverBrokenPipes();
   TakeOverProcessHelpers();
   std::setlocale(LC_CTYPE, "");
   TOptions options;

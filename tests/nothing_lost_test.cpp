@@ -4,6 +4,7 @@
 #include "CliSupport.h"
 #include "TestSupport.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -135,28 +136,42 @@ TEST(NothingLost, ANulInPipedTextIsToldAsInAFile) {
 
 // A named pipe for results whose reader quit ended the whole run by
 // SIGPIPE (status 141, no message), and the later inputs' results were
-// never written. Standard output's reader quitting still ends it so.
+// never written; the window was ended the same way. Standard output's
+// reader quitting still ends the command line so.
 TEST(NothingLost, AResultsPipeWhoseReaderQuitsFailsThatInputAlone) {
   TScratchDir dir;
   WriteFile(dir / "a.txt", ManySentences(400 << 10)); // more than a pipe holds
   WriteFile(dir / "b.txt", "Bee is here. It ends.\n");
+  WriteFile(dir / "empty.ini", "");
   ASSERT_EQ(mkfifo((dir / "a.seg").c_str(), 0644), 0);
-  // The reader is there before the program opens the pipe, reads a little
-  // once the results come, and quits.
-  const int reader = open((dir / "a.seg").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  int status = -1;
-  std::thread run([&] { status = RunShell(dir, "'" QUORVEL_CLI "' -q a.txt b.txt 2> err"); });
-  pollfd ready{reader, POLLIN, 0};
-  ASSERT_EQ(poll(&ready, 1, 20000), 1);
-  char some[16];
-  EXPECT_GT(read(reader, some, sizeof some), 0);
-  close(reader);
-  run.join();
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(ReadFile(dir / "err"),
-            "quorvel-cli: Can't save results to \"a.seg\", please check whether the folder is "
-            "writable!: Broken pipe\n");
+  const struct {
+    const char* Name;
+    std::string Command, Said;
+  } writers[] = {
+      {"command line", "'" QUORVEL_CLI "' -q a.txt b.txt 2> err",
+       "quorvel-cli: Can't save results to \"a.seg\", please check whether the folder is "
+       "writable!: Broken pipe\n"},
+      // The window's engine calls, in a program that starts as the window does.
+      {"window", "'" QUORVEL_PROBE "' empty.ini a.txt a.seg > err",
+       "entries: 0\nCan't save results to \"a.seg\", please check whether the folder is "
+       "writable!\nBroken pipe\n"},
+  };
+  for (const auto& w : writers) {
+    // The reader is there before the program opens the pipe, reads a
+    // little once the results come, and quits.
+    const int reader = open((dir / "a.seg").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    int status = -1;
+    std::thread run([&] { status = RunShell(dir, w.Command); });
+    pollfd ready{reader, POLLIN, 0};
+    EXPECT_EQ(poll(&ready, 1, 20000), 1) << w.Name;
+    char some[16];
+    EXPECT_GT(read(reader, some, sizeof some), 0) << w.Name;
+    close(reader);
+    run.join();
+    EXPECT_EQ(status, 1) << w.Name;
+    EXPECT_EQ(ReadFile(dir / "err"), w.Said) << w.Name;
+  }
   EXPECT_EQ(ReadFile(dir / "b.seg"), "Bee is here. \r\nIt ends.\r\n");
 
   EXPECT_EQ(RunShell(dir, "'" QUORVEL_CLI "' -q -o - a.txt | head -c 10 > /dev/null; "

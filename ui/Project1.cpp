@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
                  problem->c_str());
     return 1;
   }
+  TakeOverBrokenPipes();
   TakeOverProcessHelpers();
   TApplication application(argc, argv);
   // Texts are byte strings in the locale's codeset, for the engine too.

@@ -34,8 +34,6 @@ void OpenStandardDescriptors() {
 
 void HandleExitSignals() {
   std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
-  PipeTakenOver = true;
   sigset_t endings;
   sigemptyset(&endings);
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endings, signal);
@@ -60,6 +58,20 @@ void HandleExitSignals() {
 void TakeOverProcessHelpers() {
   TMappedFile::RecoverCutFiles();
   TByteBuffer::KeepReleased(true);
+}
+
+namespace {
+
+void OnBrokenPipe(int) {}
+
+} // namespace
+
+void TakeOverBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = OnBrokenPipe;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGPIPE, &action, nullptr) == 0) PipeTakenOver = true;
 }
 
 void StandardOutputBroken() noexcept {

@@ -16,9 +16,6 @@ void OpenStandardDescriptors();
 // started later inherit what it sets):
 //  - SIGXFSZ is ignored, so a file-size limit makes the write fail with
 //    EFBIG, which is then reported like any failed write;
-//  - SIGPIPE is ignored, so a named pipe whose reader quits is a failed
-//    write of that one results file; standard output's reader quitting
-//    still ends the program by SIGPIPE (StandardOutputBroken);
 //  - SIGINT, SIGTERM and SIGHUP are blocked in every thread and taken by a
 //    thread of their own, which removes every temporary of the results
 //    writers (RemoveTemporariesForExit) and then ends the process by that
@@ -35,8 +32,16 @@ void HandleExitSignals();
 // library never does this for its caller.
 void TakeOverProcessHelpers();
 
+// Call once at the start of main, before any other thread exists: a write
+// to a pipe whose reader has quit fails with EPIPE rather than ending the
+// process by SIGPIPE, so that a named pipe for results that nobody reads
+// any more is a failed save of that one file, and the run goes on. The
+// signal is caught by a handler that does nothing, not ignored, so that
+// programs started later (the window opens folders) get it as usual.
+void TakeOverBrokenPipes();
+
 // For a write to standard output that failed with EPIPE: in a program that
-// called HandleExitSignals, removes the temporaries and ends the process
+// called TakeOverBrokenPipes, removes the temporaries and ends the process
 // by SIGPIPE, as a pipeline expects of a program whose reader quit (yes |
 // head). Anywhere else (a library's caller) it returns, and the write is a
 // failure like any.
