@@ -501,7 +501,12 @@ Text HiddenName(const Text& target, std::string_view tail, size_t limit) {
   const std::string mark = WriterMark() + std::string(tail);
   const size_t keep =
       limit > 1 + mark.size() ? std::min(target.size(), limit - 1 - mark.size()) : 0;
-  return "." + target.substr(0, keep) + mark;
+  std::string name;
+  name.reserve(1 + keep + mark.size());
+  name += '.';
+  name.append(target, 0, keep);
+  name += mark;
+  return name;
 }
 
 // Whether the process that wrote a temporary of that name is gone: it ran
