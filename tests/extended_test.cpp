@@ -442,6 +442,17 @@ const TMarklessCase MarklessCases[] = {
     {"EdgeOfATable", "| ---------- |", {"| --- --- --- - |"}, TRule::None},
 };
 
+// The cleaned line's end marks: the places Cut is handed.
+TOffsets EndMarksOf(std::string_view cleaned) {
+  TOffsets marks;
+  for (size_t i = 0; i < cleaned.size(); ++i)
+    if (std::string_view(".!?").find(cleaned[i]) != std::string_view::npos) {
+      marks.Reserve(1);
+      marks.AddReserved(i);
+    }
+  return marks;
+}
+
 class MarklessTest : public testing::TestWithParam<TMarklessCase> {};
 
 TEST_P(MarklessTest, CutsAsTheRuleSays) {
@@ -453,12 +464,8 @@ TEST_P(MarklessTest, CutsAsTheRuleSays) {
   // The rules of the cuts that no end mark made.
   CleanUp::TScratch scratch;
   const std::string cleaned(CleanUp::CleanLine(c.Line, TTextMode::Utf8, scratch));
-  TOffsets marks, cuts;
-  for (size_t i = 0; i < cleaned.size(); ++i)
-    if (std::string_view(".!?").find(cleaned[i]) != std::string_view::npos) {
-      marks.Reserve(1);
-      marks.AddReserved(i);
-    }
+  const TOffsets marks = EndMarksOf(cleaned);
+  TOffsets cuts;
   const TExtendedRules rules(std::make_shared<TAbbrevList>());
   std::vector<TRule> why;
   rules.Cut(cleaned.data(), 0, cleaned.size(), marks, cuts, true, true, &why);
@@ -560,12 +567,8 @@ TEST_P(ExtendedLongLineTest, IsSearchedAFewTimesOver) {
   line += c.Tail;
   CleanUp::TScratch scratch;
   const std::string cleaned(CleanUp::CleanLine(line, TTextMode::Utf8, scratch));
-  TOffsets marks, cuts;
-  for (size_t i = 0; i < cleaned.size(); ++i)
-    if (std::string_view(".!?").find(cleaned[i]) != std::string_view::npos) {
-      marks.Reserve(1);
-      marks.AddReserved(i);
-    }
+  const TOffsets marks = EndMarksOf(cleaned);
+  TOffsets cuts;
   const TExtendedRules rules(std::make_shared<TAbbrevList>());
   size_t looked = 0;
   rules.Cut(cleaned.data(), 0, cleaned.size(), marks, cuts, true, true, nullptr, &looked);
