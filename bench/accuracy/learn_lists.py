@@ -1,17 +1,23 @@
 #!/usr/bin/python3
-"""Learns the word lists the extended rules read, from the sentence-split
-training sets (one gold sentence per line), and writes them as data:
+"""Learns word lists of a language profile of the extended rules, from
+the sentence-split training sets (one gold sentence per line), and
+writes them into the profile's files (engine/rules/lang/CODE/):
 
-  abbreviations.txt  words ending in a period that mostly do not end a
-                     sentence, with the class the rules use:
-                       inner  never seen ending one: no cut after it
-                       final  seen ending some: a cut only before a starter
-  starters.txt       capitalised words that mostly open a sentence when
-                     they occur: «The», «I», «We»
+  abbreviations-ending.txt  words ending in a period that mostly go on
+  abbreviations-inner.txt   after it: those seen ending a sentence too go
+                            to the first (a cut only before a starter),
+                            those never seen ending one to the second
+  starters.txt              capitalised words that mostly open a sentence
+                            when they occur: «The», «I», «We»
+
+Each file keeps what stands above its «# learned» line: the entries kept
+by hand. A word kept by hand in either abbreviations file is not learned
+into the other, so the files stay the one truth of a word's kind.
 
 Only the training sets may feed it; the development sets check what it
 learnt.
 
+  bench/accuracy/learn_lists.py [--lang CODE] SET...
   bench/accuracy/learn_lists.py ../shared/gold/ewt-train ../shared/gold/gum-train
 """
 import collections
@@ -66,22 +72,54 @@ def main(sets, out_dir):
     starters = sorted(
         w for w, n in first.items() if n >= 5 and n >= 2 * elsewhere[w] and len(w) > 0
     )
-    os.makedirs(out_dir, exist_ok=True)
-    with open(os.path.join(out_dir, "abbreviations.txt"), "w", encoding="utf-8") as f:
-        f.write("# word<TAB>class, learnt by learn_lists.py from: "
-                + " ".join(os.path.basename(s) for s in sets) + "\n")
-        for word, cls in sorted(abbreviations):
-            f.write(f"{word}\t{cls}\n")
-    with open(os.path.join(out_dir, "starters.txt"), "w", encoding="utf-8") as f:
-        f.write("# learnt by learn_lists.py from: "
-                + " ".join(os.path.basename(s) for s in sets) + "\n")
-        for word in starters:
+    sources = " ".join(os.path.basename(s.rstrip("/")) for s in sets)
+    kept = set()
+    for name in ("abbreviations-ending.txt", "abbreviations-inner.txt"):
+        kept.update(entries(hand_part(os.path.join(out_dir, name))))
+    learned = [(w, c) for w, c in sorted(abbreviations) if w not in kept]
+    write_learned(os.path.join(out_dir, "abbreviations-ending.txt"), sources,
+                  [w for w, c in learned if c == "final"])
+    write_learned(os.path.join(out_dir, "abbreviations-inner.txt"), sources,
+                  [w for w, c in learned if c == "inner"])
+    write_learned(os.path.join(out_dir, "starters.txt"), sources, starters)
+
+
+LEARNED = "# learned by bench/accuracy/learn_lists.py from: "
+
+
+def hand_part(path):
+    """The lines of a profile file above its «# learned» line."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().splitlines(keepends=True)
+    except FileNotFoundError:
+        return []
+    for i, line in enumerate(lines):
+        if line.startswith(LEARNED):
+            return lines[:i]
+    return lines
+
+
+def entries(lines):
+    return {l.strip() for l in lines if l.strip() and not l.startswith("#")}
+
+
+def write_learned(path, sources, words):
+    head = hand_part(path)
+    with open(path, "w", encoding="utf-8") as f:
+        f.writelines(head)
+        f.write(LEARNED + sources + "\n")
+        for word in words:
             f.write(word + "\n")
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    lang = "en"
+    if args[:1] == ["--lang"] and len(args) > 1:
+        lang, args = args[1], args[2:]
+    if not args:
         sys.exit(__doc__)
     here = os.path.dirname(os.path.abspath(__file__))
     # The lists are the engine's data: they live beside the rules that use them.
-    main(sys.argv[1:], os.path.join(here, "..", "..", "engine", "rules", "learned"))
+    main(args, os.path.join(here, "..", "..", "engine", "rules", "lang", lang))

@@ -1,7 +1,8 @@
 // The lists built into the engine, so that no file is needed to find them:
-// the word lists the extended rules learned from treebank training text
-// (rules/learned/, written by bench/accuracy/learn_lists.py) and the
-// shipped abbreviation list (abbrev.ini at the top of the source tree).
+// the files of the extended rules' language profiles (rules/lang/CODE/,
+// some written by bench/accuracy/learn_lists.py; LanguageProfile.h reads
+// them) and the shipped abbreviation list (abbrev.ini at the top of the
+// source tree).
 #pragma once
 
 #include "rules/AbbrevList.h"
@@ -9,10 +10,13 @@
 #include <memory>
 #include <string_view>
 
-// «word<TAB>inner|final» per line; lines starting with # are comments.
-extern const char* const LearnedAbbreviations;
-// One sentence starter per line; lines starting with # are comments.
-extern const char* const LearnedStarters;
+// A file of a language profile, byte for byte: the language's code, the
+// file's name («titles.txt») and its text.
+struct TProfileFile {
+  std::string_view Code, File, Text;
+};
+extern const TProfileFile ProfileFiles[];
+extern const size_t ProfileFileCount;
 // The shipped abbrev.ini, byte for byte.
 extern const char* const ShippedAbbreviations;
 

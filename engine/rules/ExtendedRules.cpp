@@ -1,18 +1,14 @@
 #include "rules/ExtendedRules.h"
 
 #include "base/Text.h"
-#include "rules/BuiltInLists.h"
 #include "rules/MarklessRules.h"
 #include "rules/Matchers.h"
 #include "rules/TextMarks.h"
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <stdexcept>
 #include <string>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -47,22 +43,6 @@ size_t NoteNumberAt(const char* text, size_t at, size_t end) {
   return digits;
 }
 
-// Built in: abbreviations that often end a sentence too, whatever the
-// lists say; after them only a sentence starter (or «I», or a title and a
-// name) gets a cut. «co.» and «st.» are as often written in lower case as
-// not: «Jane and co. arrived», «on Elm st. near the school». «Id.» is a
-// whole citation in legal writing, «Fed.» the bank in the news.
-constexpr const char* EndingAbbreviations[] = {"Co.",  "co.",  "Inc.", "Ltd.", "Corp.", "etc.",
-                                               "St.",  "st.",  "Jr.",  "Sr.",  "a.m.",  "p.m.",
-                                               "A.M.", "P.M.", "Id.",  "id.",  "Fed."};
-
-// Built in: abbreviations that never end a sentence whatever follows, as
-// references and citations write them: «vol. ii.», «cf. the next», «Brown
-// v. Board», «(2d Cir. 1994)», «Fed. R. Civ. P. 12».
-constexpr const char* InnerAbbreviations[] = {
-    "vol.", "vols.", "cf.",  "Cf.",   "viz.",  "chap.", "ch.",   "sec.", "ca.",  "approx.",
-    "v.",   "Cir.",  "Civ.", "Crim.", "Supp.", "App.",  "Educ.", "op.",  "cit.", "seq."};
-
 // Letters with periods between, a letter or two each: «U.S», «e.g»,
 // «Ph.D»; not a file's or a site's name, «report.pdf».
 bool IsDottedLetters(std::string_view word) {
@@ -92,36 +72,12 @@ bool IsDottedCapitals(std::string_view word) {
   return true;
 }
 
-// Words that a number follows: «No. 5», «Fig. 2», «pp. 10», «N°. 12».
-// «No.» ends many sentences too, so only a digit after it keeps it from
-// cutting.
-bool IsCountedNoun(std::string_view word) {
-  static constexpr std::string_view Known[] = {
-      "No.",  "Nos.", "no.",  "Fig.", "Figs.",      "fig.",       "Vol.",       "p.",    "pp.",
-      "Ch.",  "Sec.", "Art.", "Ex.",  "Ph.",        "Tel.",       "Fax.",       "Mob.",  "Eq.",
-      "Eqs.", "Ref.", "ref.", "Nr.",  "N\xC2\xB0.", "N\xC2\xBA.", "n\xC2\xB0.", "Para.", "para."};
-  return std::find(std::begin(Known), std::end(Known), word) != std::end(Known);
-}
-
 // Whether text[opening, word) is one of the words that label a numbered
 // caption or heading, «Figure 3. The trend», and a blank.
-bool IsCaptionLabel(const char* text, size_t opening, size_t word) {
+bool IsCaptionLabel(const TLanguageProfile& profile, const char* text, size_t opening,
+                    size_t word) {
   if (word <= opening + 1 || text[word - 1] != ' ') return false;
-  const std::string_view label(text + opening, word - 1 - opening);
-  static constexpr std::string_view Known[] = {
-      "Figure", "Fig.",    "Table", "Chapter", "Section", "Part",     "Appendix",
-      "Plate",  "Exhibit", "Chart", "Map",     "Step",    "Lesson",   "Unit",
-      "Book",   "Volume",  "Act",   "Scene",   "Example", "Exercise", "Listing"};
-  return std::find(std::begin(Known), std::end(Known), label) != std::end(Known);
-}
-
-// Titles before a name: after an abbreviation that ends a sentence, one of
-// them opens the next («… at 5 P.M. Dr. Ray leads it.»).
-bool IsTitle(std::string_view word) {
-  static constexpr std::string_view Known[] = {"Mr",  "Mrs", "Ms",  "Dr",  "Prof",
-                                               "Rev", "Gen", "Sen", "Gov", "Capt",
-                                               "Sgt", "Lt",  "Col", "Mme", "Mlle"};
-  return std::find(std::begin(Known), std::end(Known), word) != std::end(Known);
+  return profile.Labels.Holds(std::string_view(text + opening, word - 1 - opening));
 }
 
 bool IsNumber(std::string_view word) {
@@ -131,30 +87,10 @@ bool IsNumber(std::string_view word) {
   return true;
 }
 
-// The pronoun «I» as a word: after an ellipsis set off by blanks it goes
-// on with the sentence that paused («Well ... I think»).
-bool IsFirstPerson(std::string_view word) {
-  static constexpr std::string_view Known[] = {"I", "I'm", "I've", "I'll", "I'd"};
-  return std::find(std::begin(Known), std::end(Known), word) != std::end(Known);
-}
-
-// Verbs that tell who spoke a quotation, in the past and the present.
-bool IsSpeechVerb(std::string_view word) {
-  static constexpr std::string_view Known[] = {
-      "said",     "says",     "say",       "asked",    "asks",     "ask",       "cried",
-      "cries",    "replied",  "replies",   "answered", "answers",  "shouted",   "shouts",
-      "called",   "calls",    "whispered", "whispers", "muttered", "mutters",   "exclaimed",
-      "added",    "adds",     "continued", "began",    "howled",   "thought",   "wrote",
-      "writes",   "yelled",   "yells",     "screamed", "laughed",  "explained", "repeated",
-      "demanded", "inquired", "enquired",  "murmured", "sighed",   "told",      "tells",
-      "remarked", "observed", "returned",  "declared", "insisted", "admitted",  "snapped"};
-  return std::find(std::begin(Known), std::end(Known), word) != std::end(Known);
-}
-
 // Whether a speech tag opens at text[at]: a capitalised word (a name, or
 // «I») and a verb of saying that the tag ends with: «Pete said.», «I
 // asked.», «Mom asks,».
-bool SpeechTagAt(const char* text, size_t at, size_t end) {
+bool SpeechTagAt(const TLanguageProfile& profile, const char* text, size_t at, size_t end) {
   size_t i = at;
   while (i < end && (IsLetter(text[i]) || text[i] == '\'')) ++i;
   if (i == at || i >= end || text[i] != ' ') return false;
@@ -164,7 +100,7 @@ bool SpeechTagAt(const char* text, size_t at, size_t end) {
   // opens a sentence of its own, as news reports write: «"…" Shojai told
   // the ceremony.», «"…" He said that the talks had failed.»
   if (i < end && !(text[i] == '.' || text[i] == ',' || text[i] == ';')) return false;
-  return IsSpeechVerb(std::string_view(text + verb, i - verb));
+  return profile.SpeechVerbs.Holds(std::string_view(text + verb, i - verb));
 }
 
 // Whether text[start, mark) holds more than n words; it stops counting
@@ -176,89 +112,49 @@ bool MoreWordsThan(const char* text, size_t start, size_t mark, size_t n) {
   return false;
 }
 
-// Words that web and mail writers put in lower case where others write
-// capitals: «i», «im», «dont», «u». (IsCasualLine looks only where a
-// blank and the first two letters of one of them stand.)
-bool IsCasualWord(std::string_view word) {
-  static constexpr std::string_view Known[] = {"i",    "i'm",  "im",   "i've", "ive",   "i'll",
-                                               "i'd",  "dont", "cant", "wont", "didnt", "doesnt",
-                                               "isnt", "u",    "ur",   "lol",  "pls",   "plz"};
-  return std::find(std::begin(Known), std::end(Known), word) != std::end(Known);
-}
-
 // Whether the line is written casually, as on the web and in mail: it
 // opens in lower case, writes «i» or «dont», doubles its ! and ?, or sets
 // them off by a blank. There a lower-case word after ! or ? starts a
 // sentence («any ideas? thanks»); in edited prose it goes on with it
 // («Ah! my dear fellow», «alas! our carriers»).
+//
 // Whether text[i] is '!' or '?' doubled («!!», «?!») or set off by
-// blanks («is it ? no»), or a blank before one of those words.
-bool CasualAt(const char* text, size_t begin, size_t end, size_t i) {
+// blanks («is it ? no»), or a blank before one of the profile's casual
+// words.
+bool CasualAt(const TLanguageProfile& profile, const char* text, size_t begin, size_t end,
+              size_t i) {
   const char c = text[i];
   if (c == '!' || c == '?') {
     const char before = i > begin ? text[i - 1] : 'a';
     return before == '!' || before == '?' ||
            (IsBlank(before) && (i + 1 == end || IsBlank(text[i + 1])));
   }
-  if (!IsBlank(c)) return false;
+  if (!IsBlank(c) || i + 1 >= end ||
+      !profile.MayBeCasualWord(text[i + 1], i + 2 < end ? text[i + 2] : ' '))
+    return false;
   size_t w = i + 1;
   while (w < end && w - i <= 7 && (IsLower(text[w]) || text[w] == '\'')) ++w;
   if (w - i > 7 || (w < end && IsLetter(text[w]))) return false;
-  return IsCasualWord(std::string_view(text + i + 1, w - i - 1));
+  return profile.CasualWords.Holds(std::string_view(text + i + 1, w - i - 1));
 }
 
-bool IsCasualLine(const char* text, size_t begin, size_t end) {
+// One test of every byte, at every position alike: a line is asked only
+// when a ! or ? place has a lower-case word after it.
+bool IsCasualLine(const TLanguageProfile& profile, const char* text, size_t begin, size_t end) {
   if (begin < end && IsLower(text[begin])) return true;
-  // The line is long prose more often than not: sixteen bytes at a time,
-  // only a mark, or a blank before a letter and a second letter that one
-  // of the words opens with, is looked at.
-  size_t i = begin;
-#if defined(__SSE2__)
-  const auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
-  for (; i + 18 <= end; i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 1));
-    const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 2));
-    const __m128i end2 = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(is(z, ' '), is(z, '\'')), _mm_or_si128(is(z, ','), is(z, '.'))),
-        _mm_or_si128(is(z, '?'), is(z, '!')));
-    const __m128i opens = _mm_or_si128(
-        _mm_or_si128(_mm_and_si128(is(y, 'i'), _mm_or_si128(_mm_or_si128(end2, is(z, 'm')),
-                                                            _mm_or_si128(is(z, 'v'), is(z, 's')))),
-                     _mm_and_si128(is(y, 'u'), _mm_or_si128(end2, is(z, 'r')))),
-        _mm_or_si128(_mm_or_si128(_mm_and_si128(is(y, 'd'), _mm_or_si128(is(z, 'o'), is(z, 'i'))),
-                                  _mm_and_si128(is(y, 'c'), is(z, 'a'))),
-                     _mm_or_si128(_mm_and_si128(_mm_or_si128(is(y, 'w'), is(y, 'l')), is(z, 'o')),
-                                  _mm_and_si128(is(y, 'p'), is(z, 'l')))));
-    const __m128i blank = _mm_or_si128(is(x, ' '), is(x, '\t'));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(is(x, '!'), is(x, '?')), _mm_and_si128(blank, opens));
-    for (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hits)); m != 0; m &= m - 1)
-      if (CasualAt(text, begin, end, i + static_cast<size_t>(__builtin_ctz(m)))) return true;
-  }
-#endif
-  for (; i < end; ++i)
-    if (CasualAt(text, begin, end, i)) return true;
+  for (size_t i = begin; i < end; ++i)
+    if (CasualAt(profile, text, begin, end, i)) return true;
   return false;
-}
-
-// The lines of a learned list that are no comments.
-template <class F> void ForEachEntry(std::string_view list, F take) {
-  while (!list.empty()) {
-    const size_t eol = list.find('\n');
-    const std::string_view line = list.substr(0, eol);
-    list = eol == std::string_view::npos ? std::string_view() : list.substr(eol + 1);
-    if (!line.empty() && line.front() != '#') take(line);
-  }
 }
 
 } // namespace
 
 // What the rules learn of a line once, when a place first asks.
 struct TExtendedRules::TLine {
-  TLine(const char* text, size_t begin, size_t end)
-      : Text(text), Begin(begin), End(end), QuotesTo(begin) {}
+  TLine(const TLanguageProfile& profile, const char* text, size_t begin, size_t end)
+      : Profile(profile), Text(text), Begin(begin), End(end), QuotesTo(begin) {}
 
+  const TLanguageProfile& Profile;
   const char* Text;
   size_t Begin, End;
   mutable signed char Casual = -1; // not yet known
@@ -268,7 +164,7 @@ struct TExtendedRules::TLine {
 
   bool IsCasual() const {
     if (Casual < 0) {
-      Casual = IsCasualLine(Text, Begin, End) ? 1 : 0;
+      Casual = IsCasualLine(Profile, Text, Begin, End) ? 1 : 0;
       Looked += End - Begin;
     }
     return Casual != 0;
@@ -288,18 +184,10 @@ struct TExtendedRules::TLine {
   }
 };
 
-TExtendedRules::TExtendedRules(std::shared_ptr<const TAbbrevList> userList)
-    : FUser(std::move(userList)) {
-  std::map<std::string, TClass, std::less<>> classes;
-  // The learned list: «word<TAB>class» per line.
-  ForEachEntry(LearnedAbbreviations, [&](std::string_view line) {
-    const size_t tab = line.find('\t');
-    if (tab != std::string_view::npos)
-      classes[std::string(line.substr(0, tab))] =
-          line.substr(tab + 1) == "final" ? TClass::Final : TClass::Inner;
-  });
-  for (const char* word : InnerAbbreviations) classes[word] = TClass::Inner;
-  for (const char* word : EndingAbbreviations) classes[word] = TClass::Final;
+TExtendedRules::TExtendedRules(std::shared_ptr<const TAbbrevList> userList,
+                               std::shared_ptr<const TLanguageProfile> profile)
+    : FUser(std::move(userList)), FProfile(std::move(profile)) {
+  if (!FProfile) throw std::invalid_argument("the extended rules need a language profile");
   // The user's entries are abbreviations (ClassOf), looked up in the list
   // itself; only the few written with trailing blanks get a copy without.
   TLineList trimmed;
@@ -310,36 +198,33 @@ TExtendedRules::TExtendedRules(std::shared_ptr<const TAbbrevList> userList)
       trimmed.Add(bare);
   }
   FUserTrimmed.Assign(std::move(trimmed));
-  TLineList entries;
-  for (const auto& [word, cls] : classes) {
-    entries.Add(word);
-    FClasses.push_back(cls);
-  }
-  FAbbreviations.Assign(std::move(entries));
-  TLineList starters;
-  ForEachEntry(LearnedStarters, [&](std::string_view line) { starters.Add(line); });
-  FStarters.Assign(std::move(starters));
 }
 
 std::optional<TExtendedRules::TClass> TExtendedRules::ClassOf(std::string_view withPeriod) const {
-  // Dotted capitals end sentences, whoever lists them; one the learned
-  // list knows keeps its class, whoever else lists it.
-  const auto dotted = [&] { return IsDottedCapitals(withPeriod.substr(0, withPeriod.size() - 1)); };
-  if (const long known = FAbbreviations.IndexOf(withPeriod); known != -1)
-    return dotted() ? TClass::Final : FClasses[static_cast<size_t>(known)];
-  if (withPeriod.ends_with('.') &&
-      (FUser->IndexOf(withPeriod) != -1 || FUserTrimmed.IndexOf(withPeriod) != -1))
-    return dotted() ? TClass::Final : TClass::Inner;
-  return std::nullopt;
+  // The one order of precedence. The user's list is asked first: an entry
+  // there is an abbreviation. The profile then says of which kind, for
+  // the user's entries as for its own, and an entry it does not know is
+  // one that never ends a sentence. Dotted capitals, «U.K.», «P.M.», end
+  // sentences as often as they open a name, whoever lists them.
+  const TLanguageProfile& profile = *FProfile;
+  const bool user = withPeriod.ends_with('.') &&
+                    (FUser->IndexOf(withPeriod) != -1 || FUserTrimmed.IndexOf(withPeriod) != -1);
+  std::optional<TClass> kind;
+  if (profile.EndingAbbreviations.Holds(withPeriod))
+    kind = TClass::Final;
+  else if (profile.InnerAbbreviations.Holds(withPeriod) || user)
+    kind = TClass::Inner;
+  if (kind && IsDottedCapitals(withPeriod.substr(0, withPeriod.size() - 1))) kind = TClass::Final;
+  return kind;
 }
 
 bool TExtendedRules::IsStarter(std::string_view word) const {
-  return !word.empty() && FStarters.IndexOf(word) != -1;
+  return FProfile->Starters.Holds(word);
 }
 
 TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start, size_t end,
                                                  size_t mark) const {
-  const TLine line{text, start, end};
+  const TLine line{*FProfile, text, start, end};
   return Decide(line, start, mark);
 }
 
@@ -397,22 +282,23 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   const bool plain = at + 1 < end && text[at] == ' ' && IsBlankOrLetter(text[at + 1]);
   for (; !plain;) {
     if (at < end) {
-      if (const size_t q = ClosingQuoteAt(text, at, end)) {
+      if (const size_t q = line.Profile.ClosingQuotes.At(text, at, end)) {
         at += q;
         closedQuote = closed = true;
         continue;
       }
-      if (text[at] == ')' || text[at] == ']' || text[at] == '}') {
-        ++at;
+      if (const size_t b = line.Profile.ClosingBrackets.At(text, at, end)) {
+        at += b;
         closed = true;
         continue;
       }
     }
-    if (at + 1 < end && text[at] == ' ' && (text[at + 1] == ')' || text[at + 1] == ']')) {
-      at += 2;
-      closed = true;
-      continue;
-    }
+    if (at + 1 < end && text[at] == ' ')
+      if (const size_t b = line.Profile.ClosingBrackets.At(text, at + 1, end)) {
+        at += 1 + b;
+        closed = true;
+        continue;
+      }
     // A straight quote set off by the blank the clean-up put after a
     // bracket, «[ ... ] "», closes when the line has one open.
     if (at + 1 < end && text[at] == ' ' && text[at + 1] == '"' &&
@@ -439,7 +325,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   size_t next = at;
   while (next < end && IsBlank(text[next])) ++next;
   p.Opener = next;
-  for (size_t o = 0; next < end && (o = OpenerAt(text, next, end)) != 0;) {
+  for (size_t o = 0; next < end && (o = line.Profile.OpenerAt(text, next, end)) != 0;) {
     next += o;
     while (next < end && text[next] == ' ') ++next;
   }
@@ -455,6 +341,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
                                                  size_t mark) const {
   const char* text = line.Text;
   const size_t end = line.End;
+  const TLanguageProfile& profile = line.Profile;
   TDecision d;
   TPlace place;
   if (!ReadPlace(line, mark, place)) {
@@ -482,7 +369,8 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
                      static_cast<unsigned char>(first) >= 0x80 ||
                      std::string_view("$-#<>~").find(first) != std::string_view::npos;
 
-  if ((closed && lower) || (closedQuote && IsUpper(first) && SpeechTagAt(text, next, end))) {
+  if ((closed && lower) ||
+      (closedQuote && IsUpper(first) && SpeechTagAt(profile, text, next, end))) {
     // A quotation or an aside that a lower-case word or a speech tag
     // follows is part of the sentence around it: «"Home!" he cried.»,
     // «"Are you here?" I asked.», «(She had always wanted to.) before
@@ -504,12 +392,12 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   if (ellipsis) {
     d.Rule = TRule::Ellipsis;
     const bool setOff = mark > start && IsBlank(text[mark - 1]);
-    d.Cut = IsUpper(first) && !(setOff && IsFirstPerson(nextWord()));
+    d.Cut = IsUpper(first) && !(setOff && profile.FirstPerson.Holds(nextWord()));
     return d;
   }
   // The word before the period, without its opening quotes and brackets.
   size_t word = Matchers::WordStart(text, start, mark);
-  for (size_t o = 0; word < mark && (o = OpenerAt(text, word, mark)) != 0;) word += o;
+  for (size_t o = 0; word < mark && (o = profile.OpenerAt(text, word, mark)) != 0;) word += o;
   if (static_cast<unsigned char>(text[word]) == 0xE2) word += BulletAt(text, word, mark); // «⁃9.»
   const std::string_view before(text + word, mark - word);
   const std::string_view withPeriod(text + word, mark + 1 - word);
@@ -532,7 +420,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     // «in 2010. The», «in 2003. 68 days», «12.4.7. for», «Charles VII. was»;
     // a caption's label stays with its title: «Table 2. Results by year».
     d.Rule = TRule::Number;
-    d.Cut = !lower && !IsCaptionLabel(text, opening, word);
+    d.Cut = !lower && !IsCaptionLabel(profile, text, opening, word);
     return d;
   }
   if (before.size() == 1 && IsUpper(before.front()) && closed) {
@@ -556,12 +444,13 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     // its own («P.S. I am»), and a title unless it is still among the
     // sentence's first words: «At 5 a.m. Mr. Smith went».
     if (ends) {
-      const bool title = !IsStarter(after) && !IsFirstPerson(after);
-      d.Cut = (!title || IsTitle(after)) && MoreWordsThan(text, start, mark, title ? 3 : 1);
+      const bool title = !IsStarter(after) && !profile.FirstPerson.Holds(after);
+      d.Cut = (!title || profile.Titles.Holds(after)) &&
+              MoreWordsThan(text, start, mark, title ? 3 : 1);
     }
     return d;
   }
-  if (IsDigit(first) && IsCountedNoun(withPeriod)) {
+  if (IsDigit(first) && profile.NumberedAbbreviations.Holds(withPeriod)) {
     d.Rule = TRule::Abbreviation;
     return d;
   }
@@ -588,7 +477,7 @@ bool TExtendedRules::CitationAt(const char* text, size_t open, size_t end) {
 void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffsets& marks,
                          TOffsets& cuts, bool wideForms, bool mailBytes, std::vector<TRule>* rules,
                          size_t* looked) const {
-  const TLine line{text, begin, end};
+  const TLine line{*FProfile, text, begin, end};
   size_t ellipsisLooked = 0;
   size_t start = begin, from = begin;
   auto cut = [&](size_t at, TRule rule) __attribute__((always_inline)) {
@@ -618,14 +507,15 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
   // bytes allow one is searched for, or that an address's or a URL's
   // period inside a word makes.
   auto openingAt = [&](size_t at) __attribute__((always_inline)) {
-    return Markless::MayOpenPhrase(text, at, end) ? Markless::AfterOpening(text, at, end, FStarters)
-                                                  : Markless::TPlace{end, Markless::TKind::None};
+    return Markless::MayOpenPhrase(text, at, end, *FProfile)
+               ? Markless::AfterOpening(text, at, end, *FProfile)
+               : Markless::TPlace{end, Markless::TKind::None};
   };
   Markless::TPlace opening = openingAt(begin);
   Markless::TPlace markless{end, Markless::TKind::None};
   Markless::TSearch search;
   auto findMarkless = [&]() __attribute__((always_inline)) {
-    markless = mailBytes ? Markless::Next(search, text, start, from, end, FStarters)
+    markless = mailBytes ? Markless::Next(search, text, start, from, end, *FProfile)
                          : Markless::TPlace{end, Markless::TKind::None};
   };
   findMarkless();
@@ -638,7 +528,7 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
     if (Markless::StampOpens(text, start, end)) {
       // The one place the new start can make before the one found.
       const Markless::TPlace stamp =
-          Markless::OpeningStamp(search, text, start, from, end, FStarters);
+          Markless::OpeningStamp(search, text, start, from, end, *FProfile);
       if (stamp.Kind != Markless::TKind::None) {
         markless = stamp;
         return;
@@ -650,14 +540,14 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
     }
     if (markless.Kind == Markless::TKind::None) return;
     if (start < markless.Holds && from <= markless.At) return;
-    markless = Markless::Next(search, text, start, from, end, FStarters, markless.Word);
+    markless = Markless::Next(search, text, start, from, end, *FProfile, markless.Word);
   };
   // A sign-off's cut opens a sentence with its name (AfterName).
   auto marklessCut = [&](const Markless::TPlace& p, bool searched) {
     const bool signOff = p.Kind == Markless::TKind::SignOff;
     cut(p.At, RuleOf(p.Kind));
     from = p.At;
-    opening = signOff ? Markless::AfterName(text, start, end, FStarters) : openingAt(start);
+    opening = signOff ? Markless::AfterName(text, start, end, *FProfile) : openingAt(start);
     opensSentence(p.At);
     if (searched)
       findMarkless(); // behind the place: not yet searched
@@ -710,7 +600,7 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
     if (d.Rule == TRule::None && place + 1 < end && text[place] == '.' &&
         !IsBlank(text[place + 1])) { // «bo@x.com», «www.x.org»
       const Markless::TPlace p =
-          Markless::AddressAt(search, text, start, from, place, end, FStarters);
+          Markless::AddressAt(search, text, start, from, place, end, *FProfile);
       if (p.At < markless.At) markless = p;
     }
     if (opening.At < from) opening = {end, Markless::TKind::None};

@@ -50,13 +50,16 @@
 // around a separator line (SignOff, Stamp, AddressOrUrl, Separator: see
 // MarklessRules.h); Cut visits those places in order with the others.
 //
-// Abbreviations come from the user's list, the learned list and a few
-// built in; starters and the learned abbreviations are learned from
-// treebank training text (bench/accuracy/learn_lists.py).
+// Every word the rules look up comes from the language's profile
+// (LanguageProfile.h): abbreviations by kind, titles, starters, speech
+// verbs, casual words, sign-offs; the user's list adds abbreviations.
+// Some of the profile's lists are learned from treebank training text
+// (bench/accuracy/learn_lists.py).
 #pragma once
 
 #include "formats/Offsets.h"
 #include "rules/AbbrevList.h"
+#include "rules/LanguageProfile.h"
 #include "rules/MarklessRules.h"
 
 #include <cstddef>
@@ -73,10 +76,16 @@ enum class TRuleSet {
 
 class TExtendedRules {
  public:
-  // The rules with the user's abbreviations added to the learned ones. The
-  // user's list is shared, not copied: a list of millions of entries costs
-  // its memory once.
-  explicit TExtendedRules(std::shared_ptr<const TAbbrevList> userList);
+  // The rules for the language profile's language (English when none is
+  // given), with the user's abbreviations besides the profile's. The
+  // user's list and the profile are shared, not copied: a list of
+  // millions of entries costs its memory once. Throws
+  // std::invalid_argument for a null profile.
+  explicit TExtendedRules(
+      std::shared_ptr<const TAbbrevList> userList,
+      std::shared_ptr<const TLanguageProfile> profile = TLanguageProfile::BuiltIn("en"));
+
+  const TLanguageProfile& Profile() const { return *FProfile; }
 
   // The rule that decided a place, for explaining cuts.
   enum class TRule {
@@ -131,16 +140,9 @@ class TExtendedRules {
 
  private:
   enum class TClass : unsigned char { Inner, Final };
-  // Looked up as the splitter looks up the user's list: most words are
-  // turned away by their first byte and length alone. The learned list and
-  // the abbreviations that end sentences have a class each; an entry of
-  // the user's that ends in a period (trailing blanks aside) and that they
-  // do not know is an inner one.
-  TAbbrevList FAbbreviations;
-  std::vector<TClass> FClasses; // by entry
   std::shared_ptr<const TAbbrevList> FUser;
   TAbbrevList FUserTrimmed; // the user's entries that had trailing blanks, without them
-  TAbbrevList FStarters;
+  std::shared_ptr<const TLanguageProfile> FProfile;
 
   struct TLine;
   TDecision Decide(const TLine& line, size_t start, size_t mark) const;

@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "rules/TextMarks.h"
+#include "scan/ByteClasses.h"
 
 #include <algorithm>
 #include <array>
@@ -89,14 +90,8 @@ bool IsDate(std::string_view word) {
   return year != 0 && year != 3 && at + year == word.size();
 }
 
-bool IsMeridiem(std::string_view word) {
-  for (const std::string_view m : {"AM", "PM", "am", "pm", "a.m.", "p.m.", "A.M.", "P.M."})
-    if (word == m) return true;
-  return false;
-}
-
 // A clock time: «04:18», «06:00:56», «4:18PM».
-bool IsTime(std::string_view word) {
+bool IsTime(std::string_view word, const TLanguageProfile& profile) {
   size_t at = DigitsAt(word, 0, 1, 2);
   if (at == 0) return false;
   for (int part = 0; part < 2 && at < word.size() && word[at] == ':'; ++part) {
@@ -105,7 +100,7 @@ bool IsTime(std::string_view word) {
     at += 1 + n;
   }
   if (at == DigitsAt(word, 0, 1, 2)) return false; // no «:» at all
-  return at == word.size() || IsMeridiem(word.substr(at));
+  return at == word.size() || profile.ClockWords.Holds(word.substr(at));
 }
 
 // The characters whose runs draw a line across mail: «=====», «-----»,
@@ -122,43 +117,49 @@ bool IsRunWord(const char* text, size_t begin, size_t end) {
   return true;
 }
 
-// «I», «I'm», «I'll»: no name, though a capital.
-bool IsFirstPerson(const char* text, size_t begin, size_t end) {
-  return text[begin] == 'I' && (end == begin + 1 || text[begin + 1] == '\'');
-}
-
-bool IsStarterWord(const TAbbrevList& starters, const char* text, size_t begin, size_t end) {
+// «I», «I'm», «I'll»: no name, though a capital; «I,» is «I».
+bool IsFirstPerson(const TLanguageProfile& profile, const char* text, size_t begin, size_t end) {
   size_t last = begin;
   while (last < end && (IsLetter(text[last]) || text[last] == '\'')) ++last;
-  return starters.IndexOf(std::string_view(text + begin, last - begin)) != -1;
+  return profile.FirstPerson.Holds(std::string_view(text + begin, last - begin));
 }
 
-struct TTriggers {
-  std::array<bool, 256> Is{};
-  constexpr TTriggers() {
-    for (const char c : std::string_view("@/=-_>")) Is[static_cast<unsigned char>(c)] = true;
-  }
-};
-constexpr TTriggers Triggers;
+bool IsStarterWord(const TLanguageProfile& profile, const char* text, size_t begin, size_t end) {
+  size_t last = begin;
+  while (last < end && (IsLetter(text[last]) || text[last] == '\'')) ++last;
+  return profile.Starters.Holds(std::string_view(text + begin, last - begin));
+}
+
+// The bytes a search stops at: the Mail class's (ByteClasses.h), an
+// address's '@', and every hyphen, of which a run is made.
+constexpr auto TriggerBytes = [] {
+  std::array<char, ByteClasses::MailBytes.size() + 2> bytes{};
+  size_t n = 0;
+  for (const char c : ByteClasses::MailBytes) bytes[n++] = c;
+  bytes[n++] = '@';
+  bytes[n++] = '-';
+  return bytes;
+}();
+constexpr auto IsTrigger = [] {
+  std::array<bool, 256> is{};
+  for (const char c : TriggerBytes) is[static_cast<unsigned char>(c)] = true;
+  return is;
+}();
 
 // The first byte at or after at that can make a place: sixteen bytes at a
 // time, since a line searched is mostly prose with a slash or an
-// underscore somewhere.
+// underscore somewhere. Both loops test the same bytes.
 size_t NextTrigger(const char* text, size_t at, size_t end) {
 #if defined(__SSE2__)
-  const __m128i at_ = _mm_set1_epi8('@'), slash = _mm_set1_epi8('/'), equals = _mm_set1_epi8('='),
-                hyphen = _mm_set1_epi8('-'), under = _mm_set1_epi8('_'), angle = _mm_set1_epi8('>');
   for (; at + 16 <= end; at += 16) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-    const __m128i hit = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, at_), _mm_cmpeq_epi8(x, slash)),
-                     _mm_or_si128(_mm_cmpeq_epi8(x, equals), _mm_cmpeq_epi8(x, hyphen))),
-        _mm_or_si128(_mm_cmpeq_epi8(x, under), _mm_cmpeq_epi8(x, angle)));
+    __m128i hit = _mm_setzero_si128();
+    for (const char c : TriggerBytes) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(x, _mm_set1_epi8(c)));
     if (const int mask = _mm_movemask_epi8(hit))
       return at + static_cast<size_t>(__builtin_ctz(mask));
   }
 #endif
-  while (at < end && !Triggers.Is[static_cast<unsigned char>(text[at])]) ++at;
+  while (at < end && !IsTrigger[static_cast<unsigned char>(text[at])]) ++at;
   return at;
 }
 
@@ -262,14 +263,15 @@ TPlace RunPlace(const char* text, size_t start, size_t from, const TRun& run, si
 // from «on», nor from a field's label, «Date:»), and from what follows:
 // a capital, or anything when the stamp opened its sentence.
 TPlace StampPlace(const char* text, size_t start, size_t from, size_t date, size_t dateEnd,
-                  size_t end) {
+                  size_t end, const TLanguageProfile& profile) {
   const size_t time = SkipBlanks(text, dateEnd, end);
   size_t stampEnd = WordEnd(text, time, end);
-  if (time == dateEnd || !IsTime(std::string_view(text + time, stampEnd - time)))
+  if (time == dateEnd || !IsTime(std::string_view(text + time, stampEnd - time), profile))
     return {end, TKind::None};
   const size_t meridiem = SkipBlanks(text, stampEnd, end);
   const size_t meridiemEnd = WordEnd(text, meridiem, end);
-  if (meridiem > stampEnd && IsMeridiem(std::string_view(text + meridiem, meridiemEnd - meridiem)))
+  if (meridiem > stampEnd &&
+      profile.ClockWords.Holds(std::string_view(text + meridiem, meridiemEnd - meridiem)))
     stampEnd = meridiemEnd;
   if (date >= from && HasTextBefore(text, start, date)) {
     size_t prevEnd = date;
@@ -306,7 +308,7 @@ bool IsPictureUrl(std::string_view url) {
 // line of a signature, «bo@x.com Durham University», as is a field's
 // label, «Email:».
 TPlace AddressPlace(const char* text, size_t word, size_t wordEnd, size_t end,
-                    const TAbbrevList& starters) {
+                    const TLanguageProfile& profile) {
   const char last = text[wordEnd - 1];
   if (IsEndMark(last) || last == ',' || last == ';' || last == ':' || last == ')')
     return {end, TKind::None};
@@ -321,7 +323,7 @@ TPlace AddressPlace(const char* text, size_t word, size_t wordEnd, size_t end,
   const std::string_view after(text + next, nextEnd - next);
   if (after.back() == ':') return {end, TKind::None};
   const std::string_view self(text + word, wordEnd - word);
-  if ((IsUpper(text[next]) && IsStarterWord(starters, text, next, nextEnd)) || IsDate(after) ||
+  if ((IsUpper(text[next]) && IsStarterWord(profile, text, next, nextEnd)) || IsDate(after) ||
       (IsUrl(self) && IsUrl(after) && !IsPictureUrl(self)))
     return {placeEnd, TKind::AddressOrUrl};
   return {end, TKind::None};
@@ -347,7 +349,7 @@ TPlace AttachmentPlace(TSearch& search, const char* text, size_t start, size_t w
 
 // The place the word text[word, wordEnd) makes, if any, at or after from.
 TPlace PlaceAt(TSearch& search, const char* text, size_t start, size_t from, size_t word,
-               size_t wordEnd, size_t end, const TAbbrevList& starters, size_t& resume) {
+               size_t wordEnd, size_t end, const TLanguageProfile& profile, size_t& resume) {
   resume = wordEnd;
   const std::string_view w(text + word, wordEnd - word);
   if (IsRuleChar(w.front()) && IsRunWord(text, word, wordEnd)) {
@@ -359,7 +361,7 @@ TPlace PlaceAt(TSearch& search, const char* text, size_t start, size_t from, siz
     return p;
   }
   if (IsDate(w)) {
-    TPlace p = StampPlace(text, start, from, word, wordEnd, end);
+    TPlace p = StampPlace(text, start, from, word, wordEnd, end, profile);
     if (p.Kind != TKind::None) p.Holds = HoldsFor(search, text, start, word);
     return p;
   }
@@ -369,7 +371,7 @@ TPlace PlaceAt(TSearch& search, const char* text, size_t start, size_t from, siz
     return p;
   }
   if (IsFullAddress(w) || IsUrl(w)) {
-    TPlace p = AddressPlace(text, word, wordEnd, end, starters);
+    TPlace p = AddressPlace(text, word, wordEnd, end, profile);
     if (p.Kind != TKind::None) {
       resume = p.At;
       p.Holds = word + 1;
@@ -382,7 +384,7 @@ TPlace PlaceAt(TSearch& search, const char* text, size_t start, size_t from, siz
 } // namespace
 
 TPlace Next(TSearch& search, const char* text, size_t start, size_t from, size_t end,
-            const TAbbrevList& starters, size_t scanFrom) {
+            const TLanguageProfile& profile, size_t scanFrom) {
   // A search for a later sentence goes on from the word where the one
   // before found its place, never again over what lies before it: a line
   // of many sentences and one place at its end would be searched once for
@@ -401,7 +403,7 @@ TPlace Next(TSearch& search, const char* text, size_t start, size_t from, size_t
     }
     const size_t word = WordStart(text, start, at), wordEnd = WordEnd(text, at, end);
     size_t resume = wordEnd;
-    TPlace p = PlaceAt(search, text, start, from, word, wordEnd, end, starters, resume);
+    TPlace p = PlaceAt(search, text, start, from, word, wordEnd, end, profile, resume);
     if (p.Kind != TKind::None && p.At >= from) {
       p.Word = word;
       search.Looked += std::max(resume, p.At) - first;
@@ -414,12 +416,12 @@ TPlace Next(TSearch& search, const char* text, size_t start, size_t from, size_t
 }
 
 TPlace OpeningStamp(TSearch& search, const char* text, size_t start, size_t from, size_t end,
-                    const TAbbrevList& starters) {
+                    const TLanguageProfile& profile) {
   const size_t date = SkipBlanks(text, start, end), dateEnd = WordEnd(text, date, end);
   search.Looked += dateEnd - start;
   if (date >= end || from >= dateEnd) return {end, TKind::None};
   size_t resume = dateEnd;
-  TPlace p = PlaceAt(search, text, start, from, date, dateEnd, end, starters, resume);
+  TPlace p = PlaceAt(search, text, start, from, date, dateEnd, end, profile, resume);
   if (p.Kind == TKind::None || p.At < from) return {end, TKind::None};
   p.Word = date;
   return p;
@@ -430,7 +432,7 @@ bool MayHoldPlaces(const char* text, size_t size) {
     at = NextTrigger(text, at, size);
     if (at >= size) break;
     const char c = text[at];
-    if (c == '/' || c == '_' || c == '<' || c == '=' || c == '>' ||
+    if (ByteClasses::IsMailByte(c) ||
         (c == '-' && at + 2 < size && text[at + 1] == '-' && text[at + 2] == '-'))
       return true;
   }
@@ -444,12 +446,12 @@ bool StampOpens(const char* text, size_t start, size_t end) {
 }
 
 TPlace AddressAt(TSearch& search, const char* text, size_t start, size_t from, size_t at,
-                 size_t end, const TAbbrevList& starters) {
+                 size_t end, const TLanguageProfile& profile) {
   // The periods of one word ask in turn: it is read once.
   if (!(at >= search.AddressWord && at < search.AddressEnd && start <= search.AddressWord)) {
     const size_t word = WordStart(text, start, at), wordEnd = WordEnd(text, at, end);
     const std::string_view w(text + word, wordEnd - word);
-    TPlace p = IsFullAddress(w) || IsUrl(w) ? AddressPlace(text, word, wordEnd, end, starters)
+    TPlace p = IsFullAddress(w) || IsUrl(w) ? AddressPlace(text, word, wordEnd, end, profile)
                                             : TPlace{end, TKind::None};
     p.Word = word;
     search.Looked += (p.Kind != TKind::None ? p.At : wordEnd) - word;
@@ -463,25 +465,13 @@ TPlace AddressAt(TSearch& search, const char* text, size_t start, size_t from, s
 
 namespace {
 
-// The sign-offs and greetings that open mail in the training text, and
-// the usual ways of writing them, but those whose first word opens many
-// a sentence of prose: «All the best», «With regards», «Yours truly». A
-// sign-off's comma comes right after it; a greeting's words up to its
-// comma name someone: «Hi Mark,», «Dear Mr. Shankman,».
-constexpr std::string_view SignOffs[] = {
-    "thanks",      "thank you",    "many thanks",  "thanks again", "thanks so much",
-    "regards",     "best regards", "kind regards", "warm regards", "warmest regards",
-    "best",        "best wishes",  "cheers",       "sincerely",    "sincerely yours",
-    "respectfully"};
-constexpr std::string_view Greetings[] = {
-    "hi", "hello", "hey", "dear", "good morning", "good afternoon", "good evening", "greetings"};
-
-// The longest phrase of list that text[at, end) opens with, as whole
-// words; its length, or 0. Only the first letter may be a capital.
-template <size_t N>
-size_t PhraseAt(const char* text, size_t at, size_t end, const std::string_view (&list)[N]) {
+// The longest phrase of the set that text[at, end) opens with, as whole
+// words; its length, or 0. Only the first letter may be a capital: the
+// phrases are written in lower case.
+size_t PhraseAt(const char* text, size_t at, size_t end, const TWordSet& phrases) {
   size_t longest = 0;
-  for (const std::string_view phrase : list) {
+  for (size_t i = 0; i < phrases.Count(); ++i) {
+    const std::string_view phrase = phrases[i];
     if (end - at < phrase.size() || Lower(text[at]) != phrase[0] ||
         std::string_view(text + at + 1, phrase.size() - 1) != phrase.substr(1))
       continue;
@@ -508,25 +498,23 @@ bool IsPlainWord(const char* text, size_t begin, size_t end, bool upper) {
 }
 
 // «Mr.», «Madam», «Sir»: a title, which a thanks addresses in speech.
-bool IsTitleWord(const char* text, size_t begin, size_t end) {
-  static constexpr std::string_view Titles[] = {"Mr",    "Mrs",    "Ms",   "Dr",   "Sir",
-                                                "Madam", "Mister", "Miss", "Lord", "Lady"};
+bool IsTitleWord(const TLanguageProfile& profile, const char* text, size_t begin, size_t end) {
   size_t last = begin;
   while (last < end && IsLetter(text[last])) ++last;
-  const std::string_view word(text + begin, last - begin);
-  return std::find(std::begin(Titles), std::end(Titles), word) != std::end(Titles);
+  return profile.Titles.Holds(std::string_view(text + begin, last - begin));
 }
 
 // SignOff, after a sign-off's comma: a name, «Thanks, Anne», «Regards,
 // Ken Rice». Not a word that opens sentences («Thanks, I will»), nor a
 // title («Thank you, Mr. Chair.», as a speaker thanks the chair), nor a
 // name that a period ends: «Thanks, Kim.» is as often one sentence as two.
-TPlace AfterSignOffComma(const char* text, size_t comma, size_t end, const TAbbrevList& starters) {
+TPlace AfterSignOffComma(const char* text, size_t comma, size_t end,
+                         const TLanguageProfile& profile) {
   const size_t name = SkipBlanks(text, comma, end);
   if (name == comma || name >= end) return {end, TKind::None};
   const size_t nameEnd = WordEnd(text, name, end);
-  if (!IsPlainWord(text, name, nameEnd, true) || IsStarterWord(starters, text, name, nameEnd) ||
-      IsTitleWord(text, name, nameEnd) || IsFirstPerson(text, name, nameEnd))
+  if (!IsPlainWord(text, name, nameEnd, true) || IsStarterWord(profile, text, name, nameEnd) ||
+      IsTitleWord(profile, text, name, nameEnd) || IsFirstPerson(profile, text, name, nameEnd))
     return {end, TKind::None};
   return {comma, TKind::SignOff};
 }
@@ -534,7 +522,8 @@ TPlace AfterSignOffComma(const char* text, size_t comma, size_t end, const TAbbr
 // SignOff, a greeting: its words up to a comma, a colon or a dash, «Hi
 // Mark,», «Hello -», «Dear Mr. Shankman,», and a capital after it: «Hi
 // Mark, I spoke with Jeff». «Hi Mark, how are you?» is one sentence.
-TPlace AfterGreeting(const char* text, size_t phraseEnd, size_t end) {
+TPlace AfterGreeting(const char* text, size_t phraseEnd, size_t end,
+                     const TLanguageProfile& profile) {
   size_t at = phraseEnd;
   size_t close = end;
   if (at < end && (text[at] == ',' || text[at] == ':')) {
@@ -565,43 +554,20 @@ TPlace AfterGreeting(const char* text, size_t phraseEnd, size_t end) {
   const size_t verb = SkipBlanks(text, nextEnd, end);
   size_t verbEnd = verb;
   while (verbEnd < end && IsLower(text[verbEnd])) ++verbEnd;
-  for (const std::string_view said : {"said", "says", "replied", "answered", "asked", "cried"})
-    if (std::string_view(text + verb, verbEnd - verb) == said) return {end, TKind::None};
+  if (profile.SpeechVerbs.Holds(std::string_view(text + verb, verbEnd - verb)))
+    return {end, TKind::None};
   return {close, TKind::SignOff};
 }
 
 } // namespace
 
-// Calls take(first) with the first word of each phrase above.
-template <class F> void ForEachFirstWord(F take) {
-  for (const std::string_view phrase : SignOffs) take(phrase.substr(0, phrase.find(' ')));
-  for (const std::string_view phrase : Greetings) take(phrase.substr(0, phrase.find(' ')));
-}
-
-const std::array<uint32_t, 256> PhraseSeconds = [] {
-  std::array<uint32_t, 256> seconds{};
-  ForEachFirstWord([&](std::string_view f) {
-    seconds[static_cast<unsigned char>(f[0])] |= uint32_t{1} << (f[1] - 'a');
-    seconds[static_cast<unsigned char>(f[0] - 'a' + 'A')] |= uint32_t{1} << (f[1] - 'a');
-  });
-  return seconds;
-}();
-
-const std::array<uint32_t, 26 * 26> PhraseThirds = [] {
-  std::array<uint32_t, 26 * 26> thirds{};
-  ForEachFirstWord([&](std::string_view f) {
-    thirds[(f[0] - 'a') * 26 + (f[1] - 'a')] |= uint32_t{1} << (f.size() > 2 ? f[2] - 'a' : 26);
-  });
-  return thirds;
-}();
-
-TPlace AfterOpening(const char* text, size_t start, size_t end, const TAbbrevList& starters) {
-  if (!MayOpenPhrase(text, start, end)) return {end, TKind::None};
+TPlace AfterOpening(const char* text, size_t start, size_t end, const TLanguageProfile& profile) {
+  if (!MayOpenPhrase(text, start, end, profile)) return {end, TKind::None};
   const size_t first = SkipBlanks(text, start, end);
-  if (const size_t n = PhraseAt(text, first, end, SignOffs)) {
+  if (const size_t n = PhraseAt(text, first, end, profile.SignOffs)) {
     const size_t phraseEnd = first + n;
     if (phraseEnd < end && text[phraseEnd] == ',')
-      return AfterSignOffComma(text, phraseEnd + 1, end, starters);
+      return AfterSignOffComma(text, phraseEnd + 1, end, profile);
     // Without a comma only a one-word name that ends the line: «Thanks
     // Darla», «Regards Molly»; not «Best Buy», whose first word is a
     // sign-off too, nor «Thank you Comfort Zone».
@@ -609,30 +575,31 @@ TPlace AfterOpening(const char* text, size_t start, size_t end, const TAbbrevLis
     if (name > phraseEnd && n > 4) {
       size_t at = name;
       const size_t nameEnd = WordEnd(text, at, end);
-      if (IsPlainWord(text, at, nameEnd, true) && !IsTitleWord(text, at, nameEnd) &&
+      if (IsPlainWord(text, at, nameEnd, true) && !IsTitleWord(profile, text, at, nameEnd) &&
           SkipBlanks(text, nameEnd, end) >= end)
         return {phraseEnd, TKind::SignOff};
     }
     return {end, TKind::None};
   }
-  if (const size_t n = PhraseAt(text, first, end, Greetings))
-    return AfterGreeting(text, first + n, end);
+  if (const size_t n = PhraseAt(text, first, end, profile.Greetings))
+    return AfterGreeting(text, first + n, end, profile);
   return {end, TKind::None};
 }
 
-TPlace AfterName(const char* text, size_t start, size_t end, const TAbbrevList& starters) {
+TPlace AfterName(const char* text, size_t start, size_t end, const TLanguageProfile& profile) {
   // One or two words of a name, then a word that opens sentences: «Sharon
   // | I think they will», «Sandra | Kathy McMahon suggested».
   size_t at = SkipBlanks(text, start, end);
   for (int words = 0; words < 2; ++words) {
     const size_t nameEnd = WordEnd(text, at, end);
     if (!IsPlainWord(text, at, nameEnd, true) ||
-        (words > 0 && IsStarterWord(starters, text, at, nameEnd)))
+        (words > 0 && IsStarterWord(profile, text, at, nameEnd)))
       break;
     const size_t next = SkipBlanks(text, nameEnd, end);
     const size_t nextEnd = WordEnd(text, next, end);
     if (next > nameEnd && next < end && IsUpper(text[next]) &&
-        (IsStarterWord(starters, text, next, nextEnd) || IsFirstPerson(text, next, nextEnd)))
+        (IsStarterWord(profile, text, next, nextEnd) ||
+         IsFirstPerson(profile, text, next, nextEnd)))
       return {nameEnd, TKind::SignOff};
     at = next;
   }

@@ -23,10 +23,8 @@
 // message.
 #pragma once
 
-#include "rules/AbbrevList.h"
+#include "rules/LanguageProfile.h"
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -67,10 +65,10 @@ struct TSearch {
 // current sentence opened at start (start <= from): stamps, addresses and
 // URLs with a '/' or an '@', attachments, and separator runs. Each needs
 // a '/' (a stamp's date, the URL), an '_', '<' '=' '>', or "---" (the
-// Mail class of ByteClasses.h): the extended rules search only lines
+// Mail class of ByteClasses.h, MailBytes): the extended rules search only lines
 // whose bytes have one. (An address or a URL is found at its periods
 // too: AddressAt.)
-// starters are the words that open sentences. search is the line's, and
+// profile is the language's. search is the line's, and
 // start and from never move back between calls on it.
 //
 // Given scanFrom, the Word of the place a search for an earlier start or
@@ -78,16 +76,16 @@ struct TSearch {
 // out, before that word, only what was no place already, but for a stamp
 // that now opens its sentence (StampOpens, OpeningStamp).
 TPlace Next(TSearch& search, const char* text, size_t start, size_t from, size_t end,
-            const TAbbrevList& starters, size_t scanFrom = SIZE_MAX);
+            const TLanguageProfile& profile, size_t scanFrom = SIZE_MAX);
 
 // The place the stamp whose date opens the sentence at start makes
 // (StampOpens), when from has not passed the date: what Next would find
 // there, the one place a later start can make before an earlier search's.
 TPlace OpeningStamp(TSearch& search, const char* text, size_t start, size_t from, size_t end,
-                    const TAbbrevList& starters);
+                    const TLanguageProfile& profile);
 
-// Whether text[0, size) holds a byte Next needs: '/', '_', '<', '=', '>'
-// or "---", the bytes of the Mail class of ByteClasses.h. For a line the
+// Whether text[0, size) holds a byte Next needs: one of MailBytes or
+// "---", the Mail class of ByteClasses.h. For a line the
 // clean-up has changed (a full-width «／» becomes '/'); other lines are
 // told by the byte scan's Mail flag.
 bool MayHoldPlaces(const char* text, size_t size);
@@ -99,33 +97,25 @@ bool StampOpens(const char* text, size_t start, size_t end);
 // The sign-off or greeting that the sentence at start opens with, «Thanks,
 // Anne», «Hi Mark, I», and that a name or a new sentence follows: the
 // place behind its comma (or dash); none when the sentence opens otherwise.
-// starters are the words that open sentences: a name is none of them.
-TPlace AfterOpening(const char* text, size_t start, size_t end, const TAbbrevList& starters);
-
-// The first words of the sign-offs and greetings by their first three
-// bytes: by the first byte (either case), the second letters that follow
-// it; by the first two letters, the third (bit 26: no letter, «Hi,»).
-extern const std::array<uint32_t, 256> PhraseSeconds;
-extern const std::array<uint32_t, 26 * 26> PhraseThirds;
+// A name is none of the profile's starters.
+TPlace AfterOpening(const char* text, size_t start, size_t end, const TLanguageProfile& profile);
 
 // Whether the sentence at start may open with a sign-off or a greeting:
 // the cheap test AfterOpening begins with, which «The», «He» and nearly
 // every other sentence fails at its first or second byte.
-[[gnu::always_inline]] inline bool MayOpenPhrase(const char* text, size_t start, size_t end) {
+[[gnu::always_inline]] inline bool MayOpenPhrase(const char* text, size_t start, size_t end,
+                                                 const TLanguageProfile& profile) {
   while (start < end && (text[start] == ' ' || text[start] == '\t')) ++start;
   if (end - start < 3) return false;
-  const unsigned char first = static_cast<unsigned char>(text[start]);
-  const unsigned second = static_cast<unsigned char>(text[start + 1]) - unsigned{'a'};
-  if (second >= 26 || (PhraseSeconds[first] >> second & 1) == 0) return false;
-  const unsigned third =
-      std::min(static_cast<unsigned char>(text[start + 2]) - unsigned{'a'}, unsigned{26});
-  return (PhraseThirds[((first | 0x20u) - unsigned{'a'}) * 26 + second] >> third & 1) != 0;
+  return profile.MayOpenPhrase(static_cast<unsigned char>(text[start]),
+                               static_cast<unsigned char>(text[start + 1]),
+                               static_cast<unsigned char>(text[start + 2]));
 }
 
 // The sentence at start follows a sign-off's cut: the place behind the
 // name it opens with, when a sentence follows the name: «Sharon | Thought
 // you might like to know.»
-TPlace AfterName(const char* text, size_t start, size_t end, const TAbbrevList& starters);
+TPlace AfterName(const char* text, size_t start, size_t end, const TLanguageProfile& profile);
 
 // The place that the word around text[at], a period inside it, makes when
 // it is an address or a URL, «bo@x.com», «www.x.org»: Next does not look
@@ -133,6 +123,6 @@ TPlace AfterName(const char* text, size_t start, size_t end, const TAbbrevList& 
 // period inside a word instead, in every line, in order: a word with many
 // periods is looked at once.
 TPlace AddressAt(TSearch& search, const char* text, size_t start, size_t from, size_t at,
-                 size_t end, const TAbbrevList& starters);
+                 size_t end, const TLanguageProfile& profile);
 
 } // namespace Markless

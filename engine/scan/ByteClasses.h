@@ -33,9 +33,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace ByteClasses {
+
+// The single bytes of the Mail class (besides the first of three
+// hyphens): the one definition the scan's table, the extended rules'
+// test of a cleaned line and their search for places are all derived
+// from.
+inline constexpr std::string_view MailBytes = "/_<=>";
+inline constexpr bool IsMailByte(char c) {
+  return MailBytes.find(c) != std::string_view::npos;
+}
 
 struct TBitBlock {
   uint64_t LineEnds = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/TextMode.h"
+#include "scan/ByteClasses.h"
 
 #include <array>
 #include <cstdint>
@@ -48,6 +49,16 @@ constexpr uint8_t ClassBits(uint8_t b, TTextMode mode) {
   if (b == '/' || b == '_') bits |= Mail;
   return bits;
 }
+
+// The Mail class is MailBytes: a byte is of it exactly when it is listed.
+constexpr bool MailClassIsMailBytes() {
+  for (int b = 0; b < 256; ++b)
+    if (((ClassBits(static_cast<uint8_t>(b), TTextMode::Utf8) & MailBits) != 0) !=
+        IsMailByte(static_cast<char>(b)))
+      return false;
+  return true;
+}
+static_assert(MailClassIsMailBytes(), "the Mail class and MailBytes differ");
 
 // Tables indexed by a byte's low and by its high nibble, whose AND is the
 // byte's class bits: a bit is set in the low table for the low nibbles of

@@ -1,0 +1,240 @@
+#include "rules/LanguageProfile.h"
+
+#include "base/Text.h"
+#include "rules/BuiltInLists.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The entries of a list file: its lines that are no comments, without
+// trailing blanks; empty lines are none.
+std::vector<std::string_view> EntriesOf(std::string_view text) {
+  std::vector<std::string_view> entries;
+  while (!text.empty()) {
+    const size_t eol = text.find('\n');
+    std::string_view line = text.substr(0, eol);
+    text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    line = TrimBlanks(line);
+    if (!line.empty()) entries.push_back(line);
+  }
+  return entries;
+}
+
+std::vector<std::string_view> SplitBlanks(std::string_view text) {
+  std::vector<std::string_view> parts;
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    const size_t from = at;
+    while (at < text.size() && !IsBlank(text[at])) ++at;
+    if (at > from) parts.push_back(text.substr(from, at - from));
+  }
+  return parts;
+}
+
+// The length of the UTF-8 character a byte opens.
+size_t CharLength(unsigned char lead) {
+  return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// A pair written as its two marks together: «“”», «()».
+std::pair<std::string_view, std::string_view> SplitPair(std::string_view pair) {
+  const size_t first = CharLength(static_cast<unsigned char>(pair[0]));
+  if (first >= pair.size()) return {pair, {}};
+  return {pair.substr(0, first), pair.substr(first)};
+}
+
+// Which member each file fills, and whether its words fold case.
+struct TKindFile {
+  std::string_view File;
+  TWordSet TLanguageProfile::*Set;
+  bool FoldCase;
+};
+constexpr TKindFile KindFiles[] = {
+    {"abbreviations-ending.txt", &TLanguageProfile::EndingAbbreviations, false},
+    {"abbreviations-inner.txt", &TLanguageProfile::InnerAbbreviations, false},
+    {"abbreviations-numbered.txt", &TLanguageProfile::NumberedAbbreviations, true},
+    {"titles.txt", &TLanguageProfile::Titles, false},
+    {"starters.txt", &TLanguageProfile::Starters, false},
+    {"first-person.txt", &TLanguageProfile::FirstPerson, false},
+    {"speech-verbs.txt", &TLanguageProfile::SpeechVerbs, false},
+    {"casual-words.txt", &TLanguageProfile::CasualWords, false},
+    {"sign-offs.txt", &TLanguageProfile::SignOffs, false},
+    {"greetings.txt", &TLanguageProfile::Greetings, false},
+    {"labels.txt", &TLanguageProfile::Labels, false},
+    {"clock-words.txt", &TLanguageProfile::ClockWords, false},
+};
+constexpr std::string_view MarksFile = "marks.txt";
+
+} // namespace
+
+void TWordSet::Assign(const std::vector<std::string_view>& words, bool foldCase) {
+  TLineList lines;
+  FLongest = 0;
+  for (const std::string_view word : words) {
+    if (foldCase) {
+      std::string lower(word);
+      std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
+      lines.Add(lower);
+    } else {
+      lines.Add(word);
+    }
+    FLongest = std::max(FLongest, word.size());
+  }
+  FList.Assign(std::move(lines));
+  FFoldCase = foldCase;
+}
+
+bool TWordSet::Holds(std::string_view word) const {
+  if (word.empty() || word.size() > FLongest) return false;
+  if (!FFoldCase) return FList.IndexOf(word) != -1;
+  char lower[64];
+  if (word.size() > sizeof lower) return false;
+  std::transform(word.begin(), word.end(), lower, LowerAscii);
+  return FList.IndexOf(std::string_view(lower, word.size())) != -1;
+}
+
+void TMarkSet::Add(std::string_view mark) {
+  if (mark.empty() || Holds(mark)) return;
+  FMarks.emplace_back(mark);
+  FFirst[static_cast<unsigned char>(mark[0])] |= mark.size() == 1 ? One : Longer;
+}
+
+bool TMarkSet::Holds(std::string_view mark) const {
+  return std::find(FMarks.begin(), FMarks.end(), mark) != FMarks.end();
+}
+
+size_t TMarkSet::LongAt(const char* text, size_t at, size_t end) const {
+  for (const std::string& mark : FMarks)
+    if (mark.size() > 1 && mark.size() <= end - at && text[at] == mark[0] &&
+        std::string_view(text + at, mark.size()) == mark)
+      return mark.size();
+  return (FFirst[static_cast<unsigned char>(text[at])] & One) != 0 ? 1 : 0;
+}
+
+TLanguageProfile
+TLanguageProfile::Read(std::string_view code,
+                       const std::map<std::string, std::string_view, std::less<>>& files) {
+  TLanguageProfile profile;
+  profile.Code = code;
+  const auto fail = [&](std::string_view file, std::string_view what) {
+    throw EProfile("the " + std::string(code) + " profile's " + std::string(file) + ": " +
+                   std::string(what));
+  };
+  for (const auto& [name, text] : files) {
+    if (name == MarksFile) continue;
+    const auto kind = std::find_if(std::begin(KindFiles), std::end(KindFiles),
+                                   [&](const TKindFile& k) { return k.File == name; });
+    if (kind == std::end(KindFiles)) fail(name, "no such kind of entry");
+    (profile.*(kind->Set)).Assign(EntriesOf(text), kind->FoldCase);
+  }
+  // A word is of one abbreviation kind: a file, not the order of
+  // lookups, says which.
+  for (size_t i = 0; i < profile.EndingAbbreviations.Count(); ++i)
+    if (profile.InnerAbbreviations.Holds(profile.EndingAbbreviations[i]))
+      fail("abbreviations-ending.txt",
+           "\"" + std::string(profile.EndingAbbreviations[i]) + "\" is an inner one too");
+
+  if (const auto marks = files.find(MarksFile); marks != files.end()) {
+    for (const std::string_view line : EntriesOf(marks->second)) {
+      const size_t tab = line.find('\t');
+      const std::string_view name = TrimBlanks(line.substr(0, tab));
+      const std::string_view value =
+          tab == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(tab + 1));
+      const std::vector<std::string_view> parts = SplitBlanks(value);
+      if (name == "end-marks") {
+        for (const std::string_view m : parts) profile.EndMarks.Add(m);
+      } else if (name == "opening-marks") {
+        for (const std::string_view m : parts) profile.OpeningMarks.Add(m);
+      } else if (name == "quotes" || name == "brackets") {
+        for (const std::string_view pair : parts) {
+          const auto [open, close] = SplitPair(pair);
+          if (close.empty() || CharLength(static_cast<unsigned char>(close[0])) != close.size())
+            fail(MarksFile, "\"" + std::string(pair) + "\" is no pair of two marks");
+          (name == "quotes" ? profile.OpeningQuotes : profile.OpeningBrackets).Add(open);
+          (name == "quotes" ? profile.ClosingQuotes : profile.ClosingBrackets).Add(close);
+        }
+      } else if (name == "date-order") {
+        if (value == "month-day-year")
+          profile.DateOrder = TDateOrder::MonthDayYear;
+        else if (value == "day-month-year")
+          profile.DateOrder = TDateOrder::DayMonthYear;
+        else if (value == "year-month-day")
+          profile.DateOrder = TDateOrder::YearMonthDay;
+        else
+          fail(MarksFile, "no date order \"" + std::string(value) + "\"");
+      } else if (name == "blank-after-mark") {
+        if (value != "yes" && value != "no")
+          fail(MarksFile, "blank-after-mark is yes or no, not \"" + std::string(value) + "\"");
+        profile.BlankAfterMark = value == "yes";
+      } else {
+        fail(MarksFile, "no setting \"" + std::string(name) + "\"");
+      }
+    }
+  }
+  profile.Derive();
+  return profile;
+}
+
+void TLanguageProfile::Derive() {
+  // The casual words by their first byte and the slot of their second.
+  for (size_t i = 0; i < CasualWords.Count(); ++i) {
+    const std::string_view w = CasualWords[i];
+    FCasualSeconds[static_cast<unsigned char>(w[0])] |= uint32_t{1}
+                                                        << Slot(w.size() > 1 ? w[1] : ' ');
+  }
+  // The first words of the sign-offs and greetings, by their first byte
+  // in either case and their second and third letters.
+  for (const TWordSet* set : {&SignOffs, &Greetings})
+    for (size_t i = 0; i < set->Count(); ++i) {
+      const std::string_view phrase = (*set)[i];
+      const std::string_view f = phrase.substr(0, phrase.find(' '));
+      if (f.size() < 2 || Slot(f[1]) == 26) continue;
+      const unsigned char first = static_cast<unsigned char>(f[0]);
+      FPhraseSeconds[first] |= uint32_t{1} << Slot(f[1]);
+      if (Slot(f[0]) < 26) FPhraseSeconds[first - 'a' + 'A'] |= uint32_t{1} << Slot(f[1]);
+      if (Slot(f[0]) < 26)
+        FPhraseThirds[Slot(f[0]) * 27 + Slot(f[1])] |= uint32_t{1}
+                                                       << (f.size() > 2 ? Slot(f[2]) : 26);
+    }
+}
+
+bool TLanguageProfile::MayOpenPhrase(unsigned char first, unsigned char second,
+                                     unsigned char third) const {
+  const unsigned s = Slot(static_cast<char>(second));
+  if (s == 26 || (FPhraseSeconds[first] >> s & 1) == 0) return false;
+  const unsigned f = Slot(LowerAscii(static_cast<char>(first)));
+  if (f == 26) return false;
+  return (FPhraseThirds[f * 27 + s] >> Slot(static_cast<char>(third)) & 1) != 0;
+}
+
+std::shared_ptr<const TLanguageProfile> TLanguageProfile::BuiltIn(std::string_view code) {
+  static std::mutex lock;
+  static std::map<std::string, std::shared_ptr<const TLanguageProfile>, std::less<>> read;
+  const std::lock_guard<std::mutex> hold(lock);
+  if (const auto known = read.find(code); known != read.end()) return known->second;
+  std::map<std::string, std::string_view, std::less<>> files;
+  for (size_t i = 0; i < ProfileFileCount; ++i)
+    if (ProfileFiles[i].Code == code)
+      files[std::string(ProfileFiles[i].File)] = ProfileFiles[i].Text;
+  if (files.empty()) return nullptr;
+  auto profile = std::make_shared<const TLanguageProfile>(Read(code, files));
+  read.emplace(std::string(code), profile);
+  return profile;
+}
+
+std::vector<std::string_view> TLanguageProfile::BuiltInCodes() {
+  std::vector<std::string_view> codes;
+  for (size_t i = 0; i < ProfileFileCount; ++i)
+    if (std::find(codes.begin(), codes.end(), ProfileFiles[i].Code) == codes.end())
+      codes.push_back(ProfileFiles[i].Code);
+  return codes;
+}
