@@ -80,6 +80,15 @@ bool IsCaptionLabel(const TLanguageProfile& profile, const char* text, size_t op
   return profile.Labels.Holds(std::string_view(text + opening, word - 1 - opening));
 }
 
+// One to three lower-case letters: the shape of a unit's or a sum's
+// abbreviation.
+bool IsShortLetters(std::string_view word) {
+  if (word.empty() || word.size() > 3) return false;
+  for (const char c : word)
+    if (!IsLower(c)) return false;
+  return true;
+}
+
 bool IsNumber(std::string_view word) {
   if (word.empty() || !IsDigit(word.front())) return false;
   for (const char c : word)
@@ -199,6 +208,9 @@ TExtendedRules::TExtendedRules(std::shared_ptr<const TAbbrevList> userList,
   }
   FUserTrimmed.Assign(std::move(trimmed));
 }
+
+TExtendedRules::TExtendedRules()
+    : TExtendedRules(std::make_shared<const TAbbrevList>(), TLanguageProfile::BuiltIn("en")) {}
 
 std::optional<TExtendedRules::TClass> TExtendedRules::ClassOf(std::string_view withPeriod) const {
   // The one order of precedence. The user's list is asked first: an entry
@@ -454,8 +466,13 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     d.Rule = TRule::Abbreviation;
     return d;
   }
+  // Before a lower-case word a sentence ends after most words («there.
+  // yeah», as the web writes), but after one to three lower-case letters
+  // only in a line written casually («me. is»): in edited prose such a
+  // word that no list holds is a unit or a sum, «3 oz. of», «$2 mn.
+  // according to».
   d.Rule = TRule::PlainWord;
-  d.Cut = opens;
+  d.Cut = opens && (!lower || !IsShortLetters(before) || line.IsCasual());
   return d;
 }
 

@@ -85,6 +85,10 @@ class TExtendedRules {
       std::shared_ptr<const TAbbrevList> userList,
       std::shared_ptr<const TLanguageProfile> profile = TLanguageProfile::BuiltIn("en"));
 
+  // The rules for English with no list of the user's: cheap, for a
+  // segmenter that has not chosen them yet.
+  TExtendedRules();
+
   const TLanguageProfile& Profile() const { return *FProfile; }
 
   // The rule that decided a place, for explaining cuts.

@@ -122,7 +122,7 @@ bool TSentenceSegment::SegmentLines(std::string_view text) {
   ByteClasses::TBitBlock* bits = FBlocks.data();
   Matchers::TCandidates& found = FCandidates;
   size_t lineStart = 0;
-  const bool allMarks = FExtended != nullptr;
+  const bool allMarks = FRuleSet == TRuleSet::Extended;
   auto add = [&](size_t j, size_t*& endMarks, size_t*& periods) {
     if (allMarks)
       Matchers::AddMark(p, j, endMarks);
@@ -137,7 +137,7 @@ bool TSentenceSegment::SegmentLines(std::string_view text) {
   constexpr size_t ChunkBytes = ScanAhead * 64;
   for (size_t chunk = 0; chunk < blocks; chunk += ScanAhead) {
     const size_t chunkEnd = std::min(blocks, chunk + ScanAhead);
-    ByteClasses::Classify(p, n, FMode, chunk, chunkEnd, bits, FExtended != nullptr);
+    ByteClasses::Classify(p, n, FMode, chunk, chunkEnd, bits, FRuleSet == TRuleSet::Extended);
     if (found.EndMarks.Count() + found.Periods.Count() > MaxListedCandidates) {
       found.EndMarks.Clear(); // a very long line: its bits serve
       found.Periods.Clear();
@@ -217,7 +217,7 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
       Matchers::DropPeriodsFrom(FCandidates, end);
     else
       Matchers::CollectCandidates(text, start, end, &bits->Marks, ByteClasses::Stride, FCandidates,
-                                  FExtended != nullptr);
+                                  FRuleSet == TRuleSet::Extended);
   };
   // Two spaces among the blanks at its ends would count as a change: the
   // clean-up then finds none inside and leaves the line as it is.
@@ -230,7 +230,7 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
   // brackets or a separator run needs a byte of the Mail class (a block's
   // Mail bits are all set or none).
   FLineHasMail = false;
-  if (FExtended)
+  if (FRuleSet == TRuleSet::Extended)
     for (size_t w = start / 64; w <= (end - 1) / 64 && !FLineHasMail; ++w)
       FLineHasMail = bits[w].Mail != 0;
   if (!changes) {
@@ -248,7 +248,7 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
   }
   FSpansDirect = false;
   // The table may have made one: «０９／２０／２０００».
-  if (FExtended && !FLineHasMail)
+  if (FRuleSet == TRuleSet::Extended && !FLineHasMail)
     FLineHasMail = Markless::MayHoldPlaces(cleaned.data(), cleaned.size());
   // The clean-up has said where the cleaned line's marks are.
   const TOffsets& marks = FCleanScratch.Marks;
@@ -257,7 +257,7 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
   size_t* endMarks = FCandidates.EndMarks.Reserve(marks.Count());
   size_t* periods = FCandidates.Periods.Reserve(marks.Count());
   for (size_t i = 0; i < marks.Count(); ++i) {
-    if (FExtended)
+    if (FRuleSet == TRuleSet::Extended)
       Matchers::AddMark(cleaned.data(), marks[i], endMarks);
     else
       Matchers::AddCandidate(cleaned.data(), cleaned.size(), 0, marks[i], endMarks, periods);
@@ -334,7 +334,7 @@ void TSentenceSegment::FlushParagraph() {
   const size_t n = FParagraph.size();
   FParagraphWords.resize(ByteClasses::BlocksFor(n));
   ByteClasses::Classify(FParagraph.data(), n, FMode, 0, FParagraphWords.size(),
-                        FParagraphWords.data(), FExtended != nullptr);
+                        FParagraphWords.data(), FRuleSet == TRuleSet::Extended);
   bool changes = false;
   for (const ByteClasses::TBitBlock& w : FParagraphWords) changes |= w.Changes != 0;
   const uint64_t origin = FTextOrigin;
@@ -352,7 +352,7 @@ void TSentenceSegment::FlushParagraph() {
 // at a time, reads nothing else that changes, and cannot fail, and the
 // pieces are cut in the same order.
 void TSentenceSegment::SegmentCandidateLine(const char* text, size_t begin, size_t end) {
-  if (FExtended) {
+  if (FRuleSet == TRuleSet::Extended) {
     SegmentExtendedLine(text, begin, end);
     return;
   }
@@ -385,7 +385,7 @@ void TSentenceSegment::SegmentCandidateLine(const char* text, size_t begin, size
 
 void TSentenceSegment::SegmentExtendedLine(const char* text, size_t begin, size_t end) {
   FCuts.Clear();
-  FExtended->Cut(text, begin, end, FCandidates.EndMarks, FCuts, FLineHasWide, FLineHasMail);
+  FExtended.Cut(text, begin, end, FCandidates.EndMarks, FCuts, FLineHasWide, FLineHasMail);
   if (FKeepSentences) FSentenceList.Reserve(end - begin, FCuts.Count() + 1);
   if (FKeepPieces) FPieceList.Reserve(end - begin, FCuts.Count() + 1);
   size_t start = begin;
@@ -410,7 +410,8 @@ void TSentenceSegment::SetKeepSpans(bool keep) {
 }
 
 void TSentenceSegment::SetRuleSet(TRuleSet rules) {
-  FExtended = rules == TRuleSet::Extended ? std::make_unique<TExtendedRules>(FAbbrevList) : nullptr;
+  FRuleSet = rules;
+  FExtended = rules == TRuleSet::Extended ? TExtendedRules(FAbbrevList) : TExtendedRules();
 }
 
 void TSentenceSegment::SegmentFile(const Text& FileName) {

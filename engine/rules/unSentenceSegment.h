@@ -144,7 +144,7 @@ class TSentenceSegment {
   // it is now. Under the extended rules a sentence is trimmed, and the
   // pieces are the sentences.
   void SetRuleSet(TRuleSet rules);
-  TRuleSet RuleSet() const { return FExtended ? TRuleSet::Extended : TRuleSet::Specified; }
+  TRuleSet RuleSet() const { return FRuleSet; }
 
   // Where a sentence came from: the bytes [Start, End) of the input,
   // trimmed, with the line it lies in (its paragraph with paragraphs),
@@ -239,7 +239,10 @@ class TSentenceSegment {
   CleanUp::TScratch FCleanScratch;
   Matchers::TCandidates FCandidates;
   bool FKeepPieces = true;
-  std::unique_ptr<TExtendedRules> FExtended; // set: the extended rules cut
+  // The rules, chosen once by SetRuleSet: a value, as are the extended
+  // rules themselves, built over the list as SetRuleSet found it.
+  TRuleSet FRuleSet = TRuleSet::Specified;
+  TExtendedRules FExtended;
   TOffsets FCuts;
   // Spans and paragraphs.
   bool FKeepSpans = false;
