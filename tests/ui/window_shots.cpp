@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   form.clbFileListClickCheck(form.clbFileList);
   form.edtFileFilter->setText(QStringLiteral("chapter"));
   form.tabAbbrev->memoSample->setPlainText(
-      QStringLiteral("Mr. and Mrs. Jones went to St. Louis. They liked it! Did Dr. Watson?"));
+      QStringLiteral("Mr. and Mrs. Pellow drove to St. Brannock. They stayed a week! Did Dr. Fenwick?"));
 
   const QDir out(QString::fromLocal8Bit(argv[2]));
   const struct {
