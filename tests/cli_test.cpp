@@ -191,7 +191,8 @@ TEST(Cli, StandardInputGivesTheResultsFileBytes) {
 TEST(Cli, AbbreviationListIsFoundInOrder) {
   TScratchDir dir;
   // Each list keeps one of these together; the built-in list holds Mr.
-  const std::string text = "I met Dr. Quill there, and Xy. Zed too, and Vv. Bo too, and Mr. Lee too.";
+  const std::string text =
+      "I met Dr. Quill there, and Xy. Zed too, and Vv. Bo too, and Mr. Lee too.";
   WriteFile(dir / "given.ini", "Dr.\n");
   std::filesystem::create_directories(dir / ".data/quorvel");
   WriteFile(dir / ".data/quorvel/abbrev.ini", "Xy.\n");

@@ -205,10 +205,11 @@ class TRunTest : public QObject {
   }
 
   void perFileModeSegmentsEachCheckedFileBesideIt() {
-    const QString corpus = Corpus({{"a.txt", "Nobody rang the bell. Some days the tower stays quiet.\n"},
-                                   {"b.txt", "Skipped. Never read.\n"},
-                                   {"c.txt", "I saw Mr. Smith at home. He waved.\r\n"},
-                                   {"c.seg", "an older result, longer than the new one\r\n"}});
+    const QString corpus =
+        Corpus({{"a.txt", "Nobody rang the bell. Some days the tower stays quiet.\n"},
+                {"b.txt", "Skipped. Never read.\n"},
+                {"c.txt", "I saw Mr. Smith at home. He waved.\r\n"},
+                {"c.seg", "an older result, longer than the new one\r\n"}});
     // 0.75 s before the tick counter wraps, 0.5 s after it.
     FTicks = {0xFFFFFD12u, 500};
     List(corpus, {1});
@@ -243,13 +244,16 @@ class TRunTest : public QObject {
     const QString corpus = Corpus({{"a.txt", "Wait. Sit down. [Read item 6.] Then we voted.\n"}});
     List(corpus);
     ClickSegmentNow();
-    QCOMPARE(Read(corpus + "/a.seg"), "Wait. Sit down. \r\n[ Read item 6. \r\n] Then we voted.\r\n");
+    QCOMPARE(Read(corpus + "/a.seg"),
+             "Wait. Sit down. \r\n[ Read item 6. \r\n] Then we voted.\r\n");
     Form().cbxExtended->setChecked(true);
     ClickSegmentNow();
-    QCOMPARE(Read(corpus + "/a.seg"), "Wait.\r\nSit down.\r\n[ Read item 6. ]\r\nThen we voted.\r\n");
+    QCOMPARE(Read(corpus + "/a.seg"),
+             "Wait.\r\nSit down.\r\n[ Read item 6. ]\r\nThen we voted.\r\n");
     Form().cbxExtended->setChecked(false);
     ClickSegmentNow();
-    QCOMPARE(Read(corpus + "/a.seg"), "Wait. Sit down. \r\n[ Read item 6. \r\n] Then we voted.\r\n");
+    QCOMPARE(Read(corpus + "/a.seg"),
+             "Wait. Sit down. \r\n[ Read item 6. \r\n] Then we voted.\r\n");
   }
 
   // Join Hard-Wrapped Lines reads each text as paragraphs, as the command
