@@ -19,6 +19,6 @@ rm -rf "$sample"
 trap 'rm -rf "$sample"' EXIT
 mkdir -p "$sample/novels"
 for name in chapter0{1..9}.txt chapter10.txt epilogue.TXT notes.txt preface.txt; do
-  printf 'Call me Ishmael. Some years ago I went to sea.\n' > "$sample/novels/$name"
+  printf 'Nobody rang the bell. Some days the tower stays quiet.\n' > "$sample/novels/$name"
 done
 xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/window_shots "$sample/novels" "$out"

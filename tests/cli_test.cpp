@@ -191,7 +191,8 @@ TEST(Cli, StandardInputGivesTheResultsFileBytes) {
 TEST(Cli, AbbreviationListIsFoundInOrder) {
   TScratchDir dir;
   // Each list keeps one of these together; the built-in list holds Mr.
-  const std::string text = "I met Dr. Who there, and Xy. Zed too, and Vv. Bo too, and Mr. Lee too.";
+  const std::string text =
+      "I met Dr. Quill there, and Xy. Zed too, and Vv. Bo too, and Mr. Lee too.";
   WriteFile(dir / "given.ini", "Dr.\n");
   std::filesystem::create_directories(dir / ".data/quorvel");
   WriteFile(dir / ".data/quorvel/abbrev.ini", "Xy.\n");
@@ -207,7 +208,7 @@ TEST(Cli, AbbreviationListIsFoundInOrder) {
     bool ListHere; // ./abbrev.ini holds Vv.
     std::string Said, Kept;
   } cases[] = {
-      {"given", "-a given.ini", "", build, true, "given.ini (given with -a)", "Dr. Who"},
+      {"given", "-a given.ini", "", build, true, "given.ini (given with -a)", "Dr. Quill"},
       {"current folder", "", "", build, true, "abbrev.ini (in the current folder)", "Vv. Bo"},
       {"user's", "", "", build, false, dir / ".data/quorvel/abbrev.ini (the user's list)",
        "Xy. Zed"},
@@ -315,10 +316,10 @@ TEST(Cli, AListThatCannotBeReadStopsTheRunFirst) {
 // list ends it, and the command line says where.
 TEST(Cli, AListsByteOrderMarkIsNoEntryAndItsNulIsReported) {
   TScratchDir dir;
-  const std::string text = "I met Mr. Lee today. Dr. Who came. Then St. Ives.\n";
+  const std::string text = "I met Mr. Lee today. Dr. Quill came. Then St. Ives.\n";
   WriteFile(dir / "bom.ini", "\xEF\xBB\xBFMr.\r\nDr.\r\n");
   EXPECT_EQ(RunCli(dir, "-q -a bom.ini", text).Out,
-            "I met Mr. Lee today. \r\nDr. Who came. \r\nThen St. \r\nIves.\r\n");
+            "I met Mr. Lee today. \r\nDr. Quill came. \r\nThen St. \r\nIves.\r\n");
   WriteFile(dir / "nul.ini", std::string("Mr.\nDr\0.\nSt.\n", 13));
   const TRun nul = RunCli(dir, "-q -a nul.ini", text);
   EXPECT_EQ(nul.Status, 0);
@@ -511,7 +512,7 @@ TEST(Cli, OneFileNeverReplacesAnInput) {
 std::string ManyLines() {
   std::string text;
   for (int i = 0; text.size() < (size_t{5} << 20); ++i)
-    text += "Line " + std::to_string(i) + " has Mr. Lee in it. \"Really?\" he asked! Dr. No (" +
+    text += "Line " + std::to_string(i) + " has Mr. Lee in it. \"Really?\" he asked! Dr. Nye (" +
             std::to_string(i * 7) + ") agreed.\r\n" + (i % 5 == 0 ? "\n" : "");
   return text;
 }

@@ -38,7 +38,7 @@ c++ -o "$work/outside-pc" "$here/library/outside.cpp" $(pkg-config --cflags --li
 # The default segmenter cuts as quorvel-cli does where it finds no list
 # file (both use the built-in list), and segmenting files leaves the
 # program's own signal handlers alone.
-printf 'I met Mr. Smith today. Dr. Who came at 5 P.M. with Mrs. Lee.\nThey left e.g. by the St. James gate. It ended!\n' > "$work/doors.txt"
+printf 'I met Mr. Smith today. Dr. Quill came at 5 P.M. with Mrs. Lee.\nThey left e.g. by the St. James gate. It ended!\n' > "$work/doors.txt"
 mkdir -p "$work/home"
 cli=$(cd "$work/home" && HOME="$work/home" XDG_DATA_HOME="$work/home/data" \
   "$build/cli/quorvel-cli" -q -f plain -o - "$work/doors.txt")

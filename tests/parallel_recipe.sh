@@ -8,7 +8,7 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 # About 12 MB of lines, so that 1 MB blocks cut it a dozen times.
-seq 1 160000 | awk '{ printf "Line %d has Mr. Lee in it. \"Really?\" he asked! Dr. No (%d) agreed.\r\n", $1, $1 * 7; if ($1 % 9 == 0) print "" }' > big.txt
+seq 1 160000 | awk '{ printf "Line %d has Mr. Lee in it. \"Really?\" he asked! Dr. Nye (%d) agreed.\r\n", $1, $1 * 7; if ($1 % 9 == 0) print "" }' > big.txt
 parallel --will-cite --pipe --block 1M -k "$cli" -q -j 1 - < big.txt > parallel.out
 "$cli" -q - < big.txt > single.out
 test -s single.out

@@ -66,7 +66,9 @@ const TSplitCase SplitCases[] = {
      {"I saw Mr. Smith. He waved."}},
     {"LatinAbbreviation", "They met e.g. Tom. Fine.", {"They met e.g. Tom. Fine."}},
     {"LookupIsCaseSensitive", "A mr. B", {"A mr. ", "B"}},
-    {"InnerPeriodsAreOneToken", "Born in the U.S.A. He left.", {"Born in the U.S.A. ", "He left."}},
+    {"InnerPeriodsAreOneToken",
+     "Raised in the U.S.A. She came back.",
+     {"Raised in the U.S.A. ", "She came back."}},
     // A word longer than the sixteen bytes the word search looks at at once.
     {"LongWordBeforeAPeriod",
      "It was antidisestablishmentarianism. Then more.",

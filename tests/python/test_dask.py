@@ -37,7 +37,7 @@ def corpus(folder, count):
     paths = []
     for i in range(count):
         path = folder / f"part{i:03}.txt"
-        path.write_text(f"Part {i} begins. Mr. Smith ends it here! Dr. Who? Yes.\n" * (i % 3 + 1))
+        path.write_text(f"Part {i} begins. Mr. Smith ends it here! Dr. Quill? Yes.\n" * (i % 3 + 1))
         paths.append(str(path))
     return paths
 

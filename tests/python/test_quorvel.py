@@ -51,7 +51,7 @@ def run_cli_without_a_list(tmp_path, *arguments):
                           capture_output=True).stdout
 
 
-DOORS_TEXT = ("I met Mr. Smith today. Dr. Who came at 5 P.M. with Mrs. Lee.\n"
+DOORS_TEXT = ("I met Mr. Smith today. Dr. Quill came at 5 P.M. with Mrs. Lee.\n"
               "They left e.g. by the St. James gate. It ended!\n")
 
 
@@ -98,18 +98,18 @@ def test_paragraphs_join_hard_wrapped_lines_as_the_command_line(tmp_path, rules)
 
 def test_nltk_keywords_are_taken():
     s = quorvel.Segmenter("extended")
-    text = '"Go." He went. (So did I.) Done.'
+    text = '"Sit." She sat. (So did I.) Done.'
     assert s.tokenize(text, realign_boundaries=True) == s.tokenize(text, realign_boundaries=False)
-    assert s.tokenize(text) == ['"Go."', "He went.", "(So did I.)", "Done."]
+    assert s.tokenize(text) == ['"Sit."', "She sat.", "(So did I.)", "Done."]
     assert list(s.span_tokenize(text, realign_boundaries=False)) == s.spans(text)
     with pytest.raises(TypeError):
         quorvel.Segmenter(paragraphs="yes")
 
 
 def test_extended_rules_and_abbreviations():
-    text = "Mr. and Mrs. Jones went to St. Louis. They liked it. i said no. ok."
+    text = "Mr. and Mrs. Pellow drove to St. Brannock. They stayed a week. i said no. ok."
     assert quorvel.Segmenter("extended").split(text) == [
-        "Mr. and Mrs. Jones went to St. Louis.", "They liked it.", "i said no.", "ok."]
+        "Mr. and Mrs. Pellow drove to St. Brannock.", "They stayed a week.", "i said no.", "ok."]
     text = "We saw Xy. Louis today. Then home."
     assert quorvel.Segmenter().split(text) == ["We saw Xy.", "Louis today.", "Then home."]
     listed = quorvel.Segmenter(abbreviations=["Xy."])
@@ -120,7 +120,7 @@ def test_abbreviations_from_a_list_file(tmp_path):
     listed = tmp_path / "abbrev.ini"
     listed.write_bytes(b"Dr.\r\nSt.\r\n")
     s = quorvel.Segmenter(abbreviations=listed)
-    assert s.split("Ask Dr. Who now. Yes.") == ["Ask Dr. Who now.", "Yes."]
+    assert s.split("Ask Dr. Quill now. Yes.") == ["Ask Dr. Quill now.", "Yes."]
     assert not (tmp_path / "x").exists() and os.listdir(tmp_path) == ["abbrev.ini"]
 
 

@@ -158,7 +158,7 @@ class TFrontEndsTest : public QObject {
     QTemporaryDir work;
     const QString old = QDir::currentPath();
     QVERIFY(QDir::setCurrent(work.path()));
-    const QByteArray text = "I met Mr. Smith today. Dr. Who came at 5 P.M. with Mrs. Lee.\n"
+    const QByteArray text = "I met Mr. Smith today. Dr. Quill came at 5 P.M. with Mrs. Lee.\n"
                             "They left e.g. by the St. James gate. It ended!\n";
     for (const char* folder : {"window", "cli", "home"}) QVERIFY(QDir().mkdir(folder));
     Write("window/doors.txt", text);

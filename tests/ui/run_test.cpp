@@ -205,10 +205,11 @@ class TRunTest : public QObject {
   }
 
   void perFileModeSegmentsEachCheckedFileBesideIt() {
-    const QString corpus = Corpus({{"a.txt", "Call me Ishmael. Some years ago I went to sea.\n"},
-                                   {"b.txt", "Skipped. Never read.\n"},
-                                   {"c.txt", "I saw Mr. Smith at home. He waved.\r\n"},
-                                   {"c.seg", "an older result, longer than the new one\r\n"}});
+    const QString corpus =
+        Corpus({{"a.txt", "Nobody rang the bell. Some days the tower stays quiet.\n"},
+                {"b.txt", "Skipped. Never read.\n"},
+                {"c.txt", "I saw Mr. Smith at home. He waved.\r\n"},
+                {"c.seg", "an older result, longer than the new one\r\n"}});
     // 0.75 s before the tick counter wraps, 0.5 s after it.
     FTicks = {0xFFFFFD12u, 500};
     List(corpus, {1});
@@ -224,7 +225,7 @@ class TRunTest : public QObject {
     ClickSegmentNow();
 
     QCOMPARE(Read(corpus + "/a.seg"),
-             "1.\tCall me Ishmael. \r\n2.\tSome years ago I went to sea.\r\n");
+             "1.\tNobody rang the bell. \r\n2.\tSome days the tower stays quiet.\r\n");
     QCOMPARE(Read(corpus + "/b.seg"), "<missing>");
     QCOMPARE(Read(other + "/x.seg"), "<missing>");
     QCOMPARE(Form().lblDir->text(), other);
@@ -240,16 +241,19 @@ class TRunTest : public QObject {
   }
 
   void extendedRulesAreTheCheckBoxsAndOnlyThen() {
-    const QString corpus = Corpus({{"a.txt", "Stop. Go on. [See note 3.] Then we left.\n"}});
+    const QString corpus = Corpus({{"a.txt", "Wait. Sit down. [Read item 6.] Then we voted.\n"}});
     List(corpus);
     ClickSegmentNow();
-    QCOMPARE(Read(corpus + "/a.seg"), "Stop. Go on. \r\n[ See note 3. \r\n] Then we left.\r\n");
+    QCOMPARE(Read(corpus + "/a.seg"),
+             "Wait. Sit down. \r\n[ Read item 6. \r\n] Then we voted.\r\n");
     Form().cbxExtended->setChecked(true);
     ClickSegmentNow();
-    QCOMPARE(Read(corpus + "/a.seg"), "Stop.\r\nGo on.\r\n[ See note 3. ]\r\nThen we left.\r\n");
+    QCOMPARE(Read(corpus + "/a.seg"),
+             "Wait.\r\nSit down.\r\n[ Read item 6. ]\r\nThen we voted.\r\n");
     Form().cbxExtended->setChecked(false);
     ClickSegmentNow();
-    QCOMPARE(Read(corpus + "/a.seg"), "Stop. Go on. \r\n[ See note 3. \r\n] Then we left.\r\n");
+    QCOMPARE(Read(corpus + "/a.seg"),
+             "Wait. Sit down. \r\n[ Read item 6. \r\n] Then we voted.\r\n");
   }
 
   // Join Hard-Wrapped Lines reads each text as paragraphs, as the command
@@ -666,20 +670,20 @@ class TRunTest : public QObject {
 
   // The list is read from the current directory at every run: created
   // with the shipped entries when missing (an empty one made behind the
-  // user's back would cut «Dr. Watson» apart), and a change counts from
+  // user's back would cut «Dr. Fenwick» apart), and a change counts from
   // the next run.
   void theAbbreviationFileIsReadAtEveryRun() {
     QVERIFY(QFile::remove(Path("abbrev.ini")));
-    const QString corpus = Corpus({{"a.txt", "He met Dr. Watson there.\n"}});
+    const QString corpus = Corpus({{"a.txt", "He met Dr. Fenwick there.\n"}});
     List(corpus);
 
     ClickSegmentNow();
     QCOMPARE(Read(Path("abbrev.ini")), QByteArray(ShippedAbbreviations));
-    QCOMPARE(Read(corpus + "/a.seg"), "He met Dr. Watson there.\r\n");
+    QCOMPARE(Read(corpus + "/a.seg"), "He met Dr. Fenwick there.\r\n");
 
     Write(Path("abbrev.ini"), "Mr.\n");
     ClickSegmentNow();
-    QCOMPARE(Read(corpus + "/a.seg"), "He met Dr. \r\nWatson there.\r\n");
+    QCOMPARE(Read(corpus + "/a.seg"), "He met Dr. \r\nFenwick there.\r\n");
     QCOMPARE(Dialogs().Messages.size(), 2);
     VerifyIdleAfterRun();
   }
@@ -722,14 +726,14 @@ class TRunTest : public QObject {
     QVERIFY(QFile::remove(Path("abbrev.ini")));
     // Opens like any file, and every read of it fails.
     QVERIFY(QFile::link("/proc/self/mem", Path("abbrev.ini")));
-    const QString corpus = Corpus({{"a.txt", "He met Mr. Watson there.\n"}});
+    const QString corpus = Corpus({{"a.txt", "He met Mr. Fenwick there.\n"}});
     List(corpus);
 
     ClickSegmentNow();
 
     QCOMPARE(Dialogs().Messages,
              (QStringList{QStringLiteral("Can't load \"abbrev.ini\"!"), Completion(1, "1.25")}));
-    QCOMPARE(Read(corpus + "/a.seg"), "He met Mr. \r\nWatson there.\r\n");
+    QCOMPARE(Read(corpus + "/a.seg"), "He met Mr. \r\nFenwick there.\r\n");
     VerifyIdleAfterRun();
   }
 

@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
   form.clbFileList->item(1)->setCheckState(Qt::Unchecked);
   form.clbFileListClickCheck(form.clbFileList);
   form.edtFileFilter->setText(QStringLiteral("chapter"));
-  form.tabAbbrev->memoSample->setPlainText(
-      QStringLiteral("Mr. and Mrs. Jones went to St. Louis. They liked it! Did Dr. Watson?"));
+  form.tabAbbrev->memoSample->setPlainText(QStringLiteral(
+      "Mr. and Mrs. Pellow drove to St. Brannock. They stayed a week! Did Dr. Fenwick?"));
 
   const QDir out(QString::fromLocal8Bit(argv[2]));
   const struct {
