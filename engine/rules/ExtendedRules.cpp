@@ -89,6 +89,15 @@ bool IsShortLetters(std::string_view word) {
   return true;
 }
 
+// Whether the word before text[word] (behind one blank) is one of the
+// profile's labels: «row C», «Plan B».
+bool LabelBefore(const TLanguageProfile& profile, const char* text, size_t start, size_t word) {
+  if (word < start + 2 || text[word - 1] != ' ') return false;
+  size_t label = word - 1;
+  while (label > start && !IsBlank(text[label - 1])) --label;
+  return profile.Labels.Holds(std::string_view(text + label, word - 1 - label));
+}
+
 bool IsNumber(std::string_view word) {
   if (word.empty() || !IsDigit(word.front())) return false;
   for (const char c : word)
@@ -349,6 +358,33 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   return true;
 }
 
+bool TExtendedRules::GluedStart(const TLine& line, size_t start, size_t mark, size_t at) const {
+  // A sentence written against the mark before it, «safe?Yes it is», «is.I
+  // think», where typing dropped the blank: a word in lower case after
+  // its capital, or «I», that a blank or a mark follows (not «.NET», nor
+  // a name in an address, «bo.Lee@x.org»). After a period only a word that
+  // opens sentences counts, and only after a plain lower-case word.
+  const TLanguageProfile& profile = line.Profile;
+  const char* text = line.Text;
+  const size_t end = line.End;
+  size_t wordEnd = at + 1;
+  while (wordEnd < end && (IsLower(text[wordEnd]) || text[wordEnd] == '\'')) ++wordEnd;
+  if (wordEnd < end &&
+      !(IsBlank(text[wordEnd]) || text[wordEnd] == ',' || text[wordEnd] == ';' ||
+        ((IsEndMark(text[wordEnd])) && (wordEnd + 1 == end || IsBlank(text[wordEnd + 1])))))
+    return false;
+  const std::string_view word(text + at, wordEnd - at);
+  const bool firstPerson = profile.FirstPerson.Holds(word);
+  if (word.size() < 2 && !firstPerson) return false;
+  if (text[mark] != '.') return true;
+  if (!firstPerson && !IsStarter(word)) return false;
+  size_t before = mark;
+  while (before > start && IsLower(text[before - 1])) --before;
+  if (mark - before < 2 || (before > start && !IsBlank(text[before - 1]))) return false;
+  const std::string_view withPeriod(text + before, mark + 1 - before);
+  return !ClassOf(withPeriod) && !profile.NumberedAbbreviations.Holds(withPeriod);
+}
+
 TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start,
                                                  size_t mark) const {
   const char* text = line.Text;
@@ -357,8 +393,12 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   TDecision d;
   TPlace place;
   if (!ReadPlace(line, mark, place)) {
-    d.At = place.At;
-    return d; // «3.5», «end.The»: no place
+    d.At = place.At; // «3.5», «U.S»: no place
+    if (place.At < end && IsUpper(text[place.At]) && GluedStart(line, start, mark, place.At)) {
+      d.Rule = text[mark] == '.' ? TRule::PlainWord : TRule::QuestionOrExclamation;
+      d.Cut = true;
+    }
+    return d;
   }
   d.At = place.At;
   const size_t next = place.Next, opener = place.Opener;
@@ -427,6 +467,17 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
       d.Rule = TRule::NumberedItem; // «IV. CONCLUSION» too
       return d;
     }
+    // A colon opens a list of items in capitals as a sentence's start
+    // does: «Prices: 1. Apples $3 2. Pears $4» (the next marker then
+    // opens a sentence); «Pack: 1. socks 2. maps» is one sentence.
+    size_t colon = word;
+    while (colon > start && IsBlank(text[colon - 1])) --colon;
+    if (colon < word && colon > start && text[colon - 1] == ':' && !lower &&
+        (numeral || IsLetter(before.front()))) {
+      d.Rule = TRule::NumberedItem;
+      d.Item = word;
+      return d;
+    }
   }
   if (numeral) {
     // «in 2010. The», «in 2003. 68 days», «12.4.7. for», «Charles VII. was»;
@@ -442,9 +493,26 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     return d;
   }
   if (before.size() == 1 && IsUpper(before.front())) {
+    // A capital that a label names a thing by, «row C», «type A», is no
+    // initial: a sentence may end with it. A caption keeps its title:
+    // «Appendix B. Tables».
+    if (LabelBefore(profile, text, start, word)) {
+      d.Rule = TRule::Number;
+      d.Cut = !lower && opens && !IsCaptionLabel(profile, text, opening, word);
+      return d;
+    }
+    // After an initial, a sentence starter opens the next sentence, but
+    // no single capital: another initial, «J. R. Oakes», or a word of one
+    // letter that opens a name as often as a sentence.
     d.Rule = TRule::Initial;
     const std::string_view after = nextWord();
-    d.Cut = after != "A" && after != "I" && IsStarter(after);
+    d.Cut = after.size() > 1 && !profile.FirstPerson.Holds(after) && IsStarter(after);
+    return d;
+  }
+  // A counted abbreviation before a figure: «Sect. 4.2», «pp. 10», in any
+  // letter case; before anything else the other rules decide.
+  if (IsDigit(first) && profile.NumberedAbbreviations.Holds(withPeriod)) {
+    d.Rule = TRule::Abbreviation;
     return d;
   }
   const std::optional<TClass> known = ClassOf(withPeriod);
@@ -621,6 +689,8 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
       if (p.At < markless.At) markless = p;
     }
     if (opening.At < from) opening = {end, Markless::TKind::None};
+    if (d.Item != 0 && !item)
+      if (const auto marker = ItemMarkerAt(text, d.Item, end)) item = nextItem(*marker);
     if (!d.Cut || d.At >= end) continue;
     cut(d.At, d.Rule);
     opening = openingAt(start);

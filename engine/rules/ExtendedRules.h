@@ -115,6 +115,7 @@ class TExtendedRules {
     bool Cut = false;
     size_t At = 0; // where the sentence would end: behind the marks, closers and footnote
     TRule Rule = TRule::None;
+    size_t Item = 0; // a list's first marker after a colon, where its search starts
   };
 
   // The place whose marks (. ! ? or «…») start at mark, in the cleaned line
@@ -165,6 +166,9 @@ class TExtendedRules {
   // end mark follows: «(Lee 12).», «( Lee 12 ) .».
   static bool CitationAt(const char* text, size_t open, size_t end);
 
+  // Whether a sentence opens at text[at], right behind the marks at mark
+  // with no blank between.
+  bool GluedStart(const TLine& line, size_t start, size_t mark, size_t at) const;
   static TRule RuleOf(Markless::TKind kind);
   std::optional<TClass> ClassOf(std::string_view withPeriod) const;
   bool IsStarter(std::string_view word) const;

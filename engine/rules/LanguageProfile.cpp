@@ -69,7 +69,7 @@ constexpr TKindFile KindFiles[] = {
     {"casual-words.txt", &TLanguageProfile::CasualWords, false},
     {"sign-offs.txt", &TLanguageProfile::SignOffs, false},
     {"greetings.txt", &TLanguageProfile::Greetings, false},
-    {"labels.txt", &TLanguageProfile::Labels, false},
+    {"labels.txt", &TLanguageProfile::Labels, true},
     {"clock-words.txt", &TLanguageProfile::ClockWords, false},
 };
 constexpr std::string_view MarksFile = "marks.txt";

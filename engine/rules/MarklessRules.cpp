@@ -554,7 +554,11 @@ TPlace AfterGreeting(const char* text, size_t phraseEnd, size_t end,
   const size_t verb = SkipBlanks(text, nextEnd, end);
   size_t verbEnd = verb;
   while (verbEnd < end && IsLower(text[verbEnd])) ++verbEnd;
-  if (profile.SpeechVerbs.Holds(std::string_view(text + verb, verbEnd - verb)))
+  // The tag ends with its verb, «I said,»; a verb that goes on is a
+  // sentence's: «Hello - I called the printer.»
+  const bool tagEnds = verbEnd == end || text[verbEnd] == ',' || text[verbEnd] == '.' ||
+                       text[verbEnd] == ';';
+  if (tagEnds && profile.SpeechVerbs.Holds(std::string_view(text + verb, verbEnd - verb)))
     return {end, TKind::None};
   return {close, TKind::SignOff};
 }
