@@ -140,11 +140,13 @@ int main(int argc, char** argv) {
 
   std::vector<TClasses> sets;
   std::map<TClasses, uint8_t> setNumber;
-  std::vector<std::vector<uint8_t>> blocks;
-  std::map<std::vector<uint8_t>, size_t> blockNumber;
+  // A block's set numbers as the bytes of a string: a key the map compares
+  // as bytes.
+  std::vector<std::string> blocks;
+  std::map<std::string, size_t> blockNumber;
   std::vector<size_t> blockOf;
   for (char32_t start = 0; start < CodeCount; start += BlockSize) {
-    std::vector<uint8_t> block(BlockSize);
+    std::string block(BlockSize, '\0');
     for (size_t i = 0; i < BlockSize; ++i) {
       const TClasses set = classes[start + i];
       auto found = setNumber.find(set);
@@ -153,7 +155,7 @@ int main(int argc, char** argv) {
         found = setNumber.emplace(set, static_cast<uint8_t>(sets.size())).first;
         sets.push_back(set);
       }
-      block[i] = found->second;
+      block[i] = static_cast<char>(found->second);
     }
     auto found = blockNumber.find(block);
     if (found == blockNumber.end()) {
@@ -179,7 +181,8 @@ int main(int argc, char** argv) {
     out << "\n};\n\nconst uint8_t BlockSets[" << blocks.size() * BlockSize << "] = {";
     size_t n = 0;
     for (const auto& block : blocks)
-      for (uint8_t set : block) out << (n++ % 32 ? " " : "\n  ") << int{set} << ",";
+      for (const char set : block)
+        out << (n++ % 32 ? " " : "\n  ") << int{static_cast<uint8_t>(set)} << ",";
     out << "\n};\n\nconst TClasses ClassSets[256] = {";
     for (size_t i = 0; i < sets.size(); ++i) out << (i % 16 ? " " : "\n  ") << sets[i] << ",";
     out << "\n};\n\n} // namespace Unicode::Detail\n";
