@@ -5,14 +5,14 @@
 #   scripts/install-deps.sh --fuzz   also clang and its libFuzzer
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config libpcre2-dev libcli11-dev libgtest-dev
-  qt6-base-dev fonts-liberation2 xdg-utils xvfb xauth
+packages=(g++ cmake ninja-build pkg-config libpcre2-dev libcli11-dev unicode-data
+  libgtest-dev libicu-dev qt6-base-dev fonts-liberation2 xdg-utils xvfb xauth
   parallel locales xdotool strace libxcb1-dev fonts-wqy-microhei
   pybind11-dev python3-dev python3-venv python3-pytest python3-nltk python3-distributed python3-icu
   dpkg-dev file lintian)
 for arg in "$@"; do
   case "$arg" in
-    --bench) packages+=(libbenchmark-dev libicu-dev time valgrind python3-nltk) ;;
+    --bench) packages+=(libbenchmark-dev time valgrind python3-nltk) ;;
     --fuzz) packages+=(clang libclang-rt-14-dev) ;;
     *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
   esac
