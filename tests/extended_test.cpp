@@ -268,6 +268,16 @@ const TExtendedCase ExtendedCases[] = {
      "i asked him. he said no",
      {"i asked him.", "he said no"},
      TRule::PlainWord},
+    // Cause: the rules knew the case of ASCII letters alone.
+    {"EllipsisBeforeAnAccentedCapital",
+     "We waited... Émile never came.",
+     {"We waited...", "Émile never came."},
+     TRule::Ellipsis},
+    {"NumberBeforeAnAccentedLowerCaseWord",
+     "The rate was 4. élan did the rest.",
+     {"The rate was 4. élan did the rest."},
+     TRule::Number},
+    {"InitialInCyrillic", "Сказал Д. Петров.", {"Сказал Д. Петров."}, TRule::Initial},
     // Cause: with no blank after its mark a sentence was never cut.
     {"QuestionWithoutABlank",
      "Was it late?Yes it was.",

@@ -38,7 +38,7 @@ size_t NoteNumberAt(const char* text, size_t at, size_t end) {
   size_t i = at;
   while (i < end && i - at < 4 && IsDigit(text[i])) ++i;
   const size_t digits = i - at;
-  if (digits == 0 || digits > 3 || i + 1 >= end || text[i] != ' ' || !IsUpper(text[i + 1]))
+  if (digits == 0 || digits > 3 || i + 1 >= end || text[i] != ' ' || !UpperAt(text, i + 1, end))
     return 0;
   return digits;
 }
@@ -78,6 +78,16 @@ bool IsCaptionLabel(const TLanguageProfile& profile, const char* text, size_t op
                     size_t word) {
   if (word <= opening + 1 || text[word - 1] != ' ') return false;
   return profile.Labels.Holds(std::string_view(text + opening, word - 1 - opening));
+}
+
+// One letter, and one capital: «b», «É».
+bool IsOneLetter(std::string_view word, TTextMode mode) {
+  if (word.empty()) return false;
+  const Unicode::TChar c = Unicode::DecodeAt(word.data(), 0, word.size(), mode);
+  return c.Length == word.size() && (c.Classes & Unicode::Letter) != 0;
+}
+bool IsOneCapital(std::string_view word, TTextMode mode) {
+  return IsOneLetter(word, mode) && UpperAt(word.data(), 0, word.size(), mode);
 }
 
 // One to three lower-case letters: the shape of a unit's or a sum's
@@ -158,8 +168,9 @@ bool CasualAt(const TLanguageProfile& profile, const char* text, size_t begin, s
 
 // One test of every byte, at every position alike: a line is asked only
 // when a ! or ? place has a lower-case word after it.
-bool IsCasualLine(const TLanguageProfile& profile, const char* text, size_t begin, size_t end) {
-  if (begin < end && IsLower(text[begin])) return true;
+bool IsCasualLine(const TLanguageProfile& profile, TTextMode mode, const char* text, size_t begin,
+                  size_t end) {
+  if (begin < end && LowerAt(text, begin, end, mode)) return true;
   for (size_t i = begin; i < end; ++i)
     if (CasualAt(profile, text, begin, end, i)) return true;
   return false;
@@ -169,10 +180,11 @@ bool IsCasualLine(const TLanguageProfile& profile, const char* text, size_t begi
 
 // What the rules learn of a line once, when a place first asks.
 struct TExtendedRules::TLine {
-  TLine(const TLanguageProfile& profile, const char* text, size_t begin, size_t end)
-      : Profile(profile), Text(text), Begin(begin), End(end), QuotesTo(begin) {}
+  TLine(const TLanguageProfile& profile, TTextMode mode, const char* text, size_t begin, size_t end)
+      : Profile(profile), Mode(mode), Text(text), Begin(begin), End(end), QuotesTo(begin) {}
 
   const TLanguageProfile& Profile;
+  TTextMode Mode;
   const char* Text;
   size_t Begin, End;
   mutable signed char Casual = -1; // not yet known
@@ -182,7 +194,7 @@ struct TExtendedRules::TLine {
 
   bool IsCasual() const {
     if (Casual < 0) {
-      Casual = IsCasualLine(Profile, Text, Begin, End) ? 1 : 0;
+      Casual = IsCasualLine(Profile, Mode, Text, Begin, End) ? 1 : 0;
       Looked += End - Begin;
     }
     return Casual != 0;
@@ -203,8 +215,8 @@ struct TExtendedRules::TLine {
 };
 
 TExtendedRules::TExtendedRules(std::shared_ptr<const TAbbrevList> userList,
-                               std::shared_ptr<const TLanguageProfile> profile)
-    : FUser(std::move(userList)), FProfile(std::move(profile)) {
+                               std::shared_ptr<const TLanguageProfile> profile, TTextMode mode)
+    : FUser(std::move(userList)), FProfile(std::move(profile)), FMode(mode) {
   if (!FProfile) throw std::invalid_argument("the extended rules need a language profile");
   // The user's entries are abbreviations (ClassOf), looked up in the list
   // itself; only the few written with trailing blanks get a copy without.
@@ -245,7 +257,7 @@ bool TExtendedRules::IsStarter(std::string_view word) const {
 
 TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start, size_t end,
                                                  size_t mark) const {
-  const TLine line{*FProfile, text, start, end};
+  const TLine line{*FProfile, FMode, text, start, end};
   return Decide(line, start, mark);
 }
 
@@ -367,8 +379,9 @@ bool TExtendedRules::GluedStart(const TLine& line, size_t start, size_t mark, si
   const TLanguageProfile& profile = line.Profile;
   const char* text = line.Text;
   const size_t end = line.End;
-  size_t wordEnd = at + 1;
-  while (wordEnd < end && (IsLower(text[wordEnd]) || text[wordEnd] == '\'')) ++wordEnd;
+  size_t wordEnd = at + Unicode::DecodeAt(text, at, end, line.Mode).Length;
+  while (wordEnd < end && (LowerAt(text, wordEnd, end, line.Mode) || text[wordEnd] == '\''))
+    wordEnd += Unicode::DecodeAt(text, wordEnd, end, line.Mode).Length;
   if (wordEnd < end &&
       !(IsBlank(text[wordEnd]) || text[wordEnd] == ',' || text[wordEnd] == ';' ||
         ((IsEndMark(text[wordEnd])) && (wordEnd + 1 == end || IsBlank(text[wordEnd + 1])))))
@@ -394,7 +407,8 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   TPlace place;
   if (!ReadPlace(line, mark, place)) {
     d.At = place.At; // «3.5», «U.S»: no place
-    if (place.At < end && IsUpper(text[place.At]) && GluedStart(line, start, mark, place.At)) {
+    if (place.At < end && UpperAt(text, place.At, end, line.Mode) &&
+        GluedStart(line, start, mark, place.At)) {
       d.Rule = text[mark] == '.' ? TRule::PlainWord : TRule::QuestionOrExclamation;
       d.Cut = true;
     }
@@ -408,21 +422,21 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   const auto nextWord = [&] {
     size_t nextEnd = next;
     while (nextEnd < end && !IsBlank(text[nextEnd])) ++nextEnd;
-    while (nextEnd > next && !(IsLetter(text[nextEnd - 1]) || IsDigit(text[nextEnd - 1])))
+    while (nextEnd > next && !(IsLetter(text[nextEnd - 1]) || IsDigit(text[nextEnd - 1]) ||
+                               static_cast<unsigned char>(text[nextEnd - 1]) >= 0x80))
       --nextEnd;
     return std::string_view(text + next, nextEnd - next);
   };
   const char first = next < end ? text[next] : ' ';
-  const bool lower = IsLower(first);
-  // What can open a sentence: a letter, a digit, a character beyond ASCII,
-  // and the signs that open lines of lists and notes in mail and on the
-  // web: «$44m», «-- Tom», «#3», «<< File»; not «,», «)» or a smiley's «:».
-  const bool opens = IsUpper(first) || lower || IsDigit(first) ||
+  const Unicode::TClasses firstClasses =
+      next < end ? Unicode::ClassesAt(text, next, end, line.Mode) : 0;
+  const bool lower = (firstClasses & Unicode::Lower) != 0;
+  const bool upper = (firstClasses & Unicode::Upper) != 0;
+  const bool opens = upper || lower || IsDigit(first) ||
                      static_cast<unsigned char>(first) >= 0x80 ||
                      std::string_view("$-#<>~").find(first) != std::string_view::npos;
 
-  if ((closed && lower) ||
-      (closedQuote && IsUpper(first) && SpeechTagAt(profile, text, next, end))) {
+  if ((closed && lower) || (closedQuote && upper && SpeechTagAt(profile, text, next, end))) {
     // A quotation or an aside that a lower-case word or a speech tag
     // follows is part of the sentence around it: «"Home!" he cried.»,
     // «"Are you here?" I asked.», «(She had always wanted to.) before
@@ -444,7 +458,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   if (ellipsis) {
     d.Rule = TRule::Ellipsis;
     const bool setOff = mark > start && IsBlank(text[mark - 1]);
-    d.Cut = IsUpper(first) && !(setOff && profile.FirstPerson.Holds(nextWord()));
+    d.Cut = upper && !(setOff && profile.FirstPerson.Holds(nextWord()));
     return d;
   }
   // The word before the period, without its opening quotes and brackets.
@@ -457,13 +471,14 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   // A number or a single letter that opens the sentence, behind a bullet
   // or not, is a list item's mark: «1. Open», «b. Green», «• 3. Apples».
   size_t opening = start;
-  if (numeral || before.size() == 1) {
+  const bool oneLetter = IsOneLetter(before, line.Mode);
+  if (numeral || oneLetter) {
     while (opening < mark && IsBlank(text[opening])) ++opening;
     if (const size_t b = BulletAt(text, opening, mark)) {
       opening += b;
       while (opening < mark && IsBlank(text[opening])) ++opening;
     }
-    if (opening == word && (numeral || IsLetter(before.front()))) {
+    if (opening == word) {
       d.Rule = TRule::NumberedItem; // «IV. CONCLUSION» too
       return d;
     }
@@ -472,8 +487,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     // opens a sentence); «Pack: 1. socks 2. maps» is one sentence.
     size_t colon = word;
     while (colon > start && IsBlank(text[colon - 1])) --colon;
-    if (colon < word && colon > start && text[colon - 1] == ':' && !lower &&
-        (numeral || IsLetter(before.front()))) {
+    if (colon < word && colon > start && text[colon - 1] == ':' && !lower) {
       d.Rule = TRule::NumberedItem;
       d.Item = word;
       return d;
@@ -486,13 +500,14 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     d.Cut = !lower && !IsCaptionLabel(profile, text, opening, word);
     return d;
   }
-  if (before.size() == 1 && IsUpper(before.front()) && closed) {
+  const bool oneCapital = IsOneCapital(before, line.Mode);
+  if (oneCapital && closed) {
     // No initial takes a closing quote or bracket: «(so did I.) Then».
     d.Rule = TRule::PlainWord;
     d.Cut = opens;
     return d;
   }
-  if (before.size() == 1 && IsUpper(before.front())) {
+  if (oneCapital) {
     // A capital that a label names a thing by, «row C», «type A», is no
     // initial: a sentence may end with it. A caption keeps its title:
     // «Appendix B. Tables».
@@ -562,7 +577,7 @@ bool TExtendedRules::CitationAt(const char* text, size_t open, size_t end) {
 void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffsets& marks,
                          TOffsets& cuts, bool wideForms, bool mailBytes, std::vector<TRule>* rules,
                          size_t* looked) const {
-  const TLine line{*FProfile, text, begin, end};
+  const TLine line{*FProfile, FMode, text, begin, end};
   size_t ellipsisLooked = 0;
   size_t start = begin, from = begin;
   auto cut = [&](size_t at, TRule rule) __attribute__((always_inline)) {

@@ -57,6 +57,7 @@
 // (bench/accuracy/learn_lists.py).
 #pragma once
 
+#include "base/TextMode.h"
 #include "formats/Offsets.h"
 #include "rules/AbbrevList.h"
 #include "rules/LanguageProfile.h"
@@ -80,10 +81,12 @@ class TExtendedRules {
   // given), with the user's abbreviations besides the profile's. The
   // user's list and the profile are shared, not copied: a list of
   // millions of entries costs its memory once. Throws
-  // std::invalid_argument for a null profile.
+  // std::invalid_argument for a null profile. The text mode says how the
+  // characters of the lines are read (base/Unicode.h).
   explicit TExtendedRules(
       std::shared_ptr<const TAbbrevList> userList,
-      std::shared_ptr<const TLanguageProfile> profile = TLanguageProfile::BuiltIn("en"));
+      std::shared_ptr<const TLanguageProfile> profile = TLanguageProfile::BuiltIn("en"),
+      TTextMode mode = TTextMode::Utf8);
 
   // The rules for English with no list of the user's: cheap, for a
   // segmenter that has not chosen them yet.
@@ -148,6 +151,7 @@ class TExtendedRules {
   std::shared_ptr<const TAbbrevList> FUser;
   TAbbrevList FUserTrimmed; // the user's entries that had trailing blanks, without them
   std::shared_ptr<const TLanguageProfile> FProfile;
+  TTextMode FMode = TTextMode::Utf8;
 
   struct TLine;
   TDecision Decide(const TLine& line, size_t start, size_t mark) const;

@@ -20,6 +20,14 @@ using TextMarks::IsEndMark;
 using TextMarks::IsLetter;
 using TextMarks::IsLower;
 using TextMarks::IsUpper;
+using TextMarks::LowerAt;
+using TextMarks::UpperAt;
+
+// A byte of a character beyond ASCII, which a word of a name may hold:
+// «Émile», «Zoë».
+bool IsWide(char c) {
+  return static_cast<unsigned char>(c) >= 0x80;
+}
 
 size_t WordEnd(const char* text, size_t at, size_t end) {
   while (at < end && !IsBlank(text[at])) ++at;
@@ -250,7 +258,7 @@ TPlace RunPlace(const char* text, size_t start, size_t from, const TRun& run, si
   if (run.Begin >= from && HasTextBefore(text, start, run.Begin))
     return {run.Begin, TKind::Separator};
   if (run.End >= from && next < end &&
-      (IsUpper(text[next]) || text[next] == '"' || text[next] == '('))
+      (UpperAt(text, next, end) || text[next] == '"' || text[next] == '('))
     return {run.End, TKind::Separator};
   return {end, TKind::None};
 }
@@ -284,7 +292,7 @@ TPlace StampPlace(const char* text, size_t start, size_t from, size_t date, size
   if (next > stampEnd && next < end) {
     const char c = text[next];
     const bool opensOwn = !HasTextBefore(text, start, date);
-    if (IsUpper(c) || c == '<' || c == '"' || (opensOwn && IsLower(c)))
+    if (UpperAt(text, next, end) || c == '<' || c == '"' || (opensOwn && LowerAt(text, next, end)))
       return {stampEnd, TKind::Stamp};
   }
   return {end, TKind::None};
@@ -323,7 +331,7 @@ TPlace AddressPlace(const char* text, size_t word, size_t wordEnd, size_t end,
   const std::string_view after(text + next, nextEnd - next);
   if (after.back() == ':') return {end, TKind::None};
   const std::string_view self(text + word, wordEnd - word);
-  if ((IsUpper(text[next]) && IsStarterWord(profile, text, next, nextEnd)) || IsDate(after) ||
+  if ((UpperAt(text, next, end) && IsStarterWord(profile, text, next, nextEnd)) || IsDate(after) ||
       (IsUrl(self) && IsUrl(after) && !IsPictureUrl(self)))
     return {placeEnd, TKind::AddressOrUrl};
   return {end, TKind::None};
@@ -342,7 +350,7 @@ TPlace AttachmentPlace(TSearch& search, const char* text, size_t start, size_t w
   const size_t next = SkipBlanks(text, second + 1, end);
   if (next == second + 1 || next >= end) return {end, TKind::None};
   const size_t nextEnd = WordEnd(text, next, end);
-  if (IsUpper(text[next]) || (nextEnd == next + 1 && text[next] == '-'))
+  if (UpperAt(text, next, end) || (nextEnd == next + 1 && text[next] == '-'))
     return {second + 1, TKind::AddressOrUrl, 0, search.Angles + 1};
   return {end, TKind::None};
 }
@@ -484,16 +492,19 @@ size_t PhraseAt(const char* text, size_t at, size_t end, const TWordSet& phrases
 
 // A word as a name writes it: a capital, then letters, «'», «-» or «.».
 bool IsNameWord(const char* text, size_t begin, size_t end) {
-  if (begin >= end || !IsUpper(text[begin])) return false;
+  if (begin >= end || !UpperAt(text, begin, end)) return false;
   for (size_t i = begin + 1; i < end; ++i)
-    if (!(IsLetter(text[i]) || text[i] == '\'' || text[i] == '-' || text[i] == '.')) return false;
+    if (!(IsLetter(text[i]) || IsWide(text[i]) || text[i] == '\'' || text[i] == '-' ||
+          text[i] == '.'))
+      return false;
   return true;
 }
 
 bool IsPlainWord(const char* text, size_t begin, size_t end, bool upper) {
-  if (begin >= end || (upper ? !IsUpper(text[begin]) : !IsLower(text[begin]))) return false;
+  if (begin >= end || (upper ? !UpperAt(text, begin, end) : !LowerAt(text, begin, end)))
+    return false;
   for (size_t i = begin + 1; i < end; ++i)
-    if (!(IsLetter(text[i]) || text[i] == '\'')) return false;
+    if (!(IsLetter(text[i]) || IsWide(text[i]) || text[i] == '\'')) return false;
   return true;
 }
 
@@ -546,7 +557,7 @@ TPlace AfterGreeting(const char* text, size_t phraseEnd, size_t end,
     }
   }
   const size_t next = SkipBlanks(text, close, end);
-  if (close == end || next == close || next >= end || !IsUpper(text[next]))
+  if (close == end || next == close || next >= end || !UpperAt(text, next, end))
     return {end, TKind::None};
   // A greeting in a dialogue that a speech tag follows: «Dear Glaucon, I
   // said, you will not».
@@ -556,8 +567,8 @@ TPlace AfterGreeting(const char* text, size_t phraseEnd, size_t end,
   while (verbEnd < end && IsLower(text[verbEnd])) ++verbEnd;
   // The tag ends with its verb, «I said,»; a verb that goes on is a
   // sentence's: «Hello - I called the printer.»
-  const bool tagEnds = verbEnd == end || text[verbEnd] == ',' || text[verbEnd] == '.' ||
-                       text[verbEnd] == ';';
+  const bool tagEnds =
+      verbEnd == end || text[verbEnd] == ',' || text[verbEnd] == '.' || text[verbEnd] == ';';
   if (tagEnds && profile.SpeechVerbs.Holds(std::string_view(text + verb, verbEnd - verb)))
     return {end, TKind::None};
   return {close, TKind::SignOff};
@@ -601,7 +612,7 @@ TPlace AfterName(const char* text, size_t start, size_t end, const TLanguageProf
       break;
     const size_t next = SkipBlanks(text, nameEnd, end);
     const size_t nextEnd = WordEnd(text, next, end);
-    if (next > nameEnd && next < end && IsUpper(text[next]) &&
+    if (next > nameEnd && next < end && UpperAt(text, next, end) &&
         (IsStarterWord(profile, text, next, nextEnd) ||
          IsFirstPerson(profile, text, next, nextEnd)))
       return {nameEnd, TKind::SignOff};

@@ -6,6 +6,9 @@
 // and on UTF-8: a character beyond ASCII is recognised by its bytes.
 #pragma once
 
+#include "base/TextMode.h"
+#include "base/Unicode.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -27,6 +30,21 @@ inline bool IsDigit(char c) {
 inline bool IsLetter(char c) {
   return IsUpper(c) || IsLower(c);
 }
+// The character at text[at] (at < end) through the one model of
+// characters (base/Unicode.h), for the rules that ask what a word opens
+// with: «Édith» opens with a capital as «Anne» does, «élan» in lower
+// case. The char tests above are for shapes written in ASCII alone
+// («U.S», «XIV», «3.5»).
+inline bool UpperAt(const char* text, size_t at, size_t end, TTextMode mode = TTextMode::Utf8) {
+  return Unicode::IsUpperAt(text, at, end, mode);
+}
+inline bool LowerAt(const char* text, size_t at, size_t end, TTextMode mode = TTextMode::Utf8) {
+  return Unicode::IsLowerAt(text, at, end, mode);
+}
+inline bool LetterAt(const char* text, size_t at, size_t end, TTextMode mode = TTextMode::Utf8) {
+  return Unicode::IsLetterAt(text, at, end, mode);
+}
+
 inline bool IsEndMark(char c) {
   return c == '.' || c == '!' || c == '?';
 }

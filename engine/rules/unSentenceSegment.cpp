@@ -411,7 +411,9 @@ void TSentenceSegment::SetKeepSpans(bool keep) {
 
 void TSentenceSegment::SetRuleSet(TRuleSet rules) {
   FRuleSet = rules;
-  FExtended = rules == TRuleSet::Extended ? TExtendedRules(FAbbrevList) : TExtendedRules();
+  FExtended = rules == TRuleSet::Extended
+                  ? TExtendedRules(FAbbrevList, TLanguageProfile::BuiltIn("en"), FMode)
+                  : TExtendedRules();
 }
 
 void TSentenceSegment::SegmentFile(const Text& FileName) {
