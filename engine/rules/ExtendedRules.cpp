@@ -9,6 +9,9 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -78,6 +81,11 @@ bool IsCaptionLabel(const TLanguageProfile& profile, const char* text, size_t op
                     size_t word) {
   if (word <= opening + 1 || text[word - 1] != ' ') return false;
   return profile.Labels.Holds(std::string_view(text + opening, word - 1 - opening));
+}
+
+// The signs that open lines of lists and notes in mail and on the web.
+bool IsListSign(char c) {
+  return c == '$' || c == '-' || c == '#' || c == '<' || c == '>' || c == '~';
 }
 
 // One letter, and one capital: «b», «É».
@@ -171,7 +179,29 @@ bool CasualAt(const TLanguageProfile& profile, const char* text, size_t begin, s
 bool IsCasualLine(const TLanguageProfile& profile, TTextMode mode, const char* text, size_t begin,
                   size_t end) {
   if (begin < end && LowerAt(text, begin, end, mode)) return true;
-  for (size_t i = begin; i < end; ++i)
+  // Sixteen bytes at a time, only a mark, or a blank before a byte that
+  // one of the casual words opens with (the profile's, derived from its
+  // list), is asked of CasualAt: the same places the loop after it asks
+  // about, since CasualAt says no at every other.
+  size_t i = begin;
+#if defined(__SSE2__)
+  const std::string_view firsts = profile.CasualFirstBytes();
+  for (; i + 17 <= end; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 1));
+    __m128i opens = _mm_setzero_si128();
+    for (const char c : firsts) opens = _mm_or_si128(opens, _mm_cmpeq_epi8(y, _mm_set1_epi8(c)));
+    const __m128i blank =
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t')));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('!')), _mm_cmpeq_epi8(x, _mm_set1_epi8('?'))),
+        _mm_and_si128(blank, opens));
+    for (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(hits)); m != 0; m &= m - 1)
+      if (CasualAt(profile, text, begin, end, i + static_cast<size_t>(__builtin_ctz(m))))
+        return true;
+  }
+#endif
+  for (; i < end; ++i)
     if (CasualAt(profile, text, begin, end, i)) return true;
   return false;
 }
@@ -228,6 +258,17 @@ TExtendedRules::TExtendedRules(std::shared_ptr<const TAbbrevList> userList,
       trimmed.Add(bare);
   }
   FUserTrimmed.Assign(std::move(trimmed));
+  // Every list ClassOf asks, by first byte and length: most words are
+  // turned away by one look here.
+  const auto note = [&](std::string_view entry) {
+    if (!entry.empty())
+      FMayBeAbbreviation[static_cast<unsigned char>(entry[0])] |= uint64_t{1}
+                                                                  << (entry.size() % 64);
+  };
+  for (const TAbbrevList* list : std::initializer_list<const TAbbrevList*>{
+           FUser.get(), &FUserTrimmed, &FProfile->EndingAbbreviations.List(),
+           &FProfile->InnerAbbreviations.List()})
+    for (size_t i = 0; i < list->Count(); ++i) note((*list)[i]);
 }
 
 TExtendedRules::TExtendedRules()
@@ -239,6 +280,7 @@ std::optional<TExtendedRules::TClass> TExtendedRules::ClassOf(std::string_view w
   // the user's entries as for its own, and an entry it does not know is
   // one that never ends a sentence. Dotted capitals, «U.K.», «P.M.», end
   // sentences as often as they open a name, whoever lists them.
+  if (!MayBeAbbreviation(withPeriod)) return std::nullopt;
   const TLanguageProfile& profile = *FProfile;
   const bool user = withPeriod.ends_with('.') &&
                     (FUser->IndexOf(withPeriod) != -1 || FUserTrimmed.IndexOf(withPeriod) != -1);
@@ -402,6 +444,20 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
                                                  size_t mark) const {
   const char* text = line.Text;
   const size_t end = line.End;
+  // The common place, decided at once: a period, a blank and a capital
+  // behind a word of lower-case letters that no list holds and that is
+  // no numeral, «rain. The». Every rule below would cut there as
+  // PlainWord; the rest of the places take the general path.
+  if (text[mark] == '.' && mark + 2 < end && text[mark + 1] == ' ' && IsUpper(text[mark + 2])) {
+    size_t word = mark;
+    while (word > start && IsLower(text[word - 1])) --word;
+    const std::string_view withPeriod(text + word, mark + 1 - word);
+    if (withPeriod.size() >= 3 && (word == start || IsBlank(text[word - 1])) &&
+        !MayBeAbbreviation(withPeriod) &&
+        !((text[word] == 'i' || text[word] == 'v' || text[word] == 'x') &&
+          IsRomanNumeral(withPeriod.substr(0, withPeriod.size() - 1))))
+      return {true, mark + 1, TRule::PlainWord};
+  }
   const TLanguageProfile& profile = line.Profile;
   TDecision d;
   TPlace place;
@@ -433,8 +489,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   const bool lower = (firstClasses & Unicode::Lower) != 0;
   const bool upper = (firstClasses & Unicode::Upper) != 0;
   const bool opens = upper || lower || IsDigit(first) ||
-                     static_cast<unsigned char>(first) >= 0x80 ||
-                     std::string_view("$-#<>~").find(first) != std::string_view::npos;
+                     static_cast<unsigned char>(first) >= 0x80 || IsListSign(first);
 
   if ((closed && lower) || (closedQuote && upper && SpeechTagAt(profile, text, next, end))) {
     // A quotation or an aside that a lower-case word or a speech tag

@@ -63,7 +63,9 @@
 #include "rules/LanguageProfile.h"
 #include "rules/MarklessRules.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -152,6 +154,14 @@ class TExtendedRules {
   TAbbrevList FUserTrimmed; // the user's entries that had trailing blanks, without them
   std::shared_ptr<const TLanguageProfile> FProfile;
   TTextMode FMode = TTextMode::Utf8;
+  // By first byte, bit (length mod 64) is set when an abbreviation of
+  // any list ClassOf asks (the user's, the profile's) has that length.
+  std::array<uint64_t, 256> FMayBeAbbreviation{};
+  bool MayBeAbbreviation(std::string_view withPeriod) const {
+    return (FMayBeAbbreviation[static_cast<unsigned char>(withPeriod[0])] >>
+                (withPeriod.size() % 64) &
+            1) != 0;
+  }
 
   struct TLine;
   TDecision Decide(const TLine& line, size_t start, size_t mark) const;

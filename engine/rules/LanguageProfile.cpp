@@ -190,6 +190,7 @@ void TLanguageProfile::Derive() {
     const std::string_view w = CasualWords[i];
     FCasualSeconds[static_cast<unsigned char>(w[0])] |= uint32_t{1}
                                                         << Slot(w.size() > 1 ? w[1] : ' ');
+    if (FCasualFirsts.find(w[0]) == std::string::npos) FCasualFirsts += w[0];
   }
   // The first words of the sign-offs and greetings, by their first byte
   // in either case and their second and third letters.

@@ -130,6 +130,8 @@ class TLanguageProfile {
   bool MayBeCasualWord(char first, char second) const {
     return (FCasualSeconds[static_cast<unsigned char>(first)] >> Slot(second) & 1) != 0;
   }
+  // The bytes the casual words open with, each once.
+  std::string_view CasualFirstBytes() const { return FCasualFirsts; }
   // The first words of the sign-offs and greetings by their first three
   // bytes, for the test that nearly every sentence of prose fails at its
   // first or second byte (Markless::MayOpenPhrase).
@@ -141,6 +143,7 @@ class TLanguageProfile {
     return s < 26 ? s : 26;
   }
   std::array<uint32_t, 256> FCasualSeconds{};
+  std::string FCasualFirsts;
   std::array<uint32_t, 256> FPhraseSeconds{};
   std::array<uint32_t, 26 * 27> FPhraseThirds{};
   void Derive();

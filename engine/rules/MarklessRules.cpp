@@ -436,14 +436,31 @@ TPlace OpeningStamp(TSearch& search, const char* text, size_t start, size_t from
 }
 
 bool MayHoldPlaces(const char* text, size_t size) {
-  for (size_t at = 0; at < size; ++at) {
-    at = NextTrigger(text, at, size);
-    if (at >= size) break;
-    const char c = text[at];
-    if (ByteClasses::IsMailByte(c) ||
-        (c == '-' && at + 2 < size && text[at + 1] == '-' && text[at + 2] == '-'))
-      return true;
+  // A byte of the Mail class, or three hyphens: sixteen bytes at a time,
+  // testing the same bytes as the loop after it (hyphens come in prose
+  // often, and only three in a row count).
+  const auto mailAt = [&](size_t at) {
+    return ByteClasses::IsMailByte(text[at]) ||
+           (text[at] == '-' && at + 2 < size && text[at + 1] == '-' && text[at + 2] == '-');
+  };
+  size_t at = 0;
+#if defined(__SSE2__)
+  for (; at + 18 <= size; at += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    __m128i hit = _mm_setzero_si128();
+    for (const char c : ByteClasses::MailBytes)
+      hit = _mm_or_si128(hit, _mm_cmpeq_epi8(x, _mm_set1_epi8(c)));
+    const __m128i hyphen = _mm_set1_epi8('-');
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 1));
+    const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 2));
+    hit = _mm_or_si128(
+        hit, _mm_and_si128(_mm_cmpeq_epi8(x, hyphen),
+                           _mm_and_si128(_mm_cmpeq_epi8(y, hyphen), _mm_cmpeq_epi8(z, hyphen))));
+    if (_mm_movemask_epi8(hit) != 0) return true;
   }
+#endif
+  for (; at < size; ++at)
+    if (mailAt(at)) return true;
   return false;
 }
 

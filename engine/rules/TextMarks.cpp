@@ -40,14 +40,33 @@ bool IsRomanNumeral(std::string_view word) {
   // Most words are turned away by their first two letters.
   if (word.size() < 2 || !IsRomanLetter(word[0]) || !IsRomanLetter(word[1])) return false;
   const bool upper = IsUpper(word.front());
-  const std::string_view digits = upper ? "IVXLCDM" : "ivx";
-  static constexpr int Values[] = {1, 5, 10, 50, 100, 500, 1000};
+  // A letter's worth, 0 for none: in lower case only i, v and x count.
+  const auto worthOf = [upper](char c) {
+    switch (upper ? c : static_cast<char>(c - 'a' + 'A')) {
+    case 'I':
+      return 1;
+    case 'V':
+      return 5;
+    case 'X':
+      return 10;
+    case 'L':
+      return upper ? 50 : 0;
+    case 'C':
+      return upper ? 100 : 0;
+    case 'D':
+      return upper ? 500 : 0;
+    case 'M':
+      return upper ? 1000 : 0;
+    default:
+      return 0;
+    }
+  };
   int value = 0;
   for (size_t i = 0; i < word.size(); ++i) {
-    const size_t d = digits.find(word[i]);
-    if (d == std::string_view::npos) return false;
-    const size_t next = i + 1 < word.size() ? digits.find(word[i + 1]) : std::string_view::npos;
-    value += next != std::string_view::npos && Values[next] > Values[d] ? -Values[d] : Values[d];
+    const int d = worthOf(word[i]);
+    if (d == 0) return false;
+    const int next = i + 1 < word.size() ? worthOf(word[i + 1]) : 0;
+    value += next > d ? -d : d;
   }
   // Only the one way of writing each value: «IIII» and «VX» are words of
   // some other kind.

@@ -31,6 +31,7 @@
 
 #include "base/TextMode.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -43,8 +44,13 @@ namespace ByteClasses {
 // test of a cleaned line and their search for places are all derived
 // from.
 inline constexpr std::string_view MailBytes = "/_<=>";
+inline constexpr std::array<bool, 256> MailByteTable = [] {
+  std::array<bool, 256> is{};
+  for (const char c : MailBytes) is[static_cast<unsigned char>(c)] = true;
+  return is;
+}();
 inline constexpr bool IsMailByte(char c) {
-  return MailBytes.find(c) != std::string_view::npos;
+  return MailByteTable[static_cast<unsigned char>(c)];
 }
 
 struct TBitBlock {
