@@ -206,6 +206,35 @@ bool IsCasualLine(const TLanguageProfile& profile, TTextMode mode, const char* t
   return false;
 }
 
+// The end marks of a line, from the list the byte scan made, and its
+// «…», which the scan does not mark: the first of either at or after a
+// place, for the walk over a line's places.
+class TEndMarkSource {
+ public:
+  TEndMarkSource(const char* text, size_t begin, size_t end, const TOffsets& marks, bool wideForms)
+      : FText(text), FEnd(end), FMarks(marks),
+        FWide(wideForms ? NextEllipsisChar(text, begin, end) : end) {
+    Looked = FWide - begin;
+  }
+  // The first at or after from; from never moves back between calls.
+  size_t Next(size_t from) {
+    while (FMark < FMarks.Count() && FMarks[FMark] < from) ++FMark;
+    if (FWide < from) { // only after one was found
+      FWide = NextEllipsisChar(FText, from, FEnd);
+      Looked += FWide - from;
+    }
+    return FMark < FMarks.Count() && FMarks[FMark] < FWide ? FMarks[FMark] : FWide;
+  }
+  size_t Looked = 0; // the bytes searched for «…»
+
+ private:
+  const char* FText;
+  size_t FEnd;
+  const TOffsets& FMarks;
+  size_t FMark = 0;
+  size_t FWide;
+};
+
 } // namespace
 
 // What the rules learn of a line once, when a place first asks.
@@ -633,7 +662,6 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
                          TOffsets& cuts, bool wideForms, bool mailBytes, std::vector<TRule>* rules,
                          size_t* looked) const {
   const TLine line{*FProfile, FMode, text, begin, end};
-  size_t ellipsisLooked = 0;
   size_t start = begin, from = begin;
   auto cut = [&](size_t at, TRule rule) __attribute__((always_inline)) {
     cuts.Reserve(1);
@@ -710,19 +738,19 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
       refindMarkless();
   };
   opensSentence(begin);
-  size_t i = 0;
-  size_t wide = wideForms ? NextEllipsisChar(text, begin, end) : end;
-  ellipsisLooked += wide - begin;
+  // One walk over the places. Each source is at its next place: an inline
+  // list's next marker, the sign-off or greeting the sentence opens with,
+  // the next place without an end mark, and the next end mark or «…».
+  // The earliest is taken; at one byte, in that order.
+  TEndMarkSource endMarks(text, begin, end, marks, wideForms);
+  enum : int { Item, Opening, NoEndMark, EndMark };
   for (;;) {
-    while (i < marks.Count() && marks[i] < from) ++i;
-    if (wide < from) { // only after one was found
-      wide = NextEllipsisChar(text, from, end);
-      ellipsisLooked += wide - from;
-    }
-    size_t place = wide;
-    if (i < marks.Count() && marks[i] < place) place = marks[i];
-    while (item && item->At <= place && item->At <= std::min(opening.At, markless.At) &&
-           item->At < end) {
+    const size_t at[] = {item ? item->At : end, opening.At, markless.At, endMarks.Next(from)};
+    int source = Item;
+    for (int s = Opening; s <= EndMark; ++s)
+      if (at[s] < at[source]) source = s;
+    if (at[source] >= end) break;
+    if (source == Item) {
       const TextMarks::TItemMarker marker = *item;
       item.reset();
       if (marker.At > start) {
@@ -731,10 +759,8 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
         refindMarkless();
       }
       item = nextItem(marker);
-    }
-    // Most lines have neither kind of place, both then lying at the end.
-    if (std::min(opening.At, markless.At) <= place && std::min(opening.At, markless.At) < end) {
-      const bool openingFirst = opening.At <= markless.At;
+    } else if (source != EndMark) {
+      const bool openingFirst = source == Opening;
       const Markless::TPlace p = openingFirst ? opening : markless;
       if (openingFirst) opening = {end, Markless::TKind::None};
       if (p.At > start && p.At >= from) {
@@ -746,29 +772,29 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
           findMarkless();
         }
       }
-      continue;
+    } else {
+      const size_t place = at[EndMark];
+      const TDecision d = Decide(line, start, place);
+      from = std::max(d.At, place + 1);
+      if (markless.At < from) findMarkless();
+      if (d.Rule == TRule::None && place + 1 < end && text[place] == '.' &&
+          !IsBlank(text[place + 1])) { // «bo@x.com», «www.x.org»
+        const Markless::TPlace p =
+            Markless::AddressAt(search, text, start, from, place, end, *FProfile);
+        if (p.At < markless.At) markless = p;
+      }
+      if (opening.At < from) opening = {end, Markless::TKind::None};
+      if (d.Item != 0 && !item)
+        if (const auto marker = ItemMarkerAt(text, d.Item, end)) item = nextItem(*marker);
+      if (!d.Cut || d.At >= end) continue;
+      cut(d.At, d.Rule);
+      opening = openingAt(start);
+      opensSentence(d.At);
+      refindMarkless();
     }
-    if (place >= end) break;
-    const TDecision d = Decide(line, start, place);
-    from = std::max(d.At, place + 1);
-    if (markless.At < from) findMarkless();
-    if (d.Rule == TRule::None && place + 1 < end && text[place] == '.' &&
-        !IsBlank(text[place + 1])) { // «bo@x.com», «www.x.org»
-      const Markless::TPlace p =
-          Markless::AddressAt(search, text, start, from, place, end, *FProfile);
-      if (p.At < markless.At) markless = p;
-    }
-    if (opening.At < from) opening = {end, Markless::TKind::None};
-    if (d.Item != 0 && !item)
-      if (const auto marker = ItemMarkerAt(text, d.Item, end)) item = nextItem(*marker);
-    if (!d.Cut || d.At >= end) continue;
-    cut(d.At, d.Rule);
-    opening = openingAt(start);
-    opensSentence(d.At);
-    refindMarkless();
   }
   if (looked)
-    *looked = search.Looked + line.Looked + ellipsisLooked + (items ? items->Looked() : 0);
+    *looked = search.Looked + line.Looked + endMarks.Looked + (items ? items->Looked() : 0);
 }
 
 bool TExtendedRules::CutsWithoutEndMark(TRule rule) {
