@@ -441,6 +441,16 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   return true;
 }
 
+bool TExtendedRules::PlainWordBefore(const char* text, size_t start, size_t mark) const {
+  size_t word = mark;
+  while (word > start && IsLower(text[word - 1])) --word;
+  const std::string_view withPeriod(text + word, mark + 1 - word);
+  return withPeriod.size() >= 3 && (word == start || IsBlank(text[word - 1])) &&
+         !MayBeAbbreviation(withPeriod) &&
+         !((text[word] == 'i' || text[word] == 'v' || text[word] == 'x') &&
+           IsRomanNumeral(withPeriod.substr(0, withPeriod.size() - 1)));
+}
+
 bool TExtendedRules::GluedStart(const TLine& line, size_t start, size_t mark, size_t at) const {
   // A sentence written against the mark before it, «safe?Yes it is», «is.I
   // think», where typing dropped the blank: a word in lower case after
@@ -473,19 +483,27 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
                                                  size_t mark) const {
   const char* text = line.Text;
   const size_t end = line.End;
-  // The common place, decided at once: a period, a blank and a capital
-  // behind a word of lower-case letters that no list holds and that is
-  // no numeral, «rain. The». Every rule below would cut there as
-  // PlainWord; the rest of the places take the general path.
-  if (text[mark] == '.' && mark + 2 < end && text[mark + 1] == ' ' && IsUpper(text[mark + 2])) {
-    size_t word = mark;
-    while (word > start && IsLower(text[word - 1])) --word;
-    const std::string_view withPeriod(text + word, mark + 1 - word);
-    if (withPeriod.size() >= 3 && (word == start || IsBlank(text[word - 1])) &&
-        !MayBeAbbreviation(withPeriod) &&
-        !((text[word] == 'i' || text[word] == 'v' || text[word] == 'x') &&
-          IsRomanNumeral(withPeriod.substr(0, withPeriod.size() - 1))))
-      return {true, mark + 1, TRule::PlainWord};
+  // The common places, decided at once: one end mark, a closing quote or
+  // none, a blank and a capital; after a period, behind a word of
+  // lower-case letters that no list holds and that is no numeral: «rain.
+  // The», «Stop! Go on.», «"at home." She». Every rule below would cut
+  // there, but a speech tag after a quote («"Wait!" Ann cried.»), which
+  // the general path decides with the rest.
+  if (mark + 2 < end) {
+    size_t after = mark + 1;
+    bool quoted = false;
+    if (text[after] != ' ')
+      if (const size_t q = line.Profile.ClosingQuotes.At(text, after, end)) {
+        after += q;
+        quoted = true;
+      }
+    if (after + 1 < end && text[after] == ' ' && IsUpper(text[after + 1]) &&
+        !(quoted && SpeechTagAt(line.Profile, text, after + 1, end))) {
+      if (text[mark] == '!' || text[mark] == '?')
+        return {true, after, TRule::QuestionOrExclamation};
+      if (text[mark] == '.' && PlainWordBefore(text, start, mark))
+        return {true, after, TRule::PlainWord};
+    }
   }
   const TLanguageProfile& profile = line.Profile;
   TDecision d;
@@ -774,6 +792,9 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
       }
     } else {
       const size_t place = at[EndMark];
+      // The line's last byte: whatever is decided there, no cut follows,
+      // and every other source lies at the end.
+      if (place + 1 == end && IsEndMark(text[place])) break;
       const TDecision d = Decide(line, start, place);
       from = std::max(d.At, place + 1);
       if (markless.At < from) findMarkless();

@@ -180,6 +180,10 @@ class TExtendedRules {
   // end mark follows: «(Lee 12).», «( Lee 12 ) .».
   static bool CitationAt(const char* text, size_t open, size_t end);
 
+  // Whether the word before the period at mark is lower-case letters
+  // that no list holds and no numeral: a period after it ends a sentence
+  // before a capital.
+  bool PlainWordBefore(const char* text, size_t start, size_t mark) const;
   // Whether a sentence opens at text[at], right behind the marks at mark
   // with no blank between.
   bool GluedStart(const TLine& line, size_t start, size_t mark, size_t at) const;
