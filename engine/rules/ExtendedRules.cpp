@@ -22,8 +22,8 @@ bool IsBlankOrLetter(char c) {
 }
 
 // A footnote mark at text[at]: «[ 12 ]» as the clean-up spaces it, «[12]»,
-// or a short note in square brackets without end marks, «[ citation
-// needed ]». Returns the bytes it takes, or 0.
+// or a short note in square brackets without end marks, «[ page
+// missing ]». Returns the bytes it takes, or 0.
 size_t FootnoteAt(const char* text, size_t at, size_t end) {
   constexpr size_t Longest = 32;
   if (at >= end || text[at] != '[') return 0;
@@ -76,7 +76,7 @@ bool IsDottedCapitals(std::string_view word) {
 }
 
 // Whether text[opening, word) is one of the words that label a numbered
-// caption or heading, «Figure 3. The trend», and a blank.
+// caption or heading, «Figure 6. The yield», and a blank.
 bool IsCaptionLabel(const TLanguageProfile& profile, const char* text, size_t opening,
                     size_t word) {
   if (word <= opening + 1 || text[word - 1] != ' ') return false;
@@ -108,7 +108,7 @@ bool IsShortLetters(std::string_view word) {
 }
 
 // Whether the word before text[word] (behind one blank) is one of the
-// profile's labels: «row C», «Plan B».
+// profile's labels: «row C», «Plan D».
 bool LabelBefore(const TLanguageProfile& profile, const char* text, size_t start, size_t word) {
   if (word < start + 2 || text[word - 1] != ' ') return false;
   size_t label = word - 1;
@@ -124,17 +124,17 @@ bool IsNumber(std::string_view word) {
 }
 
 // Whether a speech tag opens at text[at]: a capitalised word (a name, or
-// «I») and a verb of saying that the tag ends with: «Pete said.», «I
-// asked.», «Mom asks,».
+// «I») and a verb of saying that the tag ends with: «Nadia said.», «I
+// asked.», «Dad asks,».
 bool SpeechTagAt(const TLanguageProfile& profile, const char* text, size_t at, size_t end) {
   size_t i = at;
   while (i < end && (IsLetter(text[i]) || text[i] == '\'')) ++i;
   if (i == at || i >= end || text[i] != ' ') return false;
   const size_t verb = ++i;
   while (i < end && IsLower(text[i])) ++i;
-  // The tag ends there, «Pete said.», «I asked,»; a verb that goes on
-  // opens a sentence of its own, as news reports write: «"…" Shojai told
-  // the ceremony.», «"…" He said that the talks had failed.»
+  // The tag ends there, «Nadia said.», «I asked,»; a verb that goes on
+  // opens a sentence of its own, as news reports write: «"…" Ferrante told
+  // the crowd.», «"…" He said that the bridge had closed.»
   if (i < end && !(text[i] == '.' || text[i] == ',' || text[i] == ';')) return false;
   return profile.SpeechVerbs.Holds(std::string_view(text + verb, i - verb));
 }
@@ -151,11 +151,11 @@ bool MoreWordsThan(const char* text, size_t start, size_t mark, size_t n) {
 // Whether the line is written casually, as on the web and in mail: it
 // opens in lower case, writes «i» or «dont», doubles its ! and ?, or sets
 // them off by a blank. There a lower-case word after ! or ? starts a
-// sentence («any ideas? thanks»); in edited prose it goes on with it
-// («Ah! my dear fellow», «alas! our carriers»).
+// sentence («any news? cheers»); in edited prose it goes on with it
+// («Oh! my poor roses», «alas! the ferry»).
 //
 // Whether text[i] is '!' or '?' doubled («!!», «?!») or set off by
-// blanks («is it ? no»), or a blank before one of the profile's casual
+// blanks («ready ? no»), or a blank before one of the profile's casual
 // words.
 bool CasualAt(const TLanguageProfile& profile, const char* text, size_t begin, size_t end,
               size_t i) {
@@ -413,8 +413,8 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
     }
     break;
   }
-  // FootnoteMark, one or several: «[ 7 ] [ 8 ]», or a bare note number
-  // before the next sentence's capital: «rights. 4 Even though». A
+  // FootnoteMark, one or several: «[ 3 ] [ 4 ]», or a bare note number
+  // before the next sentence's capital: «prices. 6 Even so». A
   // sentence seldom opens with figures.
   while (!plain && at + 1 < end && text[at] == ' ')
     if (const size_t f = FootnoteAt(text, at + 1, end))
@@ -452,7 +452,7 @@ bool TExtendedRules::PlainWordBefore(const char* text, size_t start, size_t mark
 }
 
 bool TExtendedRules::GluedStart(const TLine& line, size_t start, size_t mark, size_t at) const {
-  // A sentence written against the mark before it, «safe?Yes it is», «is.I
+  // A sentence written against the mark before it, «done?Yes it is», «late.I
   // think», where typing dropped the blank: a word in lower case after
   // its capital, or «I», that a blank or a mark follows (not «.NET», nor
   // a name in an address, «bo.Lee@x.org»). After a period only a word that
@@ -485,7 +485,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   const size_t end = line.End;
   // The common places, decided at once: one end mark, a closing quote or
   // none, a blank and a capital; after a period, behind a word of
-  // lower-case letters that no list holds and that is no numeral: «rain.
+  // lower-case letters that no list holds and that is no numeral: «sand.
   // The», «Stop! Go on.», «"at home." She». Every rule below would cut
   // there, but a speech tag after a quote («"Wait!" Ann cried.»), which
   // the general path decides with the rest.
@@ -540,14 +540,14 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
 
   if ((closed && lower) || (closedQuote && upper && SpeechTagAt(profile, text, next, end))) {
     // A quotation or an aside that a lower-case word or a speech tag
-    // follows is part of the sentence around it: «"Home!" he cried.»,
-    // «"Are you here?" I asked.», «(She had always wanted to.) before
-    // she moved».
+    // follows is part of the sentence around it: «"Lunch!" she called.»,
+    // «"Is it open?" I asked.», «(He had long planned to.) before
+    // it closed».
     d.Rule = TRule::Continuation;
     return d;
   }
   if (closedQuote && opener < end && text[opener] == '(' && CitationAt(text, opener, end)) {
-    // «"…clear." (Lee 12).»: the source that a quotation's sentence names
+    // «"…enough." (Ruiz 40).»: the source that a quotation's sentence names
     // behind it, closed by the sentence's period.
     d.Rule = TRule::Citation;
     return d;
@@ -571,7 +571,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   const std::string_view withPeriod(text + word, mark + 1 - word);
   const bool numeral = IsNumber(before) || IsRomanNumeral(before);
   // A number or a single letter that opens the sentence, behind a bullet
-  // or not, is a list item's mark: «1. Open», «b. Green», «• 3. Apples».
+  // or not, is a list item's mark: «1. Fill», «b. Sugar», «• 3. Plums».
   size_t opening = start;
   const bool oneLetter = IsOneLetter(before, line.Mode);
   if (numeral || oneLetter) {
@@ -585,8 +585,8 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
       return d;
     }
     // A colon opens a list of items in capitals as a sentence's start
-    // does: «Prices: 1. Apples $3 2. Pears $4» (the next marker then
-    // opens a sentence); «Pack: 1. socks 2. maps» is one sentence.
+    // does: «Menu: 1. Soup $5 2. Bread $2» (the next marker then
+    // opens a sentence); «Bring: 1. gloves 2. rope» is one sentence.
     size_t colon = word;
     while (colon > start && IsBlank(text[colon - 1])) --colon;
     if (colon < word && colon > start && text[colon - 1] == ':' && !lower) {
@@ -596,15 +596,15 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     }
   }
   if (numeral) {
-    // «in 2010. The», «in 2003. 68 days», «12.4.7. for», «Charles VII. was»;
-    // a caption's label stays with its title: «Table 2. Results by year».
+    // «in 1998. Our», «in 2015. 40 boats», «8.2.5. for», «Bertil XII. was»;
+    // a caption's label stays with its title: «Table 5. Rainfall by month».
     d.Rule = TRule::Number;
     d.Cut = !lower && !IsCaptionLabel(profile, text, opening, word);
     return d;
   }
   const bool oneCapital = IsOneCapital(before, line.Mode);
   if (oneCapital && closed) {
-    // No initial takes a closing quote or bracket: «(so did I.) Then».
+    // No initial takes a closing quote or bracket: «(so was I.) Then».
     d.Rule = TRule::PlainWord;
     d.Cut = opens;
     return d;
@@ -612,14 +612,14 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   if (oneCapital) {
     // A capital that a label names a thing by, «row C», «type A», is no
     // initial: a sentence may end with it. A caption keeps its title:
-    // «Appendix B. Tables».
+    // «Appendix D. Maps».
     if (LabelBefore(profile, text, start, word)) {
       d.Rule = TRule::Number;
       d.Cut = !lower && opens && !IsCaptionLabel(profile, text, opening, word);
       return d;
     }
     // After an initial, a sentence starter opens the next sentence, but
-    // no single capital: another initial, «J. R. Oakes», or a word of one
+    // no single capital: another initial, «K. L. Brandt», or a word of one
     // letter that opens a name as often as a sentence.
     d.Rule = TRule::Initial;
     const std::string_view after = nextWord();
@@ -638,8 +638,8 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     d.Rule = ends ? TRule::AbbreviationThatEnds : TRule::Abbreviation;
     const std::string_view after = nextWord();
     // «I» and a title open the next sentence, unless the abbreviation opens
-    // its own («P.S. I am»), and a title unless it is still among the
-    // sentence's first words: «At 5 a.m. Mr. Smith went».
+    // its own («P.S. I was»), and a title unless it is still among the
+    // sentence's first words: «By 7 a.m. Mr. Ozawa rang».
     if (ends) {
       const bool title = !IsStarter(after) && !profile.FirstPerson.Holds(after);
       d.Cut = (!title || profile.Titles.Holds(after)) &&
@@ -651,10 +651,10 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     d.Rule = TRule::Abbreviation;
     return d;
   }
-  // Before a lower-case word a sentence ends after most words («there.
-  // yeah», as the web writes), but after one to three lower-case letters
-  // only in a line written casually («me. is»): in edited prose such a
-  // word that no list holds is a unit or a sum, «3 oz. of», «$2 mn.
+  // Before a lower-case word a sentence ends after most words («here.
+  // yep», as the web writes), but after one to three lower-case letters
+  // only in a line written casually («him. is»): in edited prose such a
+  // word that no list holds is a unit or a sum, «4 oz. of», «$7 mn.
   // according to».
   d.Rule = TRule::PlainWord;
   d.Cut = opens && (!lower || !IsShortLetters(before) || line.IsCasual());

@@ -8,42 +8,42 @@
 // cannot tell. Inline lists cut before their markers, marks or none.
 //
 //   rule                  cuts?                   example (| is a cut)
-//   ClosingMarks          closing quotes and      «(See note 3.) | Then»
-//                         brackets stay before    «"Go." | He went.»
+//   ClosingMarks          closing quotes and      «(See page 9.) | Next»
+//                         brackets stay before    «"Sit." | He sat.»
 //                         the cut
-//   FootnoteMark          «[ 12 ]» stays before   «research. [ 12 ] | Indeed»
-//   Continuation          never before lower      «"Home!" he cried.»
-//                         case after a closing    «law (She had wanted to.)
-//                         quote or bracket         before she moved»
-//   Citation              never between a quote   «"… clear." (Lee 12).»
+//   FootnoteMark          «[ 12 ]» stays before   «harvest. [ 14 ] | Still»
+//   Continuation          never before lower      «"Lunch!" she called.»
+//                         case after a closing    «shop (He had planned to.)
+//                         quote or bracket         before it closed»
+//   Citation              never between a quote   «"… enough." (Ruiz 40).»
 //                         and the source named
 //                         behind it
-//   QuestionOrExclamation after ! ?; before lower «Stop! | Go on.»
-//                         case only in a line     «the Jeopardy! studio»
-//                         written casually        «any ideas? | thanks»
-//   Ellipsis              before a capital, not   «... | The end.»
-//                         «I» after a set-off     «Well ... I think . . .
-//                         one, never in [...]      maybe not.»
-//   NumberedItem          a number or letter      «1. Open the box.»
-//                         opening a sentence is   «a. Red | b. Green»
+//   QuestionOrExclamation after ! ?; before lower «Wait! | Sit down.»
+//                         case only in a line     «the Bazoom! stand»
+//                         written casually        «any news? | cheers»
+//   Ellipsis              before a capital, not   «... | Then rain.»
+//                         «I» after a set-off     «So ... I guess . . .
+//                         one, never in [...]      not today.»
+//   NumberedItem          a number or letter      «1. Fill the jar.»
+//                         opening a sentence is   «a. Salt | b. Sugar»
 //                         a list mark
-//   ListItem              before the next marker  «1. Preheat the oven |
-//                         of a list a sentence     2. Mix the flour»
-//                         opened with             «• 3. Apples | • 4. Pears»
-//   Number                after a number or a     «in 2010. | The» «No. 5»
-//                         Roman numeral, before   «12.4.7. for details»
-//                         an upper-case start     «Louis XI. had aims»
-//   Initial               no cut after one        «A. Noel Kramer»
+//   ListItem              before the next marker  «1. Sweep the porch |
+//                         of a list a sentence     2. Wash the steps»
+//                         opened with             «• 3. Plums | • 4. Figs»
+//   Number                after a number or a     «in 1998. | Our» «No. 8»
+//                         Roman numeral, before   «8.2.5. for details»
+//                         an upper-case start     «Bertil XII. had land»
+//   Initial               no cut after one        «J. Rosa Vidal»
 //                         capital, but before a
 //                         sentence starter
-//   Abbreviation          never after one that    «Mr. and Mrs. Jones»
-//                         does not end sentences «Wade v. Jacobs»
-//   AbbreviationThatEnds  after «Co.», «st.»,     «Acme Inc. | The firm»
-//                         «U.K.», «P.M.» only      «Acme Inc. said»
-//                         before a sentence       «at 5 P.M. | Dr. Ray»
+//   Abbreviation          never after one that    «Mr. and Mrs. Okafor»
+//                         does not end sentences «Pruitt v. Lomax»
+//   AbbreviationThatEnds  after «Co.», «st.»,     «Tolva Inc. | The firm»
+//                         «U.K.», «P.M.» only      «Tolva Inc. said»
+//                         before a sentence       «at 7 P.M. | Dr. Oduya»
 //                         starter or a title
-//   PlainWord             after any other word,   «Yeah. | Yes.»
-//                         lower case or not       «one. | they are»
+//   PlainWord             after any other word,   «Sure. | Fine.»
+//                         lower case or not       «two. | we were»
 //
 // Mail and web text also ends sentences with no end mark: after a
 // sign-off or a greeting, around a mail stamp, after an address or a URL,
@@ -177,7 +177,7 @@ class TExtendedRules {
   // something other than whitespace follows them.
   static bool ReadPlace(const TLine& line, size_t mark, TPlace& p);
   // Whether text[open] opens a short note in brackets that the sentence's
-  // end mark follows: «(Lee 12).», «( Lee 12 ) .».
+  // end mark follows: «(Ruiz 40).», «( Ruiz 40 ) .».
   static bool CitationAt(const char* text, size_t open, size_t end);
 
   // Whether the word before the period at mark is lower-case letters

@@ -24,7 +24,7 @@ using TextMarks::LowerAt;
 using TextMarks::UpperAt;
 
 // A byte of a character beyond ASCII, which a word of a name may hold:
-// «Émile», «Zoë».
+// «Élodie», «Zoë».
 bool IsWide(char c) {
   return static_cast<unsigned char>(c) >= 0x80;
 }
@@ -63,7 +63,7 @@ bool IsUrl(std::string_view word) {
   return false;
 }
 
-// «bo@x.com», «Kay Mann@ENRON»'s «Mann@ENRON»: an «@» with a word's
+// «bo@x.com», «Lena Voss@NORDCO»'s «Voss@NORDCO»: an «@» with a word's
 // character on both sides; not a handle, «@bo», nor «@» alone.
 bool IsAddress(std::string_view word) {
   const size_t at = word.find('@');
@@ -74,7 +74,7 @@ bool IsAddress(std::string_view word) {
 }
 
 // An address whose domain has a period: «bo@x.com»; not a mail system's
-// own name for someone, «Mann@ENRON», which a stamp follows instead.
+// own name for someone, «Voss@NORDCO», which a stamp follows instead.
 bool IsFullAddress(std::string_view word) {
   return IsAddress(word) && word.find('.', word.find('@')) != std::string_view::npos;
 }
@@ -86,7 +86,7 @@ size_t DigitsAt(std::string_view word, size_t at, size_t min, size_t max) {
   return n >= min && n <= max ? n : 0;
 }
 
-// A date as mail programs stamp it: «09/20/2000», «26/09/2000», «1/19/01».
+// A date as mail programs stamp it: «11/07/2003», «23/11/2003», «4/15/02».
 bool IsDate(std::string_view word) {
   size_t at = 0;
   for (int part = 0; part < 2; ++part) {
@@ -98,7 +98,7 @@ bool IsDate(std::string_view word) {
   return year != 0 && year != 3 && at + year == word.size();
 }
 
-// A clock time: «04:18», «06:00:56», «4:18PM».
+// A clock time: «02:35», «07:41:09», «2:35PM».
 bool IsTime(std::string_view word, const TLanguageProfile& profile) {
   size_t at = DigitsAt(word, 0, 1, 2);
   if (at == 0) return false;
@@ -174,10 +174,10 @@ size_t NextTrigger(const char* text, size_t at, size_t end) {
 // A separator run around the word text[word, wordEnd): the words next to it
 // made of the same character (the clean-up writes «=====» as «= = = = =»);
 // none when the run is too short to be one. It takes ten: shorter runs
-// are dashes («---»), names left out («Lady ---- said», «from -------- in
-// July») and the rules of a table's sums; and twenty of underscores,
-// whose shorter runs are blanks to fill in («attend ________»,
-// «___________ Monday, May 4»).
+// are dashes («---»), names left out («Captain ---- wrote», «from -------- in
+// June») and the rules of a table's sums; and twenty of underscores,
+// whose shorter runs are blanks to fill in («sign ________»,
+// «___________ Friday, June 9»).
 struct TRun {
   size_t Begin = 0, End = 0;
   bool Found = false;
@@ -263,11 +263,11 @@ TPlace RunPlace(const char* text, size_t start, size_t from, const TRun& run, si
   return {end, TKind::None};
 }
 
-// Stamp: a date and a clock time, «09/20/2000 04:18 PM», is the line a
+// Stamp: a date and a clock time, «11/07/2003 02:35 PM», is the line a
 // mail program writes under a sender's name, above what they wrote. Prose
 // names a day or an hour, seldom both in figures; where it does, a
-// lower-case word comes before («on 3/2/2001 10:46 AM») and after («the
-// system failed»). So the stamp is cut off from the name before it (not
+// lower-case word comes before («on 5/9/2004 08:12 AM») and after («the
+// pump stopped»). So the stamp is cut off from the name before it (not
 // from «on», nor from a field's label, «Date:»), and from what follows:
 // a capital, or anything when the stamp opened its sentence.
 TPlace StampPlace(const char* text, size_t start, size_t from, size_t date, size_t dateEnd,
@@ -308,12 +308,12 @@ bool IsPictureUrl(std::string_view url) {
 
 // AddressOrUrl: an address or a URL, and the « >» that closes it in angle
 // brackets, ends a sentence when a word that opens sentences follows, or a
-// stamp, or (after a URL of a page) another URL: «has changed to bo@x.com |
-// He just rescheduled», a list of links. In prose one is followed by a
+// stamp, or (after a URL of a page) another URL: «has moved to bo@x.com |
+// She will reply soon», a list of links. In prose one is followed by a
 // lower-case word or by punctuation («mail bo@x.com or call», «at
 // www.x.org, where»), which it does not cut before, and one that an end
 // mark follows is left to the end mark. A name that follows is the next
-// line of a signature, «bo@x.com Durham University», as is a field's
+// line of a signature, «bo@x.com Fenwick College», as is a field's
 // label, «Email:».
 TPlace AddressPlace(const char* text, size_t word, size_t wordEnd, size_t end,
                     const TLanguageProfile& profile) {
@@ -337,10 +337,10 @@ TPlace AddressPlace(const char* text, size_t word, size_t wordEnd, size_t end,
   return {end, TKind::None};
 }
 
-// AddressOrUrl, an attachment: «<< File: budget.xls >>», which the
-// clean-up writes «< < File: budget.xls > >», is a line of its own in
+// AddressOrUrl, an attachment: «<< File: rota.xls >>», which the
+// clean-up writes «< < File: rota.xls > >», is a line of its own in
 // mail; the sentence after it opens with a capital, or it is the next
-// attachment's line, «- notes.doc << File: notes.doc >>».
+// attachment's line, «- minutes.doc << File: minutes.doc >>».
 TPlace AttachmentPlace(TSearch& search, const char* text, size_t start, size_t word, size_t end) {
   const size_t second = SkipBlanks(text, word + 1, end);
   if (second == word + 1 || second >= end || text[second] != '>' ||
@@ -532,10 +532,10 @@ bool IsTitleWord(const TLanguageProfile& profile, const char* text, size_t begin
   return profile.Titles.Holds(std::string_view(text + begin, last - begin));
 }
 
-// SignOff, after a sign-off's comma: a name, «Thanks, Anne», «Regards,
-// Ken Rice». Not a word that opens sentences («Thanks, I will»), nor a
-// title («Thank you, Mr. Chair.», as a speaker thanks the chair), nor a
-// name that a period ends: «Thanks, Kim.» is as often one sentence as two.
+// SignOff, after a sign-off's comma: a name, «Thanks, Priya», «Regards,
+// Owen Hartley». Not a word that opens sentences («Thanks, I will»), nor a
+// title («Thank you, Mr. Mayor.», as a speaker thanks the mayor), nor a
+// name that a period ends: «Thanks, Ravi.» is as often one sentence as two.
 TPlace AfterSignOffComma(const char* text, size_t comma, size_t end,
                          const TLanguageProfile& profile) {
   const size_t name = SkipBlanks(text, comma, end);
@@ -548,14 +548,14 @@ TPlace AfterSignOffComma(const char* text, size_t comma, size_t end,
 }
 
 // SignOff, a greeting: its words up to a comma, a colon or a dash, «Hi
-// Mark,», «Hello -», «Dear Mr. Shankman,», and a capital after it: «Hi
-// Mark, I spoke with Jeff». «Hi Mark, how are you?» is one sentence.
+// Tomas,», «Hello -», «Dear Mr. Quarrie,», and a capital after it: «Hi
+// Tomas, I spoke with Rhea». «Hi Tomas, is it done?» is one sentence.
 TPlace AfterGreeting(const char* text, size_t phraseEnd, size_t end,
                      const TLanguageProfile& profile) {
   size_t at = phraseEnd;
   size_t close = end;
   if (at < end && (text[at] == ',' || text[at] == ':')) {
-    return {end, TKind::None}; // «Hi, I want a cage»: one sentence as often as two
+    return {end, TKind::None}; // «Hi, I need a hand»: one sentence as often as two
   } else {
     for (int words = 0; words < 4 && close == end; ++words) {
       const size_t word = SkipBlanks(text, at, end);
@@ -576,14 +576,14 @@ TPlace AfterGreeting(const char* text, size_t phraseEnd, size_t end,
   const size_t next = SkipBlanks(text, close, end);
   if (close == end || next == close || next >= end || !UpperAt(text, next, end))
     return {end, TKind::None};
-  // A greeting in a dialogue that a speech tag follows: «Dear Glaucon, I
-  // said, you will not».
+  // A greeting in a dialogue that a speech tag follows: «Dear Bruno, I
+  // said, you are late».
   const size_t nextEnd = WordEnd(text, next, end);
   const size_t verb = SkipBlanks(text, nextEnd, end);
   size_t verbEnd = verb;
   while (verbEnd < end && IsLower(text[verbEnd])) ++verbEnd;
   // The tag ends with its verb, «I said,»; a verb that goes on is a
-  // sentence's: «Hello - I called the printer.»
+  // sentence's: «Hello - I phoned the garage.»
   const bool tagEnds =
       verbEnd == end || text[verbEnd] == ',' || text[verbEnd] == '.' || text[verbEnd] == ';';
   if (tagEnds && profile.SpeechVerbs.Holds(std::string_view(text + verb, verbEnd - verb)))
@@ -601,8 +601,8 @@ TPlace AfterOpening(const char* text, size_t start, size_t end, const TLanguageP
     if (phraseEnd < end && text[phraseEnd] == ',')
       return AfterSignOffComma(text, phraseEnd + 1, end, profile);
     // Without a comma only a one-word name that ends the line: «Thanks
-    // Darla», «Regards Molly»; not «Best Buy», whose first word is a
-    // sign-off too, nor «Thank you Comfort Zone».
+    // Odile», «Regards Tamsin»; not «Best Deals», whose first word is a
+    // sign-off too, nor «Thank you Silver Kettle».
     const size_t name = SkipBlanks(text, phraseEnd, end);
     if (name > phraseEnd && n > 4) {
       size_t at = name;
@@ -619,8 +619,8 @@ TPlace AfterOpening(const char* text, size_t start, size_t end, const TLanguageP
 }
 
 TPlace AfterName(const char* text, size_t start, size_t end, const TLanguageProfile& profile) {
-  // One or two words of a name, then a word that opens sentences: «Sharon
-  // | I think they will», «Sandra | Kathy McMahon suggested».
+  // One or two words of a name, then a word that opens sentences: «Greta
+  // | I think they will», «Marta | Ines Calloway suggested».
   size_t at = SkipBlanks(text, start, end);
   for (int words = 0; words < 2; ++words) {
     const size_t nameEnd = WordEnd(text, at, end);

@@ -4,18 +4,18 @@
 // each rule asks for more than the shape where prose could take it:
 //
 //   rule          cuts (| is a cut)                    never cuts
-//   SignOff       «Thanks, | Anne»                     «Thanks, I will call you.»
-//                 «Best regards, | Dale Smith»         «"Thanks, Tom," she said.»
-//                 «Thanks, | Sharon | I think so.»     «He sent his regards, and left.»
-//                 «Regards | Molly» (the line's end)   «Thank you, Mr. Chair»
-//                 «Hi Mark, | I spoke with Jeff.»      «Hi Mark, how are you?»
-//   Stamp         «Kay Mann | 09/20/2000 04:18 PM |    «on 3/2/2001 10:46 AM the
-//                  Thanks for the note.»                 system failed»
-//   AddressOrUrl  «< bo@x.com > | Please call him.»    «mail bo@x.com or call»
-//                 «see http://x.org/a.htm | Please»    «at http://x.org/ for the rest»
-//                 «< < File: a.xls > > | Please»        «bo@x.com Durham University»
-//   Separator     «Kyle | = = = = = = = = = = | NOTE»   «from -------- in July»
-//                                                      «attend _______ No»
+//   SignOff       «Thanks, | Priya»                    «Thanks, I will send it.»
+//                 «Best regards, | Owen Hartley»       «"Thanks, Ivo," she said.»
+//                 «Thanks, | Greta | I agree.»         «She sent her regards, and hung up.»
+//                 «Regards | Tamsin» (the line's end)  «Thank you, Mr. Mayor»
+//                 «Hi Tomas, | I spoke with Rhea.»     «Hi Tomas, is it done?»
+//   Stamp         «Lena Voss | 11/07/2003 02:35 PM |   «on 5/9/2004 08:12 AM the
+//                  Thanks for the map.»                  pump stopped»
+//   AddressOrUrl  «< bo@x.com > | Please write back.»  «mail bo@x.com or call»
+//                 «see http://x.org/a.htm | Please»    «at http://x.org/ for the list»
+//                 «< < File: a.xls > > | Please»       «bo@x.com Fenwick College»
+//   Separator     «Nils | = = = = = = = = = = | NOTE»  «from -------- in June»
+//                                                      «sign _______ Date»
 //
 // What they know was learnt from the treebanks' training text
 // (bench/accuracy/markless.py): the sign-offs and greetings that open
@@ -95,7 +95,7 @@ bool MayHoldPlaces(const char* text, size_t size);
 bool StampOpens(const char* text, size_t start, size_t end);
 
 // The sign-off or greeting that the sentence at start opens with, «Thanks,
-// Anne», «Hi Mark, I», and that a name or a new sentence follows: the
+// Priya», «Hi Tomas, I», and that a name or a new sentence follows: the
 // place behind its comma (or dash); none when the sentence opens otherwise.
 // A name is none of the profile's starters.
 TPlace AfterOpening(const char* text, size_t start, size_t end, const TLanguageProfile& profile);
@@ -113,8 +113,8 @@ TPlace AfterOpening(const char* text, size_t start, size_t end, const TLanguageP
 }
 
 // The sentence at start follows a sign-off's cut: the place behind the
-// name it opens with, when a sentence follows the name: «Sharon | Thought
-// you might like to know.»
+// name it opens with, when a sentence follows the name: «Greta | Sending
+// the notes again.»
 TPlace AfterName(const char* text, size_t start, size_t end, const TLanguageProfile& profile);
 
 // The place that the word around text[at], a period inside it, makes when

@@ -32,7 +32,7 @@ inline bool IsLetter(char c) {
 }
 // The character at text[at] (at < end) through the one model of
 // characters (base/Unicode.h), for the rules that ask what a word opens
-// with: «Édith» opens with a capital as «Anne» does, «élan» in lower
+// with: «Édith» opens with a capital as «Alma» does, «élan» in lower
 // case. The char tests above are for shapes written in ASCII alone
 // («U.S», «XIV», «3.5»).
 inline bool UpperAt(const char* text, size_t at, size_t end, TTextMode mode = TTextMode::Utf8) {
