@@ -6,7 +6,7 @@
 //   long_line_bench [benchmark options]
 #include "base/TextMode.h"
 #include "rules/ExtendedRules.h"
-#include "rules/unSentenceSegment.h"
+#include "run/unSentenceSegment.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

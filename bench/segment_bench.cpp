@@ -9,7 +9,7 @@
 // runs vary by a fifth.
 #include "base/TextMode.h"
 #include "files/LineFile.h"
-#include "rules/unSentenceSegment.h"
+#include "run/unSentenceSegment.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -11,9 +11,9 @@
 #include "files/FileLayer.h"
 #include "quorvel/version.h"
 #include "rules/BuiltInLists.h"
-#include "rules/unSentenceSegment.h"
 #include "run/BatchRun.h"
 #include "run/RunSettings.h"
+#include "run/unSentenceSegment.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "cleanup/CleanUp.h"
 #include "files/LineFile.h"
 #include "rules/ExtendedRules.h"
-#include "rules/unSentenceSegment.h"
+#include "run/unSentenceSegment.h"
 #include "scan/ByteClasses.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // ToHalfWidth in all three text modes against the 78 rows applied one
 // after another by a replace-all written here as plainly as it is stated.
 #include "FuzzSupport.h"
-#include "rules/ComFunc.h"
+#include "cleanup/ComFunc.h"
 
 #include <string>
 #include <vector>

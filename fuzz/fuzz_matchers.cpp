@@ -6,7 +6,7 @@
 #include "SegmentationChecks.h"
 #include "cleanup/CleanUp.h"
 #include "files/LineFile.h"
-#include "rules/unSentenceSegment.h"
+#include "run/unSentenceSegment.h"
 #include "scan/ByteClasses.h"
 
 #include <memory>

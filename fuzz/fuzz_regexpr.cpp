@@ -2,7 +2,7 @@
 // or raises ERegExpr; matches lie inside the subject; nothing else escapes,
 // and the engine's limits keep every search bounded.
 #include "FuzzSupport.h"
-#include "rules/RegExpr.h"
+#include "pattern/RegExpr.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // RegReplace on any template (and subject), against the template rules
 // applied here byte by byte to the engine's matches.
 #include "FuzzSupport.h"
-#include "rules/ComFunc.h"
-#include "rules/RegExpr.h"
+#include "cleanup/ComFunc.h"
+#include "pattern/RegExpr.h"
 
 #include <algorithm>
 #include <string>

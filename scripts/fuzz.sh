@@ -3,7 +3,7 @@
 # runs each from its seeds for the given time:
 #   scripts/fuzz.sh SECONDS [TARGET...]     targets: linefile halfwidth
 #                                           matchers extended regexpr
-#                                           regreplace
+#                                           regreplace widths
 # The seeds in fuzz/corpus/ are only read; what a run finds goes to
 # build-fuzz/corpus/TARGET, and an input that fails a check to
 # build-fuzz/findings/. Exits non-zero when any target fails.
@@ -16,7 +16,7 @@ fi
 seconds=$1
 shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(linefile halfwidth matchers extended regexpr regreplace)
+[ ${#targets[@]} -eq 0 ] && targets=(linefile halfwidth matchers extended regexpr regreplace widths)
 
 scripts/install-deps.sh --fuzz
 CC=clang CXX=clang++ QUORVEL_BUILD_DIR=build-fuzz scripts/build.sh \

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "cleanup/CleanUp.h"
+#include "cleanup/ComFunc.h"
+#include "pattern/RegExpr.h"
 #include "rules/AbbrevList.h"
-#include "rules/ComFunc.h"
 #include "rules/Matchers.h"
-#include "rules/RegExpr.h"
 
 #include <string>
 #include <vector>

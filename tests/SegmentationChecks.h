@@ -3,9 +3,9 @@
 // fuzz targets check them too.
 #pragma once
 
-#include "rules/ComFunc.h"
+#include "cleanup/ComFunc.h"
 #include "rules/Matchers.h"
-#include "rules/unSentenceSegment.h"
+#include "run/unSentenceSegment.h"
 
 #include <string>
 #include <string_view>

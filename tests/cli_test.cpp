@@ -2,7 +2,7 @@
 #include "CliSupport.h"
 #include "TestSupport.h"
 #include "quorvel/version.h"
-#include "rules/unSentenceSegment.h"
+#include "run/unSentenceSegment.h"
 
 #include <csignal>
 #include <fcntl.h>

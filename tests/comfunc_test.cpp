@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "rules/ComFunc.h"
-#include "rules/RegExpr.h"
+#include "cleanup/ComFunc.h"
+#include "pattern/RegExpr.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "ReferenceSegmenter.h"
 #include "SegmentationChecks.h"
 #include "TestSupport.h"
+#include "cleanup/ComFunc.h"
 #include "files/LineFile.h"
-#include "rules/ComFunc.h"
 #include "rules/Matchers.h"
-#include "rules/unSentenceSegment.h"
+#include "run/unSentenceSegment.h"
 
 #include <gtest/gtest.h>
 #include <random>

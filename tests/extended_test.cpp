@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "rules/ExtendedRules.h"
 #include "rules/TextMarks.h"
-#include "rules/unSentenceSegment.h"
+#include "run/unSentenceSegment.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "files/FileLayer.h"
 #include "files/LineFile.h"
 #include "files/MappedFile.h"
-#include "rules/unSentenceSegment.h"
+#include "run/unSentenceSegment.h"
 
 #include <algorithm>
 #include <csignal>

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "formats/JsonText.h"
 #include "formats/SentenceFormats.h"
-#include "rules/unSentenceSegment.h"
+#include "run/unSentenceSegment.h"
 #include "scan/Isa.h"
 
 #include <gtest/gtest.h>

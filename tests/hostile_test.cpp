@@ -6,7 +6,7 @@
 // beyond a fixed amount.
 #include "TestSupport.h"
 #include "cleanup/CleanUp.h"
-#include "rules/unSentenceSegment.h"
+#include "run/unSentenceSegment.h"
 #include "scan/ByteClasses.h"
 
 #include <algorithm>

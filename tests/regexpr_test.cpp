@@ -1,4 +1,4 @@
-#include "rules/RegExpr.h"
+#include "pattern/RegExpr.h"
 
 #include <gtest/gtest.h>
 

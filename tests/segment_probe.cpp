@@ -6,7 +6,7 @@
 // segmenter shows, and any error that would reach the error box, go to
 // standard output, one per line. Exit status 0 when the results were saved.
 #include "base/Errors.h"
-#include "rules/unSentenceSegment.h"
+#include "run/unSentenceSegment.h"
 
 #include <cstdio>
 

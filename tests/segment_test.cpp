@@ -2,7 +2,8 @@
 #include "TestSupport.h"
 #include "base/Errors.h"
 #include "rules/BuiltInLists.h"
-#include "rules/unSentenceSegment.h"
+#include "run/RunSettings.h"
+#include "run/unSentenceSegment.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

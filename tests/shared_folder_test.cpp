@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "base/Errors.h"
 #include "files/LineFile.h"
-#include "rules/unSentenceSegment.h"
+#include "run/unSentenceSegment.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "base/Errors.h"
 #include "files/FileLayer.h"
 #include "files/LineFile.h"
-#include "rules/unSentenceSegment.h"
+#include "run/unSentenceSegment.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -8,13 +8,13 @@
 #include "Widgets.h"
 #include "base/Errors.h"
 #include "base/RunTiming.h"
+#include "cleanup/ComFunc.h"
 #include "files/FolderListing.h"
 #include "files/OutputNames.h"
+#include "pattern/RegExpr.h"
 #include "quorvel/version.h"
-#include "rules/ComFunc.h"
-#include "rules/RegExpr.h"
-#include "rules/unSentenceSegment.h"
 #include "run/RunPlan.h"
+#include "run/unSentenceSegment.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "Scorer.h"
 
 #include "base/TextMode.h"
-#include "rules/ComFunc.h"
+#include "cleanup/ComFunc.h"
 
 #include <algorithm>
 #include <stdexcept>

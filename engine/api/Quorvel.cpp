@@ -6,10 +6,10 @@
 #include "files/LineFile.h"
 #include "rules/AbbrevList.h"
 #include "rules/BuiltInLists.h"
-#include "rules/unSentenceSegment.h"
 #include "run/BatchRun.h"
 #include "run/RunPlan.h"
 #include "run/RunSettings.h"
+#include "run/unSentenceSegment.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "cleanup/CleanUp.h"
 
 #include "base/Text.h"
-#include "rules/ComFunc.h"
+#include "cleanup/ComFunc.h"
 
 #include <cstring>
 
@@ -196,7 +196,8 @@ std::string_view Trimmed(TScratch& scratch) {
 void ListMarks(std::string_view text, const ByteClasses::TBitBlock* blocks, TOffsets& marks) {
   marks.Clear();
   size_t* out = marks.Reserve(text.size());
-  ByteClasses::ForEachBit(&blocks->Marks, ByteClasses::Stride, 0, text.size(), [&](size_t bit) { *out++ = bit; });
+  ByteClasses::ForEachBit(&blocks->Marks, ByteClasses::Stride, 0, text.size(),
+                          [&](size_t bit) { *out++ = bit; });
   marks.SetEnd(out);
 }
 
@@ -214,10 +215,11 @@ std::string_view CleanLine(std::string_view line, TTextMode mode, TChanges chang
   // line's start, and in single-byte mode the rows run one after another:
   // the table first, then the spacing over what it made.
   bool fullWidth = false;
-  ByteClasses::ForEachBit(
-      &changes.Blocks->Changes, ByteClasses::Stride, changes.Offset, changes.Offset + line.size(), [&](size_t bit) {
-        fullWidth |= static_cast<unsigned char>(line[bit - changes.Offset]) >= 0x80;
-      });
+  ByteClasses::ForEachBit(&changes.Blocks->Changes, ByteClasses::Stride, changes.Offset,
+                          changes.Offset + line.size(), [&](size_t bit) {
+                            fullWidth |=
+                                static_cast<unsigned char>(line[bit - changes.Offset]) >= 0x80;
+                          });
   std::string_view text = line;
   if (fullWidth) {
     const std::string_view half = TComFunc::ToHalfWidthView(line, mode, scratch.HalfWidth);

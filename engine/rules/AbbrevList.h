@@ -2,16 +2,26 @@
 // (not trimmed, duplicates and empty lines kept), with a hashed, exact,
 // case-sensitive lookup of whole entries. «Mr.» finds «Mr.» but not «mr.»
 // or «MR.»; an entry with a blank after it finds nothing.
+//
+// A list is a value made from lines handed in: it reads no file. An
+// abbreviation file is read by the file layer (ReadLineFile,
+// files/LineFile.h), the shipped list cut into lines by the run layer
+// (ShippedAbbrevList, run/RunSettings.h).
 #pragma once
 
-#include "files/LineFile.h"
+#include "formats/LineList.h"
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TAbbrevList {
  public:
+  TAbbrevList() = default;
+  // The list of these entries, as Assign makes it.
+  explicit TAbbrevList(TLineList lines) { Assign(std::move(lines)); }
+
   // Makes lines the entries, replacing any earlier ones, and indexes them.
   // Throws std::length_error for a list of four thousand million entries or
   // more.

@@ -5,9 +5,7 @@
 // source tree).
 #pragma once
 
-#include "rules/AbbrevList.h"
-
-#include <memory>
+#include <cstddef>
 #include <string_view>
 
 // A file of a language profile, byte for byte: the language's code, the
@@ -17,12 +15,9 @@ struct TProfileFile {
 };
 extern const TProfileFile ProfileFiles[];
 extern const size_t ProfileFileCount;
-// The shipped abbrev.ini, byte for byte.
+// The shipped abbrev.ini, byte for byte; run/RunSettings.h makes the list
+// of it that every door shares (ShippedAbbrevList).
 extern const char* const ShippedAbbreviations;
-
-// The shipped list as the segmenter uses it, built once and shared: what
-// every door uses when it is given no list and finds none.
-const std::shared_ptr<const TAbbrevList>& ShippedAbbrevList();
 
 // What a program says of the shipped list when it names the list a run
 // uses.

@@ -132,7 +132,7 @@ TLanguageProfile::Read(std::string_view code,
   for (const auto& [name, text] : files) {
     if (name == MarksFile) continue;
     const auto kind = std::find_if(std::begin(KindFiles), std::end(KindFiles),
-                                   [&](const TKindFile& k) { return k.File == name; });
+                                   [&file = name](const TKindFile& k) { return k.File == file; });
     if (kind == std::end(KindFiles)) fail(name, "no such kind of entry");
     (profile.*(kind->Set)).Assign(EntriesOf(text), kind->FoldCase);
   }

@@ -25,9 +25,9 @@
 #include "base/Text.h"
 #include "files/LineFile.h"
 #include "rules/AbbrevList.h"
-#include "rules/unSentenceSegment.h"
 #include "run/RunPlan.h"
 #include "run/RunSettings.h"
+#include "run/unSentenceSegment.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,7 @@
 #include "run/RunSettings.h"
 
 #include "base/Errors.h"
+#include "files/LineFile.h"
 #include "rules/BuiltInLists.h"
 
 namespace {
@@ -57,6 +58,16 @@ std::string_view OutputFormatName(TOutputFormat format) {
     break;
   }
   return FormatNames[0];
+}
+
+const std::shared_ptr<const TAbbrevList>& ShippedAbbrevList() {
+  // Built on first use and never destroyed: segmenters of any thread may
+  // still hold it while static objects go.
+  static const auto* const list = [] {
+    auto built = std::make_shared<TAbbrevList>(LinesOf(ShippedAbbreviations));
+    return new std::shared_ptr<const TAbbrevList>(std::move(built));
+  }();
+  return *list;
 }
 
 std::shared_ptr<const TAbbrevList> AbbreviationsOf(const TRunSettings& settings) {

@@ -57,6 +57,11 @@ std::string_view OutputFormatName(TOutputFormat format);
 // are never mistaken for its inputs.
 std::string_view ResultsSuffix(TOutputFormat format);
 
+// The shipped list (rules/BuiltInLists.h) cut into lines by the line
+// rules of files/LineFile.h, built once and shared: what every door uses
+// when it is given no list and finds none.
+const std::shared_ptr<const TAbbrevList>& ShippedAbbrevList();
+
 // The settings' abbreviation list: the one given, or the shipped one.
 std::shared_ptr<const TAbbrevList> AbbreviationsOf(const TRunSettings& settings);
 

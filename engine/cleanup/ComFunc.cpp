@@ -1,6 +1,6 @@
-#include "rules/ComFunc.h"
+#include "cleanup/ComFunc.h"
 
-#include "rules/RegExpr.h"
+#include "pattern/RegExpr.h"
 #include "scan/ByteScan.h"
 
 #include <algorithm>

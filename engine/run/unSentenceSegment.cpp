@@ -1,4 +1,4 @@
-#include "rules/unSentenceSegment.h"
+#include "run/unSentenceSegment.h"
 
 #include "base/Errors.h"
 #include "cleanup/CleanUp.h"
@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <sys/stat.h>
 
 Text SaveResultsMessage(const Text& FileName) {
   return "Can't save results to \"" + ShownName(FileName) +
@@ -27,25 +26,13 @@ Text LoadFailureMessage(const Text& FileName) {
 TSentenceSegment::TSentenceSegment(const Text& FileName, TTextMode Mode, TMessageSink ShowMessage)
     : FMode(Mode), FAbbrevList(std::make_shared<const TAbbrevList>()),
       FShowMessage(std::move(ShowMessage)) {
-  // Made only where stat says for certain that nothing is there: a look
-  // that fails (EIO, or ESTALE on a network folder) must never cost the
-  // user the list. Reading then tells whether it is usable.
-  struct stat info {};
-  if (stat(FileName.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) throw EFCreateError(FileName, EISDIR); // a folder is no list
-  } else if (IsMissing(errno)) {
-    // With the shipped entries, not empty: a list made behind the user's
-    // back must not cut «Mr. Smith» apart, here or for the command line
-    // that later reads it in this folder.
-    if (const int error = CreateExclusive(FileName, ShippedAbbreviations);
-        error != 0 && error != EEXIST)
-      throw EFCreateError(FileName, error);
-  }
+  // With the shipped entries, not empty: a list made behind the user's
+  // back must not cut «Mr. Smith» apart, here or for the command line that
+  // later reads it in this folder.
+  MakeListIfMissing(FileName, ShippedAbbreviations);
   if (TComFunc::Trim(FileName).empty()) return;
   try {
-    auto list = std::make_shared<TAbbrevList>();
-    list->Assign(ReadLineFile(FileName));
-    FAbbrevList = std::move(list);
+    FAbbrevList = std::make_shared<const TAbbrevList>(ReadLineFile(FileName));
   } catch (const std::exception&) {
     if (FShowMessage) FShowMessage(LoadFailureMessage(FileName));
   }

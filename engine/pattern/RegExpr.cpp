@@ -1,4 +1,4 @@
-#include "rules/RegExpr.h"
+#include "pattern/RegExpr.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <algorithm>

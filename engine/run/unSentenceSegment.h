@@ -39,9 +39,9 @@
 
 #include "base/Text.h"
 #include "cleanup/CleanUp.h"
+#include "cleanup/ComFunc.h"
 #include "files/LineFile.h"
 #include "rules/AbbrevList.h"
-#include "rules/ComFunc.h"
 #include "rules/ExtendedRules.h"
 #include "rules/Matchers.h"
 #include "scan/ByteClasses.h"
