@@ -301,7 +301,11 @@ TExtendedRules::TExtendedRules(std::shared_ptr<const TAbbrevList> userList,
 }
 
 TExtendedRules::TExtendedRules()
-    : TExtendedRules(std::make_shared<const TAbbrevList>(), TLanguageProfile::BuiltIn("en")) {}
+    : TExtendedRules(std::make_shared<const TAbbrevList>(), [] {
+        // No knowledge at all: a profile of empty lists, read from nothing.
+        static const auto none = std::make_shared<const TLanguageProfile>();
+        return none;
+      }()) {}
 
 std::optional<TExtendedRules::TClass> TExtendedRules::ClassOf(std::string_view withPeriod) const {
   // The one order of precedence. The user's list is asked first: an entry
@@ -759,15 +763,23 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
   // One walk over the places. Each source is at its next place: an inline
   // list's next marker, the sign-off or greeting the sentence opens with,
   // the next place without an end mark, and the next end mark or «…».
-  // The earliest is taken; at one byte, in that order.
+  // The earliest is taken; at one byte, in that order (each source asked
+  // after the next overrides it on a tie).
   TEndMarkSource endMarks(text, begin, end, marks, wideForms);
   enum : int { Item, Opening, NoEndMark, EndMark };
   for (;;) {
-    const size_t at[] = {item ? item->At : end, opening.At, markless.At, endMarks.Next(from)};
-    int source = Item;
-    for (int s = Opening; s <= EndMark; ++s)
-      if (at[s] < at[source]) source = s;
-    if (at[source] >= end) break;
+    size_t next = endMarks.Next(from);
+    int source = EndMark;
+    const auto earlier = [&](size_t at, int s) {
+      if (at <= next) {
+        next = at;
+        source = s;
+      }
+    };
+    earlier(markless.At, NoEndMark);
+    earlier(opening.At, Opening);
+    if (item) earlier(item->At, Item);
+    if (next >= end) break;
     if (source == Item) {
       const TextMarks::TItemMarker marker = *item;
       item.reset();
@@ -791,7 +803,7 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
         }
       }
     } else {
-      const size_t place = at[EndMark];
+      const size_t place = next;
       // The line's last byte: whatever is decided there, no cut follows,
       // and every other source lies at the end.
       if (place + 1 == end && IsEndMark(text[place])) break;

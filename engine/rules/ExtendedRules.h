@@ -90,8 +90,8 @@ class TExtendedRules {
       std::shared_ptr<const TLanguageProfile> profile = TLanguageProfile::BuiltIn("en"),
       TTextMode mode = TTextMode::Utf8);
 
-  // The rules for English with no list of the user's: cheap, for a
-  // segmenter that has not chosen them yet.
+  // Rules that know no language and no list: cheap, for a segmenter that
+  // has not chosen them yet.
   TExtendedRules();
 
   const TLanguageProfile& Profile() const { return *FProfile; }
