@@ -143,7 +143,8 @@ bool SpaceOut(std::string_view text, const ByteClasses::TBitBlock* blocks, size_
     } else if (fullWidth) {
       size_t length = 0;
       const std::string_view half = TComFunc::Utf8HalfWidthAt(text, at, length);
-      if (half.empty()) return;                    // no character of the table starts here
+      if (half.empty()) return; // no character of the table starts here
+      for (const char h : half) scratch.WroteMail |= h == '-' || ByteClasses::IsMailByte(h);
       if (half.size() == 3 && half.front() == ' ') // a bracket with its spaces
         spacer.Spaced(at, half.data() + 1, 1, length);
       else if (half.size() == 5) // « --- »
@@ -206,6 +207,7 @@ void ListMarks(std::string_view text, const ByteClasses::TBitBlock* blocks, TOff
 std::string_view CleanLine(std::string_view line, TTextMode mode, TChanges changes,
                            TScratch& scratch) {
   scratch.OriginsKept = false;
+  scratch.WroteMail = false;
   if (mode == TTextMode::Utf8) {
     if (!SpaceOut(line, changes.Blocks, changes.Offset, true, scratch)) return line;
     scratch.OriginsKept = scratch.KeepOrigins;
@@ -224,6 +226,7 @@ std::string_view CleanLine(std::string_view line, TTextMode mode, TChanges chang
   if (fullWidth) {
     const std::string_view half = TComFunc::ToHalfWidthView(line, mode, scratch.HalfWidth);
     if (half.data() != line.data()) {
+      scratch.WroteMail = true; // the table ran over the whole line: no telling which rows
       // Trimming here changes nothing the final trim would not: the bracket
       // spacing and the collapsing only add or drop spaces.
       text = TComFunc::Trim(half);

@@ -46,6 +46,10 @@ struct TScratch {
   // whether the last cleaned line has them (other modes take MapBack).
   bool KeepOrigins = false;
   bool OriginsKept = false;
+  // Whether the last cleaned line may hold a byte of the Mail class
+  // (ByteClasses.h) or three hyphens that its line did not: set when the
+  // table wrote a character holding one («——» becomes « --- »).
+  bool WroteMail = false;
   std::vector<TOrigin> Origins;
 };
 

@@ -234,8 +234,9 @@ void TSentenceSegment::SegmentOneLine(const char* text, size_t start, size_t end
     return;
   }
   FSpansDirect = false;
-  // The table may have made one: «０９／２０／２０００».
-  if (FRuleSet == TRuleSet::Extended && !FLineHasMail)
+  // The table may have made one, «——» becoming « --- »; the clean-up
+  // says when it wrote such a character.
+  if (FRuleSet == TRuleSet::Extended && !FLineHasMail && FCleanScratch.WroteMail)
     FLineHasMail = Markless::MayHoldPlaces(cleaned.data(), cleaned.size());
   // The clean-up has said where the cleaned line's marks are.
   const TOffsets& marks = FCleanScratch.Marks;
