@@ -210,6 +210,10 @@ const TExtendedCase ExtendedCases[] = {
      {"Pack: 1. socks 2. maps"},
      TRule::Number},
     // Cause: a number after a colon was taken for a sentence's end.
+    {"ColonBeforeAScoreIsNoList",
+     "Final tally: 0. Nobody scored at all.",
+     {"Final tally: 0.", "Nobody scored at all."},
+     TRule::Number},
     {"ColonOpensAListInCapitals",
      "Fares: 1. Adults $9.40 2. Children $4.70",
      {"Fares: 1. Adults $9.40", "2. Children $4.70"},

@@ -590,10 +590,12 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     }
     // A colon opens a list of items in capitals as a sentence's start
     // does: «Menu: 1. Soup $5 2. Bread $2» (the next marker then
-    // opens a sentence); «Bring: 1. gloves 2. rope» is one sentence.
+    // opens a sentence); «Bring: 1. gloves 2. rope» is one sentence. A
+    // list opens at its first marker: «the score: 0. But» ends there.
     size_t colon = word;
     while (colon > start && IsBlank(text[colon - 1])) --colon;
-    if (colon < word && colon > start && text[colon - 1] == ':' && !lower) {
+    const bool firstMarker = before == "1" || before == "a" || before == "A";
+    if (colon < word && colon > start && text[colon - 1] == ':' && !lower && firstMarker) {
       d.Rule = TRule::NumberedItem;
       d.Item = word;
       return d;
