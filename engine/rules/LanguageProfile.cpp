@@ -208,15 +208,6 @@ void TLanguageProfile::Derive() {
     }
 }
 
-bool TLanguageProfile::MayOpenPhrase(unsigned char first, unsigned char second,
-                                     unsigned char third) const {
-  const unsigned s = Slot(static_cast<char>(second));
-  if (s == 26 || (FPhraseSeconds[first] >> s & 1) == 0) return false;
-  const unsigned f = Slot(LowerAscii(static_cast<char>(first)));
-  if (f == 26) return false;
-  return (FPhraseThirds[f * 27 + s] >> Slot(static_cast<char>(third)) & 1) != 0;
-}
-
 std::shared_ptr<const TLanguageProfile> TLanguageProfile::BuiltIn(std::string_view code) {
   static std::mutex lock;
   static std::map<std::string, std::shared_ptr<const TLanguageProfile>, std::less<>> read;

@@ -135,7 +135,13 @@ class TLanguageProfile {
   // The first words of the sign-offs and greetings by their first three
   // bytes, for the test that nearly every sentence of prose fails at its
   // first or second byte (Markless::MayOpenPhrase).
-  bool MayOpenPhrase(unsigned char first, unsigned char second, unsigned char third) const;
+  bool MayOpenPhrase(unsigned char first, unsigned char second, unsigned char third) const {
+    const unsigned s = Slot(static_cast<char>(second));
+    if (s == 26 || (FPhraseSeconds[first] >> s & 1) == 0) return false;
+    const unsigned f = Slot(static_cast<char>(first | 0x20));
+    if (f == 26) return false;
+    return (FPhraseThirds[f * 27 + s] >> Slot(static_cast<char>(third)) & 1) != 0;
+  }
 
  private:
   static unsigned Slot(char c) {
