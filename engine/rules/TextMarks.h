@@ -1,7 +1,7 @@
-// The small written forms the extended rules read around a place: quotes
-// and brackets that close or open, the one-character ellipsis, bullets,
-// Roman numerals, and the markers of inline lists («1.», «2.)», «a.»,
-// «• 3.»). They work on the cleaned line, in which the clean-up has put a
+// The small written forms the extended rules read around a place (the
+// language's quotes and brackets are its profile's, LanguageProfile.h):
+// the one-character ellipsis, bullets, Roman numerals, the markers of
+// inline lists («1.», «2.)», «a.», «• 3.»), and the character tests. They work on the cleaned line, in which the clean-up has put a
 // blank before each bracket («1.)» reads «1. )», «[...]» reads «[ ... ]»),
 // and on UTF-8: a character beyond ASCII is recognised by its bytes.
 #pragma once
@@ -63,31 +63,6 @@ inline bool WideAt(const char* text, size_t at, size_t end, unsigned char second
 }
 
 } // namespace Detail
-
-// The bytes of a closing quote at text[at] (" ' ” ’ »), or 0.
-inline size_t ClosingQuoteAt(const char* text, size_t at, size_t end) {
-  const char c = text[at];
-  if (c == '"' || c == '\'') return 1;
-  if (Detail::Byte(text, at) < 0x80) return 0;
-  if (Detail::WideAt(text, at, end, 0x80, 0x9D) || Detail::WideAt(text, at, end, 0x80, 0x99))
-    return 3; // ” ’
-  if (at + 1 < end && Detail::Byte(text, at) == 0xC2 && Detail::Byte(text, at + 1) == 0xBB)
-    return 2; // »
-  return 0;
-}
-
-// The bytes of an opening quote or bracket at text[at] (" ' ( [ { “ ‘ «),
-// or 0.
-inline size_t OpenerAt(const char* text, size_t at, size_t end) {
-  const char c = text[at];
-  if (c == '"' || c == '\'' || c == '(' || c == '[' || c == '{') return 1;
-  if (Detail::Byte(text, at) < 0x80) return 0;
-  if (Detail::WideAt(text, at, end, 0x80, 0x9C) || Detail::WideAt(text, at, end, 0x80, 0x98))
-    return 3; // “ ‘
-  if (at + 1 < end && Detail::Byte(text, at) == 0xC2 && Detail::Byte(text, at + 1) == 0xAB)
-    return 2; // «
-  return 0;
-}
 
 // Whether text[at] starts «…», the ellipsis written as one character.
 inline bool EllipsisCharAt(const char* text, size_t at, size_t end) {
