@@ -44,6 +44,7 @@ struct TOptions {
   std::string Abbrev;
   std::string Encoding = "auto";
   std::string Rules = "specified";
+  std::string Language = "en";
   std::string Format = "seg";
   bool Paragraphs = false;
   bool LineBuffered = false;
@@ -122,6 +123,11 @@ int Run(const TOptions& options, TConsole& console) {
              ? " (the locale's codeset is " + std::string(nl_langinfo(CODESET)) + ")"
              : " (given with -e)"));
 
+  if (options.Verbose)
+    say("language " + std::string(LanguageTitle(options.Language)) +
+        (options.Language == AutoLanguage ? ", found paragraph by paragraph"
+                                          : " (" + options.Language + ")") +
+        ", rules " + options.Rules);
   const TAbbrevChoice choice = ChooseAbbrevList(options.Abbrev);
   if (options.Verbose)
     say(choice.Path.empty()
@@ -189,6 +195,7 @@ int Run(const TOptions& options, TConsole& console) {
   batch.Tags = options.Tags;
   batch.Jobs = options.Jobs;
   batch.Rules = *ParseRuleSet(options.Rules);
+  batch.Language = *ParseLanguage(options.Language);
   batch.Format = *ParseOutputFormat(options.Format);
   batch.Paragraphs = options.Paragraphs;
   TBatchRun run(batch, say, [&console](const TBatchProgress& p) { console.Progress(p); });
@@ -278,6 +285,14 @@ int main(int argc, char** argv) {
       ->check(NameCheck("--rules", RuleSetNames(),
                         [](const std::string& name) { return ParseRuleSet(name).has_value(); }))
       ->capture_default_str();
+  app.add_option("-l,--lang", options.Language,
+                 "the text's language: en, de, fr, es, pt, ru, zh, ja (or its name:\n"
+                 "german, deutsch, ...), or auto, found paragraph by paragraph;\n"
+                 "every language but English is cut by the extended rules")
+      ->type_name("CODE")
+      ->check(NameCheck("--lang", LanguageNames(),
+                        [](const std::string& name) { return ParseLanguage(name).has_value(); }))
+      ->capture_default_str();
   app.add_option("-f,--format", options.Format,
                  "seg (the results file form), plain (the sentences as written, LF),\n"
                  "jsonl (one object per sentence, with byte offsets)")
@@ -324,6 +339,18 @@ int main(int argc, char** argv) {
     std::cerr << ProgramName << ": --line-numbers and --tags apply to --format seg only\n"
               << "Run with --help for more information." << std::endl;
     return ExitUsage;
+  }
+  {
+    TRunSettings chosen;
+    chosen.Rules = *ParseRuleSet(options.Rules);
+    chosen.Language = *ParseLanguage(options.Language);
+    if (const std::optional<Text> why = ApplyLanguage(chosen, app.count("--rules") > 0)) {
+      std::cerr << ProgramName << ": " << *why << "\n"
+                << "Run with --help for more information." << std::endl;
+      return ExitUsage;
+    }
+    options.Rules = std::string(RuleSetName(chosen.Rules));
+    options.Language = chosen.Language;
   }
   TConsole console(!options.Quiet && isatty(STDERR_FILENO));
   try {

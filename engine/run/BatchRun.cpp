@@ -569,6 +569,7 @@ TBatchRun::TBatchRun(TBatchOptions options, TMessageSink complain, TProgressSink
     job->Segmenter = std::make_unique<TSentenceSegment>(abbreviations, s.Mode);
     job->Segmenter->SetKeepPieces(false);
     job->Segmenter->SetRuleSet(s.Options.Rules);
+    job->Segmenter->SetLanguage(s.Options.Language);
     job->Segmenter->SetKeepSpans(s.Options.Format != TOutputFormat::Seg);
     job->Segmenter->SetKeepSentences(s.Options.Format == TOutputFormat::Seg);
     job->Segmenter->SetParagraphs(s.Options.Paragraphs);

@@ -4,10 +4,29 @@
 #include "files/LineFile.h"
 #include "rules/BuiltInLists.h"
 
+#include <array>
+
 namespace {
 
 constexpr std::string_view RuleNames[] = {"specified", "extended"};
 constexpr std::string_view FormatNames[] = {"seg", "plain", "jsonl"};
+
+// Each language's code, its English name (NLTK's, in lower case) and the
+// names it goes by in its own writing, with and without diacritics.
+struct TLanguageName {
+  std::string_view Code, Title;
+  std::array<std::string_view, 3> Others;
+};
+constexpr TLanguageName Languages[] = {
+    {"en", "English", {"english"}},
+    {"de", "German", {"german", "deutsch"}},
+    {"fr", "French", {"french", "français", "francais"}},
+    {"es", "Spanish", {"spanish", "español", "espanol"}},
+    {"pt", "Portuguese", {"portuguese", "português", "portugues"}},
+    {"ru", "Russian", {"russian", "русский"}},
+    {"zh", "Chinese", {"chinese", "中文", "汉语"}},
+    {"ja", "Japanese", {"japanese", "日本語"}},
+};
 
 } // namespace
 
@@ -21,6 +40,41 @@ std::optional<TOutputFormat> ParseOutputFormat(std::string_view name) {
   for (const TOutputFormat format :
        {TOutputFormat::Seg, TOutputFormat::Plain, TOutputFormat::Jsonl})
     if (SameIgnoringCase(name, OutputFormatName(format))) return format;
+  return std::nullopt;
+}
+
+std::optional<std::string> ParseLanguage(std::string_view name) {
+  if (SameIgnoringCase(name, AutoLanguage)) return std::string(AutoLanguage);
+  // A region after the code names the same language: «pt-BR», «de_AT».
+  const size_t region = name.find_first_of("-_");
+  const std::string_view code = region == 2 ? name.substr(0, 2) : name;
+  for (const auto& language : Languages) {
+    if (SameIgnoringCase(code, language.Code)) return std::string(language.Code);
+    for (const std::string_view other : language.Others)
+      if (!other.empty() && SameIgnoringCase(name, other)) return std::string(language.Code);
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string_view> LanguageNames() {
+  std::vector<std::string_view> names;
+  for (const auto& language : Languages) names.push_back(language.Code);
+  names.push_back(AutoLanguage);
+  return names;
+}
+
+std::string_view LanguageTitle(std::string_view code) {
+  for (const auto& language : Languages)
+    if (language.Code == code) return language.Title;
+  return "Auto";
+}
+
+std::optional<Text> ApplyLanguage(TRunSettings& settings, bool rulesGiven) {
+  if (settings.Language == "en") return std::nullopt;
+  if (rulesGiven && settings.Rules == TRuleSet::Specified)
+    return Text("the specified rules cut English only; ") + Text(LanguageTitle(settings.Language)) +
+           " text is cut by the extended rules";
+  settings.Rules = TRuleSet::Extended;
   return std::nullopt;
 }
 

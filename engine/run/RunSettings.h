@@ -20,6 +20,10 @@
 
 struct TRunSettings {
   TRuleSet Rules = TRuleSet::Specified;
+  // The language of the text: a profile's code (LanguageProfile.h), or
+  // AutoLanguage for the language found paragraph by paragraph. Every
+  // language but English is cut by the extended rules (ApplyLanguage).
+  std::string Language = "en";
   TTextMode Mode = TTextMode::Utf8;
   // The abbreviation list; none given: the shipped one (BuiltInLists.h).
   // An empty list means no abbreviations.
@@ -44,6 +48,26 @@ struct TRunSettings {
 std::optional<TRuleSet> ParseRuleSet(std::string_view name);
 // "seg", "plain" or "jsonl".
 std::optional<TOutputFormat> ParseOutputFormat(std::string_view name);
+
+// What a run's language is named by: «auto» for the language found
+// paragraph by paragraph.
+inline constexpr std::string_view AutoLanguage = "auto";
+// The code of a language from any of its names, in any letter case: the
+// code («de»), the code with a region («de-AT», «pt_BR»), the English
+// name («german», as NLTK names it) and the language's own («deutsch»,
+// «español», «русский», «日本語»); AutoLanguage; nothing for a name of
+// a language no profile serves.
+std::optional<std::string> ParseLanguage(std::string_view name);
+// The languages' codes, AutoLanguage last: for messages and help.
+std::vector<std::string_view> LanguageNames();
+// The English name of a language's code («German»), or of auto («Auto»):
+// what -v and the window show.
+std::string_view LanguageTitle(std::string_view code);
+// Fits the rule set to the language: the specified rules cut English
+// only, so any other language, and auto, runs the extended rules. When
+// the rules were asked for (rulesGiven) and cannot cut the language, the
+// settings stay as they were and the message says why.
+std::optional<Text> ApplyLanguage(TRunSettings& settings, bool rulesGiven);
 
 // The names each takes, the usual one first: for messages and help.
 std::vector<std::string_view> RuleSetNames();

@@ -4,6 +4,7 @@
 #include "cleanup/CleanUp.h"
 #include "files/InputFile.h"
 #include "rules/BuiltInLists.h"
+#include "rules/LanguageGuess.h"
 #include "rules/MarklessRules.h"
 #include "rules/Matchers.h"
 
@@ -373,7 +374,15 @@ void TSentenceSegment::SegmentCandidateLine(const char* text, size_t begin, size
 
 void TSentenceSegment::SegmentExtendedLine(const char* text, size_t begin, size_t end) {
   FCuts.Clear();
-  FExtended.Cut(text, begin, end, FCandidates.EndMarks, FCuts, FLineHasWide, FLineHasMail);
+  const TExtendedRules* rules = &FExtended;
+  if (!FAutoRules.empty()) {
+    const std::string_view found = LanguageGuess::Guess(std::string_view(text + begin, end - begin), FMode);
+    if (!found.empty())
+      for (size_t i = 0; i < FAutoRules.size(); ++i)
+        if (FAutoRules[i].first == found) FAutoLast = i;
+    rules = &FAutoRules[FAutoLast].second;
+  }
+  rules->Cut(text, begin, end, FCandidates.EndMarks, FCuts, FLineHasWide, FLineHasMail);
   if (FKeepSentences) FSentenceList.Reserve(end - begin, FCuts.Count() + 1);
   if (FKeepPieces) FPieceList.Reserve(end - begin, FCuts.Count() + 1);
   size_t start = begin;
@@ -399,9 +408,27 @@ void TSentenceSegment::SetKeepSpans(bool keep) {
 
 void TSentenceSegment::SetRuleSet(TRuleSet rules) {
   FRuleSet = rules;
-  FExtended = rules == TRuleSet::Extended
-                  ? TExtendedRules(FAbbrevList, TLanguageProfile::BuiltIn("en"), FMode)
-                  : TExtendedRules();
+  FAutoRules.clear();
+  FAutoLast = 0;
+  if (rules != TRuleSet::Extended) {
+    FExtended = TExtendedRules();
+  } else if (FLanguage != "auto") {
+    FExtended = TExtendedRules(FAbbrevList, TLanguageProfile::BuiltIn(FLanguage), FMode);
+  } else {
+    for (const std::string_view code : TLanguageProfile::BuiltInCodes())
+      FAutoRules.emplace_back(code,
+                              TExtendedRules(FAbbrevList, TLanguageProfile::BuiltIn(code), FMode));
+    // English until a line tells otherwise.
+    for (size_t i = 0; i < FAutoRules.size(); ++i)
+      if (FAutoRules[i].first == "en") FAutoLast = i;
+  }
+}
+
+void TSentenceSegment::SetLanguage(std::string_view code) {
+  if (code != "auto" && !TLanguageProfile::BuiltIn(code))
+    throw std::invalid_argument("no language profile for \"" + std::string(code) + "\"");
+  FLanguage = std::string(code);
+  SetRuleSet(FRuleSet);
 }
 
 void TSentenceSegment::SegmentFile(const Text& FileName) {

@@ -145,6 +145,13 @@ class TSentenceSegment {
   // pieces are the sentences.
   void SetRuleSet(TRuleSet rules);
   TRuleSet RuleSet() const { return FRuleSet; }
+  // The language the extended rules cut by: a profile's code
+  // (LanguageProfile.h, English by default), or «auto» for the language
+  // each line (each paragraph, with paragraphs) is found to be in
+  // (LanguageGuess.h). The specified rules stay English. Throws std::invalid_argument for a code no
+  // profile serves.
+  void SetLanguage(std::string_view code);
+  const std::string& Language() const { return FLanguage; }
 
   // Where a sentence came from: the bytes [Start, End) of the input,
   // trimmed, with the line it lies in (its paragraph with paragraphs),
@@ -243,6 +250,11 @@ class TSentenceSegment {
   // rules themselves, built over the list as SetRuleSet found it.
   TRuleSet FRuleSet = TRuleSet::Specified;
   TExtendedRules FExtended;
+  std::string FLanguage = "en";
+  // Under auto, the rules of every language, by profile code, and the
+  // language of the line before, which a line too short to tell takes.
+  std::vector<std::pair<std::string_view, TExtendedRules>> FAutoRules;
+  size_t FAutoLast = 0;
   TOffsets FCuts;
   // Spans and paragraphs.
   bool FKeepSpans = false;
