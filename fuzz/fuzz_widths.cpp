@@ -7,9 +7,11 @@
 // further along a longer line, where each width must still agree with the
 // plain bytes.
 //
-// Input: a flags byte (bits 0-2 the text mode, bit 3 spans kept), a byte
+// Input: a flags byte (bits 0-2 the text mode, bit 3 spans kept, bits 4-7
+// the language: English, the other profiles' in turn, then auto), a byte
 // for the shift, then the text.
 #include "FuzzSupport.h"
+#include "run/RunSettings.h"
 #include "run/unSentenceSegment.h"
 #include "scan/ByteClasses.h"
 #include "scan/Isa.h"
@@ -49,11 +51,13 @@ struct TWay {
   bool Paragraphs;
   TTextMode Mode;
   bool KeepSpans;
+  std::string_view Language;
 };
 
 TResult Segment(std::string_view text, const TWay& way) {
   TSentenceSegment segmenter(Abbreviations(), way.Mode);
   segmenter.SetRuleSet(way.Rules);
+  segmenter.SetLanguage(way.Language);
   segmenter.SetParagraphs(way.Paragraphs);
   segmenter.SetKeepPieces(false);
   segmenter.SetKeepSpans(way.KeepSpans);
@@ -62,9 +66,9 @@ TResult Segment(std::string_view text, const TWay& way) {
 }
 
 std::string Described(const TWay& way, std::string_view where, std::string_view text) {
-  return std::string(way.Rules == TRuleSet::Extended ? "extended" : "specified") + " rules" +
-         (way.Paragraphs ? ", paragraphs" : "") + (way.KeepSpans ? ", spans" : "") + ", " +
-         std::string(where) + ": «" + Escaped(text) + "»";
+  return std::string(way.Rules == TRuleSet::Extended ? "extended" : "specified") + " rules, " +
+         std::string(way.Language) + (way.Paragraphs ? ", paragraphs" : "") +
+         (way.KeepSpans ? ", spans" : "") + ", " + std::string(where) + ": «" + Escaped(text) + "»";
 }
 
 // Words to put the text further along a line: ordinary lower-case prose,
@@ -99,7 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int widest = ByteClasses::Width();
   for (const TRuleSet rules : {TRuleSet::Specified, TRuleSet::Extended})
     for (const bool paragraphs : {false, true}) {
-      const TWay way{rules, paragraphs, Modes[(flags & 7) % 5], (flags & 8) != 0};
+      static const std::vector<std::string_view> languages = LanguageNames();
+      const TWay way{rules, paragraphs, Modes[(flags & 7) % 5], (flags & 8) != 0,
+                     languages[(flags >> 4) % languages.size()]};
       ByteClasses::SetWidth(8);
       const TResult plain = Segment(text, way);
       const TResult plainInLine = Segment(inLine, way);

@@ -12,12 +12,12 @@
 #include "run/RunSettings.h"
 #include "run/unSentenceSegment.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +26,11 @@ namespace {
 struct TLanguageCase {
   std::string Language, Name, Row;
 };
+
+// Named in a failure by its language and name, not by its bytes.
+void PrintTo(const TLanguageCase& c, std::ostream* out) {
+  *out << c.Language << " " << c.Name;
+}
 
 std::vector<TLanguageCase> ReadCases() {
   std::vector<TLanguageCase> cases;
@@ -85,8 +90,8 @@ TEST_P(LanguageCases, CutAsTheLanguageWrites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageCases, testing::ValuesIn(ReadCases()),
-                         [](const testing::TestParamInfo<TLanguageCase>& info) {
-                           std::string name = info.param.Language + "_" + info.param.Name;
+                         [](const testing::TestParamInfo<TLanguageCase>& param) {
+                           std::string name = param.param.Language + "_" + param.param.Name;
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

@@ -207,13 +207,18 @@ bool IsCasualLine(const TLanguageProfile& profile, TTextMode mode, const char* t
 }
 
 // The end marks of a line, from the list the byte scan made, and its
-// «…», which the scan does not mark: the first of either at or after a
-// place, for the walk over a line's places.
+// «…» and the profile's wide end marks («．»), which the scan does not
+// mark: the first of any at or after a place, for the walk over a line's
+// places.
 class TEndMarkSource {
  public:
-  TEndMarkSource(const char* text, size_t begin, size_t end, const TOffsets& marks, bool wideForms)
-      : FText(text), FEnd(end), FMarks(marks),
-        FWide(wideForms ? NextEllipsisChar(text, begin, end) : end) {
+  TEndMarkSource(const char* text, size_t begin, size_t end, const TOffsets& marks, bool wideForms,
+                 const TLanguageProfile& profile)
+      : FText(text), FEnd(end), FMarks(marks), FProfile(profile),
+        FWide(wideForms ? NextEllipsisChar(text, begin, end) : end),
+        FWideMark(wideForms && !profile.WideEndLeads.empty()
+                      ? profile.NextWideEndMark(text, begin, end)
+                      : end) {
     Looked = FWide - begin;
   }
   // The first at or after from; from never moves back between calls.
@@ -223,7 +228,9 @@ class TEndMarkSource {
       FWide = NextEllipsisChar(FText, from, FEnd);
       Looked += FWide - from;
     }
-    return FMark < FMarks.Count() && FMarks[FMark] < FWide ? FMarks[FMark] : FWide;
+    if (FWideMark < from) FWideMark = FProfile.NextWideEndMark(FText, from, FEnd);
+    const size_t wide = std::min(FWide, FWideMark);
+    return FMark < FMarks.Count() && FMarks[FMark] < wide ? FMarks[FMark] : wide;
   }
   size_t Looked = 0; // the bytes searched for «…»
 
@@ -231,8 +238,9 @@ class TEndMarkSource {
   const char* FText;
   size_t FEnd;
   const TOffsets& FMarks;
+  const TLanguageProfile& FProfile;
   size_t FMark = 0;
-  size_t FWide;
+  size_t FWide, FWideMark;
 };
 
 } // namespace
@@ -366,6 +374,9 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
     } else if (EllipsisCharAt(text, at, end)) {
       wide = true;
       at += 3;
+    } else if (const size_t w = line.Profile.WideEndMarkAt(text, at, end); w > 1) {
+      question = true; // a mark of its own, read as ! and ? are
+      at += w;
     } else {
       break;
     }
@@ -445,6 +456,124 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   return true;
 }
 
+bool TExtendedRules::WordEndsSentence(const char* text, size_t start, size_t mark) const {
+  size_t word = mark;
+  while (word > start && IsLetter(text[word - 1])) --word;
+  if (mark - word < 2 || (word > start && static_cast<unsigned char>(text[word - 1]) < 0x80 &&
+                          !IsBlank(text[word - 1])))
+    return false;
+  const std::string_view withPeriod(text + word, mark + 1 - word);
+  return !ClassOf(withPeriod) && !FProfile->NumberedAbbreviations.Holds(withPeriod) &&
+         !IsDottedLetters(withPeriod);
+}
+
+std::optional<TExtendedRules::TDecision>
+TExtendedRules::DecideUnspaced(const TLine& line, size_t start, size_t mark) const {
+  const TLanguageProfile& profile = line.Profile;
+  const char* text = line.Text;
+  const size_t end = line.End;
+  // The run of marks, and the quotes and brackets that close behind it
+  // (the clean-up has set a bracket off by spaces).
+  size_t at = mark;
+  bool stop = false, question = false, closedQuote = false, closed = false;
+  for (;;) {
+    if (at >= end) break;
+    if (IsEndMark(text[at])) {
+      stop = true;
+      question |= text[at] != '.';
+      ++at;
+    } else if (EllipsisCharAt(text, at, end)) {
+      at += 3;
+    } else if (const size_t w = profile.WideEndMarkAt(text, at, end); w > 1) {
+      stop = question = true;
+      at += w;
+    } else if (text[at] == '"' && !line.OddQuotes(at)) {
+      break; // a straight quote that opens the next sentence
+    } else if (const size_t q = profile.ClosingQuotes.At(text, at, end)) {
+      at += q;
+      closedQuote = closed = true;
+    } else if (const size_t b = profile.ClosingBrackets.At(text, at, end)) {
+      at += b;
+      closed = true;
+    } else if (text[at] == ' ' && at + 1 < end && profile.ClosingBrackets.At(text, at + 1, end)) {
+      at += 1 + profile.ClosingBrackets.At(text, at + 1, end);
+      closed = true;
+    } else {
+      break; // a closing mark may have another end mark behind: «？」。»
+    }
+  }
+  if (at < end && text[at] == ' ' && closed) ++at; // the space after a bracket
+  if (at >= end || IsBlank(text[at])) return std::nullopt;
+  // A period between two characters of an alphabet is the alphabet's:
+  // «3.5», «www.x.org», «a.m.»; the general rules decide it.
+  const auto alphabetic = [&](size_t i) { return IsLetter(text[i]) || IsDigit(text[i]); };
+  if (!closed && at == mark + 1 && alphabetic(at) && mark > start && alphabetic(mark - 1)) {
+    // Unless a word of the alphabet ends a sentence against the capital
+    // of the next: «Klaus.Katherine».
+    if (!(text[mark] == '.' && IsUpper(text[at]) && at + 1 < end && IsLower(text[at + 1]) &&
+          WordEndsSentence(text, start, mark)))
+      return std::nullopt;
+  }
+  TDecision d;
+  d.At = at;
+  // An ellipsis alone lets the sentence go on: «……»; so does the period
+  // of an abbreviation of the alphabet: «3 p.m.开始».
+  if (!stop) return d;
+  if (at == mark + 1 && text[mark] == '.' && mark > start && IsLetter(text[mark - 1])) {
+    size_t word = mark;
+    while (word > start && (IsLetter(text[word - 1]) || text[word - 1] == '.')) --word;
+    const std::string_view withPeriod(text + word, mark + 1 - word);
+    if (IsDottedLetters(withPeriod.substr(0, withPeriod.size() - 1)) || ClassOf(withPeriod) ||
+        profile.NumberedAbbreviations.Holds(withPeriod)) {
+      d.Rule = TRule::Abbreviation;
+      return d;
+    }
+  }
+  // Inside a quotation that closes further on, the quotation's sentences
+  // are the sentence around it: «他说：「好。走吧。」».
+  if (!closedQuote && InsideQuotation(line, start, mark)) {
+    d.Rule = TRule::Continuation;
+    return d;
+  }
+  // A quotation or an aside followed by what goes on with the sentence:
+  // «「行くよ。」と言った», «“好。”，».
+  if (closed && (text[at] == ',' || text[at] == ';' || text[at] == ':' ||
+                 profile.QuoteGoesOnAt(text, at, end))) {
+    d.Rule = TRule::Continuation;
+    return d;
+  }
+  d.Cut = true;
+  d.Rule = question ? TRule::QuestionOrExclamation : TRule::PlainWord;
+  return d;
+}
+
+bool TExtendedRules::InsideQuotation(const TLine& line, size_t start, size_t mark) {
+  const TLanguageProfile& profile = line.Profile;
+  const char* text = line.Text;
+  // Quotes opened and not closed before the mark; a straight quote opens
+  // or closes by turns.
+  int open = 0;
+  bool straight = false;
+  for (size_t i = start; i < mark; ++i) {
+    if (text[i] == '"') {
+      straight = !straight;
+    } else if (static_cast<unsigned char>(text[i]) >= 0x80) {
+      if (profile.OpeningQuotes.At(text, i, mark) > 1)
+        ++open;
+      else if (profile.ClosingQuotes.At(text, i, mark) > 1 && open > 0)
+        --open;
+    }
+  }
+  if (open == 0 && !straight) return false;
+  // Only a quotation that closes on the line holds the mark: an
+  // unclosed quote would otherwise hold every sentence after it.
+  for (size_t i = mark; i < line.End; ++i)
+    if ((straight && text[i] == '"') || (open > 0 && static_cast<unsigned char>(text[i]) >= 0x80 &&
+                                         profile.ClosingQuotes.At(text, i, line.End) > 1))
+      return true;
+  return false;
+}
+
 bool TExtendedRules::PlainWordBefore(const char* text, size_t start, size_t mark) const {
   size_t word = mark;
   while (word > start && IsLower(text[word - 1])) --word;
@@ -513,6 +642,9 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   TDecision d;
   TPlace place;
   if (!ReadPlace(line, mark, place)) {
+    if (!profile.BlankAfterMark)
+      if (const std::optional<TDecision> unspaced = DecideUnspaced(line, start, mark))
+        return *unspaced;
     d.At = place.At; // «3.5», «U.S»: no place
     if (place.At < end && UpperAt(text, place.At, end, line.Mode) &&
         GluedStart(line, start, mark, place.At)) {
@@ -767,7 +899,7 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
   // the next place without an end mark, and the next end mark or «…».
   // The earliest is taken; at one byte, in that order (each source asked
   // after the next overrides it on a tie).
-  TEndMarkSource endMarks(text, begin, end, marks, wideForms);
+  TEndMarkSource endMarks(text, begin, end, marks, wideForms, *FProfile);
   enum : int { Item, Opening, NoEndMark, EndMark };
   for (;;) {
     size_t next = endMarks.Next(from);

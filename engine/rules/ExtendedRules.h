@@ -187,6 +187,18 @@ class TExtendedRules {
   // Whether a sentence opens at text[at], right behind the marks at mark
   // with no blank between.
   bool GluedStart(const TLine& line, size_t start, size_t mark, size_t at) const;
+  // A place in a language written without blanks between sentences
+  // (LanguageProfile::BlankAfterMark off) where a character follows the
+  // marks and what closes behind them: cut there, unless a quotation goes
+  // on, or the marks are an alphabet's period («3.5»), which the general
+  // rules decide (nothing returned, as for a blank after the marks).
+  std::optional<TDecision> DecideUnspaced(const TLine& line, size_t start, size_t mark) const;
+  // Whether the word of the alphabet before the period at mark, set off
+  // from what is before it, is a word no list holds: «Klaus.».
+  bool WordEndsSentence(const char* text, size_t start, size_t mark) const;
+  // Whether the mark lies inside a quotation opened in text[start, mark)
+  // that closes further on the line.
+  static bool InsideQuotation(const TLine& line, size_t start, size_t mark);
   static TRule RuleOf(Markless::TKind kind);
   std::optional<TClass> ClassOf(std::string_view withPeriod) const;
   bool IsStarter(std::string_view word) const;

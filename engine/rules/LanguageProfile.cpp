@@ -2,8 +2,10 @@
 
 #include "base/Text.h"
 #include "rules/BuiltInLists.h"
+#include "rules/TextMarks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -71,6 +73,7 @@ constexpr TKindFile KindFiles[] = {
     {"greetings.txt", &TLanguageProfile::Greetings, false},
     {"labels.txt", &TLanguageProfile::Labels, true},
     {"clock-words.txt", &TLanguageProfile::ClockWords, false},
+    {"quote-continuations.txt", &TLanguageProfile::QuoteContinuations, false},
 };
 constexpr std::string_view MarksFile = "marks.txt";
 
@@ -185,6 +188,13 @@ TLanguageProfile::Read(std::string_view code,
 }
 
 void TLanguageProfile::Derive() {
+  for (const std::string& mark : EndMarks.Marks())
+    if (mark.size() > 1 &&
+        std::find(std::begin(TextMarks::FoldedEndMarks), std::end(TextMarks::FoldedEndMarks),
+                  mark) == std::end(TextMarks::FoldedEndMarks)) {
+      WideEndMarks.Add(mark);
+      if (WideEndLeads.find(mark[0]) == std::string::npos) WideEndLeads += mark[0];
+    }
   // The casual words by their first byte and the slot of their second.
   for (size_t i = 0; i < CasualWords.Count(); ++i) {
     const std::string_view w = CasualWords[i];
@@ -206,6 +216,33 @@ void TLanguageProfile::Derive() {
         FPhraseThirds[Slot(f[0]) * 27 + Slot(f[1])] |= uint32_t{1}
                                                        << (f.size() > 2 ? Slot(f[2]) : 26);
     }
+}
+
+size_t TLanguageProfile::NextWideEndMark(const char* text, size_t from, size_t end) const {
+  size_t first = end;
+  for (const char lead : WideEndLeads)
+    for (size_t at = from; at < first;) {
+      const void* found = std::memchr(text + at, lead, first - at);
+      if (found == nullptr) break;
+      at = static_cast<size_t>(static_cast<const char*>(found) - text);
+      if (WideEndMarks.At(text, at, end) > 1) {
+        first = at;
+        break;
+      }
+      ++at;
+    }
+  return first;
+}
+
+bool TLanguageProfile::QuoteGoesOnAt(const char* text, size_t at, size_t end) const {
+  if (QuoteContinuations.Count() == 0) return false;
+  // A word of up to four characters.
+  size_t to = at;
+  for (int chars = 0; chars < 4 && to < end; ++chars) {
+    to += std::min(CharLength(static_cast<unsigned char>(text[to])), end - to);
+    if (QuoteContinuations.Holds(std::string_view(text + at, to - at))) return true;
+  }
+  return false;
 }
 
 std::shared_ptr<const TLanguageProfile> TLanguageProfile::BuiltIn(std::string_view code) {

@@ -24,6 +24,10 @@
 //   sign-offs.txt, greetings.txt  what closes and opens mail
 //   labels.txt                  words a number or a letter names a thing by
 //   clock-words.txt             what follows a clock time in a mail stamp
+//   quote-continuations.txt     in a language written without blanks
+//                               between sentences, what goes on with the
+//                               sentence right after a quotation closed
+//                               behind its end mark: «「…。」と»
 //
 // To add a kind of entry: a file here, a member below, a row of
 // KindFiles in LanguageProfile.cpp, and the rule that asks it.
@@ -115,6 +119,13 @@ class TLanguageProfile {
   TWordSet NumberedAbbreviations; // any letter case
   TWordSet Titles, Starters, FirstPerson, SpeechVerbs, CasualWords;
   TWordSet SignOffs, Greetings, Labels, ClockWords;
+  TWordSet QuoteContinuations;
+
+  // The end marks of more than one byte that a cleaned line can hold
+  // (not those the clean-up folds, FoldedEndMarks), and the bytes they
+  // open with, for the search of a line's places: «．» in Chinese.
+  TMarkSet WideEndMarks;
+  std::string WideEndLeads;
 
   // Whether the bytes of an opening quote or bracket, or an opening mark,
   // are at text[at]: their length, or 0.
@@ -127,6 +138,16 @@ class TLanguageProfile {
   // The casual words by their first two bytes (a blank or a quote as the
   // second when the word is one letter): a test that turns away nearly
   // every other word before the set is asked.
+  // The bytes of one of the wide end marks at text[at], or 0.
+  size_t WideEndMarkAt(const char* text, size_t at, size_t end) const {
+    return WideEndLeads.empty() ? 0 : WideEndMarks.At(text, at, end);
+  }
+  // The first of them in text[from, end), or end.
+  size_t NextWideEndMark(const char* text, size_t from, size_t end) const;
+  // Whether a word of QuoteContinuations opens text[at, end): the
+  // language's words are not set off by blanks.
+  bool QuoteGoesOnAt(const char* text, size_t at, size_t end) const;
+
   bool MayBeCasualWord(char first, char second) const {
     return (FCasualSeconds[static_cast<unsigned char>(first)] >> Slot(second) & 1) != 0;
   }

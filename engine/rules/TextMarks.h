@@ -1,9 +1,9 @@
 // The small written forms the extended rules read around a place (the
 // language's quotes and brackets are its profile's, LanguageProfile.h):
 // the one-character ellipsis, bullets, Roman numerals, the markers of
-// inline lists («1.», «2.)», «a.», «• 3.»), and the character tests. They work on the cleaned line, in which the clean-up has put a
-// blank before each bracket («1.)» reads «1. )», «[...]» reads «[ ... ]»),
-// and on UTF-8: a character beyond ASCII is recognised by its bytes.
+// inline lists («1.», «2.)», «a.», «• 3.»), and the character tests. They work on the cleaned line,
+// in which the clean-up has put a blank before each bracket («1.)» reads «1. )», «[...]» reads «[
+// ... ]»), and on UTF-8: a character beyond ASCII is recognised by its bytes.
 #pragma once
 
 #include "base/TextMode.h"
@@ -48,6 +48,10 @@ inline bool LetterAt(const char* text, size_t at, size_t end, TTextMode mode = T
 inline bool IsEndMark(char c) {
   return c == '.' || c == '!' || c == '?';
 }
+
+// The end marks of the ideographic scripts that the clean-up writes as
+// . ! ? (ComFunc.h): a cleaned line in UTF-8 never holds them.
+inline constexpr std::string_view FoldedEndMarks[] = {"。", "！", "？"};
 
 namespace Detail {
 

@@ -376,7 +376,8 @@ void TSentenceSegment::SegmentExtendedLine(const char* text, size_t begin, size_
   FCuts.Clear();
   const TExtendedRules* rules = &FExtended;
   if (!FAutoRules.empty()) {
-    const std::string_view found = LanguageGuess::Guess(std::string_view(text + begin, end - begin), FMode);
+    const std::string_view found =
+        LanguageGuess::Guess(std::string_view(text + begin, end - begin), FMode);
     if (!found.empty())
       for (size_t i = 0; i < FAutoRules.size(); ++i)
         if (FAutoRules[i].first == found) FAutoLast = i;
