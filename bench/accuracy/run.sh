@@ -8,7 +8,11 @@
 # in that prose with no end mark (markless_cuts):
 #   bench/accuracy/run.sh [DATASET_DIR...]          the table
 #   bench/accuracy/run.sh --errors DATASET_DIR      our wrong boundaries, by cause
-# Default data sets: ../shared/gold/ewt-dev and ../shared/gold/gum-dev.
+# Default data sets: every development set in ../shared/gold (English's,
+# ewt-dev and gum-dev, then the other languages'). A set's language is
+# its name's first part (ewt and gum are English); English sets get every
+# row above, the others quorvel-cli with --lang and, beside it, the peers'
+# figures that the data's README gives for the set.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -16,7 +20,29 @@ errors=0
 if [ "${1:-}" = "--errors" ]; then errors=1; shift; fi
 sets=()
 for d in "$@"; do sets+=("$(cd "$d" && pwd)"); done
-[ ${#sets[@]} -gt 0 ] || sets=("$root/../shared/gold/ewt-dev" "$root/../shared/gold/gum-dev")
+gold=$root/../shared/gold
+if [ ${#sets[@]} -eq 0 ]; then
+  sets=("$gold/ewt-dev" "$gold/gum-dev")
+  for d in "$gold"/*-dev; do
+    case ${d##*/} in ewt-dev | gum-dev) ;; *) sets+=("$d") ;; esac
+  done
+fi
+# The language of a set, by its name: «de-gsd-dev» is German.
+language_of() {
+  case ${1##*/} in
+    ewt-* | gum-*) echo en ;;
+    *) echo "${1##*/}" | cut -d- -f1 ;;
+  esac
+}
+# The peers' F1 for a set from the data's README: «floor .965  ICU .968 ...».
+peers_of() {
+  local readme=$gold/README.md
+  [ -f "$readme" ] || return 0
+  awk -F'|' -v set="$1" '
+    /^\| set \|/ { seen = 1; for (i = 3; i < NF; i++) { h = $i; gsub(/ /, "", h); name[i] = h } }
+    seen && $2 ~ "^ " set " $" { out = ""; for (i = 3; i < NF; i++) { v = $i; gsub(/ /, "", v); out = out sprintf("%s %s  ", name[i], v) } print out }
+  ' "$readme"
+}
 cd "$root"
 build=${QUORVEL_BUILD:-build-bench}
 scripts/install-deps.sh --bench
@@ -33,8 +59,10 @@ trap 'rm -rf "$tmp"' EXIT
 if [ $errors -eq 1 ]; then
   for set in "${sets[@]}"; do
     for rules in specified extended; do
-      echo "# ${set##*/}: boundaries quorvel-cli --rules $rules gets wrong with abbrev.ini"
-      "$cli" -q -r $rules -a abbrev.ini < "$set/raw.txt" > "$tmp/out"
+      lang=$(language_of "$set")
+      [ "$lang" = en ] || [ $rules = extended ] || continue
+      echo "# ${set##*/}: boundaries quorvel-cli --rules $rules --lang $lang gets wrong with abbrev.ini"
+      "$cli" -q -r $rules --lang "$lang" -a abbrev.ini < "$set/raw.txt" > "$tmp/out"
       "$score" "$tmp/out" "$set" --errors abbrev.ini
     done
   done
@@ -45,6 +73,14 @@ printf '%-26s %-20s   %-20s   %s\n' "" "all boundaries" "inner boundaries" "sent
 printf '%-26s %6s %6s %6s   %6s %6s %6s   %6s\n' "system" P R F1 P R F1 exact
 for set in "${sets[@]}"; do
   name=${set##*/}
+  lang=$(language_of "$set")
+  if [ "$lang" != en ]; then
+    "$cli" -q --lang "$lang" -a abbrev.ini < "$set/raw.txt" > "$tmp/extended"
+    "$score" "$tmp/extended" "$set" "$name quorvel --lang $lang"
+    peers=$(peers_of "$name")
+    [ -z "$peers" ] || printf '    peers (F1, all): %s\n' "$peers"
+    continue
+  fi
   "$cli" -q -a abbrev.ini < "$set/raw.txt" > "$tmp/ours"
   "$cli" -q -a "$tmp/empty.ini" < "$set/raw.txt" > "$tmp/empty"
   "$cli" -q -r extended -a abbrev.ini < "$set/raw.txt" > "$tmp/extended"
