@@ -5,6 +5,8 @@
 # one core, and quorvel-cli with two threads; then, on one core, the
 # extended rules and the plain and jsonl forms beside the default run.
 #   bench/speed.sh [RUNS]   (default 15 runs of each, interleaved; medians)
+# Then each language on its own text, and --lang auto beside it
+# (QUORVEL_LANG_RUNS runs each, default 5).
 # The file lies in $QUORVEL_BENCH_OUT (default /dev/shm), so the disk does
 # not set the pace.
 set -euo pipefail
@@ -62,3 +64,39 @@ awk -v b="$bytes" -v j1="$j1" -v j2="$j2" -v icu="$icu_s" -v ext="$ext" -v plain
   printf "-f plain, one core          %6.3f s %7.0f MB/s  %.2f x the default\n", plain, b / 1e6 / plain, plain / j1
   printf "-f jsonl, one core          %6.3f s %7.0f MB/s  %.2f x the default\n", jsonl, b / 1e6 / jsonl, jsonl / j1
 }'
+
+# Each language on its own text: a development set of ../shared/gold
+# repeated to 100 MB, by the extended rules with --lang, beside English's
+# extended rules on English text of the same kind (ewt-dev), and --lang
+# auto on the same text beside the language given.
+gold=../shared/gold
+if [ -d "$gold" ]; then
+  lang_runs=${QUORVEL_LANG_RUNS:-5}
+  echo
+  echo "Each language's development text repeated to 100 MB, one core, medians of $lang_runs runs"
+  rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.0f", b / 1e6 / s }'; }
+  english=0
+  for pair in en:ewt-dev de:de-gsd-dev fr:fr-gsd-dev es:es-gsd-dev pt:pt-gsd-dev ru:ru-gsd-dev \
+    zh:zh-gsdsimp-dev ja:ja-gsd-dev; do
+    lang=${pair%%:*} set=${pair#*:}
+    [ -f "$gold/$set/raw.txt" ] || continue
+    : > "$out/lang.txt"
+    while [ "$(stat -c %s "$out/lang.txt")" -lt 100000000 ]; do cat "$gold/$set/raw.txt" >> "$out/lang.txt"; done
+    size=$(stat -c %s "$out/lang.txt")
+    : > "$out/given"
+    : > "$out/auto"
+    for _ in $(seq "$lang_runs"); do
+      seconds taskset -c "$core" "$cli" -q -j 1 -a "$out/EMPTY" -r extended --lang "$lang" -f plain \
+        -o - "$out/lang.txt" >> "$out/given"
+      seconds taskset -c "$core" "$cli" -q -j 1 -a "$out/EMPTY" -r extended --lang auto -f plain \
+        -o - "$out/lang.txt" >> "$out/auto"
+    done
+    given=$(rate "$size" "$(median < "$out/given")")
+    auto=$(rate "$size" "$(median < "$out/auto")")
+    [ "$lang" = en ] && english=$given
+    awk -v l="$lang" -v s="$set" -v g="$given" -v a="$auto" -v e="$english" 'BEGIN {
+      printf "--lang %-2s on %-15s %5d MB/s  %.2f x English   --lang auto %5d MB/s  %.2f x given\n",
+        l, s, g, g / e, a, a / g
+    }'
+  done
+fi

@@ -259,6 +259,58 @@ struct TExtendedRules::TLine {
   mutable size_t QuotesTo, Quotes = 0;
   mutable size_t Looked = 0; // the bytes read for the two above
 
+  // The quotes opened and not closed in text[Begin, DepthTo), which only
+  // a language written without blanks asks, in order as well; and the
+  // next closing quote at or after ClosingFrom.
+  mutable size_t DepthTo = Begin, Depth = 0;
+  mutable size_t ClosingFrom = Begin, Closing = Begin;
+  mutable bool ClosingKnown = false;
+  mutable bool OpeningKnown = false;
+  mutable size_t FirstOpening = 0;
+  size_t OpenQuotes(size_t at) const {
+    if (at < DepthTo) {
+      DepthTo = Begin;
+      Depth = 0;
+    }
+    // Most lines open no quotation: none is looked for before the first.
+    if (!OpeningKnown) {
+      FirstOpening = End;
+      // By each quote's last byte, which a letter's bytes hold seldom.
+      for (const std::string& quote : Profile.OpeningQuotes.Marks()) {
+        const size_t n = quote.size();
+        if (n < 2) continue;
+        for (size_t from = Begin + n - 1; from < FirstOpening;) {
+          const void* last = std::memchr(Text + from, quote.back(), FirstOpening - from);
+          if (last == nullptr) break;
+          const size_t at = static_cast<size_t>(static_cast<const char*>(last) - Text) + 1 - n;
+          if (std::memcmp(Text + at, quote.data(), n) == 0) FirstOpening = at;
+          from = at + n;
+        }
+      }
+      OpeningKnown = true;
+    }
+    DepthTo = std::max(DepthTo, std::min(FirstOpening, at));
+    for (; DepthTo < at; ++DepthTo)
+      if (static_cast<unsigned char>(Text[DepthTo]) >= 0x80) {
+        if (Profile.OpeningQuotes.At(Text, DepthTo, at) > 1)
+          ++Depth;
+        else if (Profile.ClosingQuotes.At(Text, DepthTo, at) > 1 && Depth > 0)
+          --Depth;
+      }
+    return Depth;
+  }
+  size_t NextClosingQuote(size_t at) const {
+    if (!ClosingKnown || at < ClosingFrom || at > Closing) {
+      for (Closing = at; Closing < End; ++Closing)
+        if (static_cast<unsigned char>(Text[Closing]) >= 0x80 &&
+            Profile.ClosingQuotes.At(Text, Closing, End) > 1)
+          break;
+      ClosingKnown = true;
+    }
+    ClosingFrom = at;
+    return Closing;
+  }
+
   bool IsCasual() const {
     if (Casual < 0) {
       Casual = IsCasualLine(Profile, Mode, Text, Begin, End) ? 1 : 0;
@@ -276,7 +328,15 @@ struct TExtendedRules::TLine {
       Quotes = 0;
     }
     Looked += at - QuotesTo;
-    for (; QuotesTo < at; ++QuotesTo) Quotes += Text[QuotesTo] == '"';
+    while (QuotesTo < at) {
+      const void* quote = std::memchr(Text + QuotesTo, '"', at - QuotesTo);
+      if (quote == nullptr) {
+        QuotesTo = at;
+        break;
+      }
+      QuotesTo = static_cast<size_t>(static_cast<const char*>(quote) - Text) + 1;
+      ++Quotes;
+    }
     return Quotes % 2 == 1;
   }
 };
@@ -531,7 +591,7 @@ TExtendedRules::DecideUnspaced(const TLine& line, size_t start, size_t mark) con
   }
   // Inside a quotation that closes further on, the quotation's sentences
   // are the sentence around it: «他说：「好。走吧。」».
-  if (!closedQuote && InsideQuotation(line, start, mark)) {
+  if (!closedQuote && InsideQuotation(line, mark)) {
     d.Rule = TRule::Continuation;
     return d;
   }
@@ -547,31 +607,13 @@ TExtendedRules::DecideUnspaced(const TLine& line, size_t start, size_t mark) con
   return d;
 }
 
-bool TExtendedRules::InsideQuotation(const TLine& line, size_t start, size_t mark) {
-  const TLanguageProfile& profile = line.Profile;
-  const char* text = line.Text;
-  // Quotes opened and not closed before the mark; a straight quote opens
-  // or closes by turns.
-  int open = 0;
-  bool straight = false;
-  for (size_t i = start; i < mark; ++i) {
-    if (text[i] == '"') {
-      straight = !straight;
-    } else if (static_cast<unsigned char>(text[i]) >= 0x80) {
-      if (profile.OpeningQuotes.At(text, i, mark) > 1)
-        ++open;
-      else if (profile.ClosingQuotes.At(text, i, mark) > 1 && open > 0)
-        --open;
-    }
-  }
-  if (open == 0 && !straight) return false;
+bool TExtendedRules::InsideQuotation(const TLine& line, size_t mark) {
   // Only a quotation that closes on the line holds the mark: an
-  // unclosed quote would otherwise hold every sentence after it.
-  for (size_t i = mark; i < line.End; ++i)
-    if ((straight && text[i] == '"') || (open > 0 && static_cast<unsigned char>(text[i]) >= 0x80 &&
-                                         profile.ClosingQuotes.At(text, i, line.End) > 1))
-      return true;
-  return false;
+  // unclosed quote would otherwise hold every sentence after it. A
+  // straight quote opens or closes by turns.
+  if (line.OddQuotes(mark))
+    if (std::memchr(line.Text + mark, '"', line.End - mark) != nullptr) return true;
+  return line.OpenQuotes(mark) > 0 && line.NextClosingQuote(mark) < line.End;
 }
 
 bool TExtendedRules::PlainWordBefore(const char* text, size_t start, size_t mark) const {

@@ -196,9 +196,9 @@ class TExtendedRules {
   // Whether the word of the alphabet before the period at mark, set off
   // from what is before it, is a word no list holds: «Klaus.».
   bool WordEndsSentence(const char* text, size_t start, size_t mark) const;
-  // Whether the mark lies inside a quotation opened in text[start, mark)
-  // that closes further on the line.
-  static bool InsideQuotation(const TLine& line, size_t start, size_t mark);
+  // Whether the mark lies inside a quotation opened before it on the line
+  // that closes further on.
+  static bool InsideQuotation(const TLine& line, size_t mark);
   static TRule RuleOf(Markless::TKind kind);
   std::optional<TClass> ClassOf(std::string_view withPeriod) const;
   bool IsStarter(std::string_view word) const;

@@ -109,6 +109,10 @@ void TMarkSet::Add(std::string_view mark) {
   if (mark.empty() || Holds(mark)) return;
   FMarks.emplace_back(mark);
   FFirst[static_cast<unsigned char>(mark[0])] |= mark.size() == 1 ? One : Longer;
+  if (mark.size() > 1) {
+    const auto second = static_cast<unsigned char>(mark[1]);
+    FSecond[second >> 6] |= uint64_t{1} << (second & 63);
+  }
 }
 
 bool TMarkSet::Holds(std::string_view mark) const {

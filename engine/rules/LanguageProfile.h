@@ -73,6 +73,10 @@ class TMarkSet {
     const uint8_t kind = FFirst[static_cast<unsigned char>(text[at])];
     if (kind == 0) return 0;
     if (kind == One) return 1;
+    // Letters of the scripts whose marks share their first byte (kana
+    // and 「」 both open with E3) are told apart by the second.
+    if (at + 1 < end && !SecondMayBe(static_cast<unsigned char>(text[at + 1])))
+      return kind == Both ? 1 : 0;
     return LongAt(text, at, end);
   }
   bool Holds(std::string_view mark) const;
@@ -81,7 +85,9 @@ class TMarkSet {
  private:
   static constexpr uint8_t One = 1, Longer = 2, Both = 3;
   size_t LongAt(const char* text, size_t at, size_t end) const;
+  bool SecondMayBe(unsigned char byte) const { return (FSecond[byte >> 6] >> (byte & 63) & 1) != 0; }
   std::array<uint8_t, 256> FFirst{};
+  std::array<uint64_t, 4> FSecond{}; // the second bytes of the marks longer than one
   std::vector<std::string> FMarks;
 };
 
