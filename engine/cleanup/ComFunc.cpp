@@ -110,6 +110,10 @@ struct TModeTable {
   size_t KeyLength;
   std::array<int8_t, 256> LeadSlot{}; // first byte of a source -> slot + 1
   std::vector<uint8_t> KeyRow;        // slot, remaining key bytes -> row + 1
+  // Slot, second byte -> whether a source has it: the letters that share
+  // a lead byte with the table's characters (kana and 、。 open with E3)
+  // are passed over at the second byte.
+  std::vector<uint64_t> SecondBytes;
 
   explicit TModeTable(TTextMode mode) : Mode(mode) {
     const std::vector<TRow> rows = BuildRows();
@@ -129,6 +133,22 @@ struct TModeTable {
     }
     for (size_t r = 0; r < Sources.size(); ++r)
       if (!Sources[r].empty()) KeyRow[KeyIndex(Sources[r].data())] = static_cast<uint8_t>(r + 1);
+    SecondBytes.assign(static_cast<size_t>(slots) * 4, 0);
+    for (const std::string& source : Sources)
+      if (source.size() > 1) {
+        const auto second = static_cast<uint8_t>(source[1]);
+        SecondBytes[static_cast<size_t>(LeadSlot[static_cast<uint8_t>(source[0])] - 1) * 4 +
+                    second / 64] |= uint64_t{1} << (second % 64);
+      }
+  }
+
+  // Whether a source may start at p, which holds KeyLength bytes.
+  bool MayStartAt(const char* p) const {
+    const int slot = LeadSlot[static_cast<uint8_t>(p[0])];
+    if (slot == 0) return false;
+    if (KeyLength < 2) return true;
+    const auto second = static_cast<uint8_t>(p[1]);
+    return (SecondBytes[static_cast<size_t>(slot - 1) * 4 + second / 64] >> (second % 64) & 1) != 0;
   }
 
   size_t KeyIndex(const char* p) const {
@@ -234,7 +254,7 @@ std::string_view HalfWidthByWalk(std::string_view line, const TModeTable& table,
     const size_t charLength =
         table.Mode == TTextMode::Cp936 && lead >= 0x81 && lead <= 0xFE && i + 1 < n ? 2 : 1;
     uint8_t row = 0;
-    if (table.LeadSlot[lead] != 0 && i + width <= n) row = table.KeyRow[table.KeyIndex(p + i)];
+    if (i + width <= n && table.MayStartAt(p + i)) row = table.KeyRow[table.KeyIndex(p + i)];
     size_t length = row != 0 ? width : charLength;
     if (row == 1) { // one em dash; the row wants two in a row
       if (i + 2 * width <= n && std::memcmp(p + i, emDash.data(), emDash.size()) == 0) {
@@ -268,7 +288,7 @@ std::string_view RowAt(const TModeTable& table, std::string_view text, size_t at
   const size_t width = table.KeyLength;
   const char* p = text.data() + at;
   const size_t left = at < text.size() ? text.size() - at : 0;
-  if (left < width || table.LeadSlot[static_cast<uint8_t>(*p)] == 0) return {};
+  if (left < width || !table.MayStartAt(p)) return {};
   const uint8_t row = table.KeyRow[table.KeyIndex(p)];
   if (row == 0) return {};
   length = width;

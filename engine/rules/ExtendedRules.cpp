@@ -291,7 +291,9 @@ struct TExtendedRules::TLine {
     }
     DepthTo = std::max(DepthTo, std::min(FirstOpening, at));
     for (; DepthTo < at; ++DepthTo)
-      if (static_cast<unsigned char>(Text[DepthTo]) >= 0x80) {
+      if (static_cast<unsigned char>(Text[DepthTo]) >= 0xC0 &&
+          (Profile.OpeningQuotes.MayStartWith(Text[DepthTo]) ||
+           Profile.ClosingQuotes.MayStartWith(Text[DepthTo]))) {
         if (Profile.OpeningQuotes.At(Text, DepthTo, at) > 1)
           ++Depth;
         else if (Profile.ClosingQuotes.At(Text, DepthTo, at) > 1 && Depth > 0)

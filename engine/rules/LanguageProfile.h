@@ -80,12 +80,16 @@ class TMarkSet {
     return LongAt(text, at, end);
   }
   bool Holds(std::string_view mark) const;
+  // Whether a mark opens with the byte: most bytes are turned away here.
+  bool MayStartWith(char byte) const { return FFirst[static_cast<unsigned char>(byte)] != 0; }
   const std::vector<std::string>& Marks() const { return FMarks; }
 
  private:
   static constexpr uint8_t One = 1, Longer = 2, Both = 3;
   size_t LongAt(const char* text, size_t at, size_t end) const;
-  bool SecondMayBe(unsigned char byte) const { return (FSecond[byte >> 6] >> (byte & 63) & 1) != 0; }
+  bool SecondMayBe(unsigned char byte) const {
+    return (FSecond[byte >> 6] >> (byte & 63) & 1) != 0;
+  }
   std::array<uint8_t, 256> FFirst{};
   std::array<uint64_t, 4> FSecond{}; // the second bytes of the marks longer than one
   std::vector<std::string> FMarks;
