@@ -50,6 +50,13 @@
 // around a separator line (SignOff, Stamp, AddressOrUrl, Separator: see
 // MarklessRules.h); Cut visits those places in order with the others.
 //
+// Languages that write no blank between sentences (Chinese, Japanese:
+// the profile's blank-after-mark is no) also end one where a character
+// follows the marks and what closes behind them: «他来了。|她走了。», but
+// not inside a quotation that closes further on, nor before what goes on
+// with the sentence after a quotation («「…。」と言った»), nor at a period
+// of the Latin alphabet («3.5», «p.m.»): DecideUnspaced.
+//
 // Every word the rules look up comes from the language's profile
 // (LanguageProfile.h): abbreviations by kind, titles, starters, speech
 // verbs, casual words, sign-offs; the user's list adds abbreviations.
