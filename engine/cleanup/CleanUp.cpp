@@ -128,6 +128,7 @@ bool SpaceOut(std::string_view text, const ByteClasses::TBitBlock* blocks, size_
   const char* p = text.data();
   const size_t n = text.size();
   TSpacer spacer(text, scratch);
+  const TComFunc::TUtf8Starts& starts = TComFunc::Utf8Starts();
   auto change = [&](size_t at) {
     if (at < spacer.Copied()) return; // inside a match or a run of spaces already taken
     const char c = p[at];
@@ -141,6 +142,7 @@ bool SpaceOut(std::string_view text, const ByteClasses::TBitBlock* blocks, size_
     } else if (c == ' ') {
       spacer.Spaces(at);
     } else if (fullWidth) {
+      if (!starts.MayStartAt(p + at, n - at)) return; // a letter, most often
       size_t length = 0;
       const std::string_view half = TComFunc::Utf8HalfWidthAt(text, at, length);
       if (half.empty()) return; // no character of the table starts here

@@ -307,6 +307,20 @@ std::string_view TComFunc::Utf8HalfWidthAt(std::string_view text, size_t at, siz
   return RowAt(table, text, at, length);
 }
 
+const TComFunc::TUtf8Starts& TComFunc::Utf8Starts() {
+  static const TUtf8Starts starts = [] {
+    TUtf8Starts built;
+    for (const std::string& source : TableFor(TTextMode::Utf8).Sources) {
+      if (source.size() < 2) continue;
+      const auto lead = static_cast<uint8_t>(source[0]), second = static_cast<uint8_t>(source[1]);
+      built.Leads[lead / 64] |= uint64_t{1} << (lead % 64);
+      built.Seconds[second / 64] |= uint64_t{1} << (second % 64);
+    }
+    return built;
+  }();
+  return starts;
+}
+
 std::string_view TComFunc::HalfWidthAt(std::string_view text, size_t at, TTextMode mode,
                                        size_t& length) {
   return RowAt(TableFor(mode), text, at, length);

@@ -16,6 +16,8 @@
 #include "base/Text.h"
 #include "base/TextMode.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -55,6 +57,21 @@ class TComFunc {
   // view when none does. The walk of ToHalfWidth is this at every byte that
   // no earlier row took.
   static std::string_view Utf8HalfWidthAt(std::string_view text, size_t at, size_t& length);
+  // The first two bytes the table's characters open with in UTF-8: a
+  // test a walk over a line of kana or hanzi asks at each character,
+  // which nearly all of them fail (kana open with E3 as 、 and 。 do, but
+  // not with E3 80).
+  struct TUtf8Starts {
+    std::array<uint64_t, 4> Leads{}, Seconds{};
+    bool MayStartAt(const char* p, size_t left) const {
+      const auto lead = static_cast<uint8_t>(p[0]);
+      if ((Leads[lead / 64] >> (lead % 64) & 1) == 0) return false;
+      if (left < 2) return true;
+      const auto second = static_cast<uint8_t>(p[1]);
+      return (Seconds[second / 64] >> (second % 64) & 1) != 0;
+    }
+  };
+  static const TUtf8Starts& Utf8Starts();
   // The same in any mode, for a caller that knows a character starts at
   // text[at] (in code page 936 that takes a walk from the line's start).
   static std::string_view HalfWidthAt(std::string_view text, size_t at, TTextMode mode,
