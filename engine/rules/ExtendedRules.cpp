@@ -660,6 +660,20 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
                                                  size_t mark) const {
   const char* text = line.Text;
   const size_t end = line.End;
+  // In a language without blanks between sentences the common place is one
+  // mark between two characters of its script, «了。她», decided as
+  // DecideUnspaced would without reading the place twice.
+  if (!line.Profile.BlankAfterMark && mark > start && mark + 1 < end &&
+      static_cast<unsigned char>(text[mark - 1]) >= 0x80 &&
+      static_cast<unsigned char>(text[mark + 1]) >= 0xC0 && IsEndMark(text[mark])) {
+    const TLanguageProfile& p = line.Profile;
+    const size_t next = mark + 1;
+    if (p.ClosingQuotes.At(text, next, end) == 0 && p.ClosingBrackets.At(text, next, end) == 0 &&
+        p.WideEndMarkAt(text, next, end) == 0 && !EllipsisCharAt(text, next, end)) {
+      if (InsideQuotation(line, mark)) return {false, next, TRule::Continuation};
+      return {true, next, text[mark] == '.' ? TRule::PlainWord : TRule::QuestionOrExclamation};
+    }
+  }
   // The common places, decided at once: one end mark, a closing quote or
   // none, a blank and a capital; after a period, behind a word of
   // lower-case letters that no list holds and that is no numeral: «sand.
