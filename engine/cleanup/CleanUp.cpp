@@ -105,6 +105,37 @@ class TSpacer {
   size_t* FMarksOut = nullptr;
 };
 
+// Of the 64 bytes of text[base, base + 64), those above 7F whose next byte
+// no character of the full-width table has second: in UTF-8 the lead
+// bytes of letters that share their first byte with the table's
+// characters (every kana opens with E3, as 、 and 。 do). Their changes
+// need no look. Bytes too near either end of the text are never among
+// them.
+uint64_t LettersAmongChanges(const char* p, size_t n, ptrdiff_t base,
+                             const TComFunc::TUtf8Starts& starts) {
+#if defined(__SSE2__)
+  uint64_t letters = 0;
+  for (ptrdiff_t lane = 0; lane < 64; lane += 16) {
+    const ptrdiff_t at = base + lane;
+    if (at < 0 || static_cast<size_t>(at) + 17 > n) continue;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+    __m128i second = _mm_setzero_si128();
+    for (size_t i = 0; i < starts.SecondCount; ++i)
+      second = _mm_or_si128(
+          second, _mm_cmpeq_epi8(next, _mm_set1_epi8(static_cast<char>(starts.SecondList[i]))));
+    const auto high = static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(bytes)));
+    const auto table = static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(second)));
+    letters |= (high & ~table) << lane;
+  }
+  return letters;
+#else
+  // Each change is looked at instead.
+  (void)p, (void)n, (void)base, (void)starts;
+  return 0;
+#endif
+}
+
 // The bracket spacing and the space collapsing in one walk over the marked
 // places of text (trimmed): every [ ] ( ) < > = and every --- found left to
 // right without overlap gets a space on each side, and every run of spaces
@@ -166,6 +197,11 @@ bool SpaceOut(std::string_view text, const ByteClasses::TBitBlock* blocks, size_
       marks &= ~(~uint64_t{0} << (end % 64));
       changes &= ~(~uint64_t{0} << (end % 64));
     }
+    // Worth it only where letters crowd the changes: kana, not the odd
+    // curly quote or comma.
+    if (fullWidth && __builtin_popcountll(changes) > 6)
+      changes &= ~LettersAmongChanges(
+          p, n, static_cast<ptrdiff_t>(w * 64) - static_cast<ptrdiff_t>(offset), starts);
     for (uint64_t both = marks | changes; both != 0; both &= both - 1) {
       const unsigned bit = static_cast<unsigned>(__builtin_ctzll(both));
       const size_t at = w * 64 + bit - offset;

@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -314,6 +315,11 @@ const TComFunc::TUtf8Starts& TComFunc::Utf8Starts() {
       if (source.size() < 2) continue;
       const auto lead = static_cast<uint8_t>(source[0]), second = static_cast<uint8_t>(source[1]);
       built.Leads[lead / 64] |= uint64_t{1} << (lead % 64);
+      if ((built.Seconds[second / 64] >> (second % 64) & 1) == 0) {
+        if (built.SecondCount == built.SecondList.size())
+          throw std::logic_error("the full-width table has too many second bytes");
+        built.SecondList[built.SecondCount++] = second;
+      }
       built.Seconds[second / 64] |= uint64_t{1} << (second % 64);
     }
     return built;

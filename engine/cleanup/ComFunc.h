@@ -63,6 +63,9 @@ class TComFunc {
   // not with E3 80).
   struct TUtf8Starts {
     std::array<uint64_t, 4> Leads{}, Seconds{};
+    // The second bytes, each once: a walk compares 16 bytes at a time.
+    std::array<uint8_t, 8> SecondList{};
+    size_t SecondCount = 0;
     bool MayStartAt(const char* p, size_t left) const {
       const auto lead = static_cast<uint8_t>(p[0]);
       if ((Leads[lead / 64] >> (lead % 64) & 1) == 0) return false;
