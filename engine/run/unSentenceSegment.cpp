@@ -103,6 +103,11 @@ void TSentenceSegment::SplitAtPeriods(std::string_view piece, TLineList& sentenc
 // each block's marks and line ends in the order of their bytes, so that a
 // line arrives at its end with its marks and whether it holds a change.
 bool TSentenceSegment::SegmentLines(std::string_view text) {
+  // Each block of lines starts in English under auto, whatever the block
+  // before was found to be: a block's sentences never depend on which
+  // segmenter cut the block before it, so a run on several threads cuts
+  // as one on a single thread does.
+  FAutoLast = FAutoEnglish;
   const char* p = text.data();
   const size_t n = text.size();
   const size_t blocks = ByteClasses::BlocksFor(n);
@@ -410,7 +415,7 @@ void TSentenceSegment::SetKeepSpans(bool keep) {
 void TSentenceSegment::SetRuleSet(TRuleSet rules) {
   FRuleSet = rules;
   FAutoRules.clear();
-  FAutoLast = 0;
+  FAutoLast = FAutoEnglish = 0;
   if (rules != TRuleSet::Extended) {
     FExtended = TExtendedRules();
   } else if (FLanguage != "auto") {
@@ -421,7 +426,7 @@ void TSentenceSegment::SetRuleSet(TRuleSet rules) {
                               TExtendedRules(FAbbrevList, TLanguageProfile::BuiltIn(code), FMode));
     // English until a line tells otherwise.
     for (size_t i = 0; i < FAutoRules.size(); ++i)
-      if (FAutoRules[i].first == "en") FAutoLast = i;
+      if (FAutoRules[i].first == "en") FAutoEnglish = FAutoLast = i;
   }
 }
 

@@ -252,9 +252,10 @@ class TSentenceSegment {
   TExtendedRules FExtended;
   std::string FLanguage = "en";
   // Under auto, the rules of every language, by profile code, and the
-  // language of the line before, which a line too short to tell takes.
+  // language of the line before in the block, which a line too short to
+  // tell takes (English at a block's start).
   std::vector<std::pair<std::string_view, TExtendedRules>> FAutoRules;
-  size_t FAutoLast = 0;
+  size_t FAutoLast = 0, FAutoEnglish = 0;
   TOffsets FCuts;
   // Spans and paragraphs.
   bool FKeepSpans = false;
