@@ -72,8 +72,10 @@ std::string_view LanguageTitle(std::string_view code) {
 std::optional<Text> ApplyLanguage(TRunSettings& settings, bool rulesGiven) {
   if (settings.Language == "en") return std::nullopt;
   if (rulesGiven && settings.Rules == TRuleSet::Specified)
-    return Text("the specified rules cut English only; ") + Text(LanguageTitle(settings.Language)) +
-           " text is cut by the extended rules";
+    return Text("the specified rules cut English only; ") +
+           (settings.Language == AutoLanguage ? Text("with auto, text")
+                                              : Text(LanguageTitle(settings.Language)) + " text") +
+           " is cut by the extended rules";
   settings.Rules = TRuleSet::Extended;
   return std::nullopt;
 }

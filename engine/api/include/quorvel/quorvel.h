@@ -42,7 +42,7 @@ struct Options {
   // extended rules for every other language and for "auto". The
   // specified rules cut English only: given with another language they
   // are a usage error (RulesOf).
-  std::optional<Rules> rules;
+  std::optional<Rules> rules = std::nullopt;
   // The text's language, by any name ParseLanguage takes: "en" (the
   // default), "de", "german", "deutsch", "pt-BR", ..., or "auto" for the
   // language found paragraph by paragraph (line by line without
