@@ -54,8 +54,8 @@ struct TSample {
   const char* Text;
 };
 constexpr TSample Samples[] = {
-    {"en", "Mr. and Mrs. Pellow drove to St. Brannock. They stayed a week! Did Dr. Fenwick come "
-           "too? No, he had work."},
+    {"en", "Mr. and Mrs. Pellow drove to St. Ives with their dog. Dr. Fenwick came along for a "
+           "week! Did he swim? No, he read."},
     {"de", "Frau Dr. Berger kommt am 3. Oktober nach Bonn. Sie bringt z. B. Karten und Pläne "
            "mit. Wer holt sie ab? Herr Prof. Lange, wie immer."},
     {"fr", "M. Durand arrive lundi avec Mme Petit. Ils visitent p. ex. le musée et la "

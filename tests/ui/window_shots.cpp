@@ -1,6 +1,6 @@
 // Renders the window's tabs to PNG files, with the list filled from a
-// sample folder, the settings and the Abbreviations tab again with German
-// chosen, then the window during and after a run over it:
+// sample folder, the settings again with German chosen, then the window
+// during and after a run over it:
 //   window_shots SAMPLE_FOLDER OUTPUT_FOLDER
 #include "AbbrevEditor.h"
 #include "ErrorReport.h"
@@ -70,9 +70,7 @@ int main(int argc, char** argv) {
   for (const auto& shot : shots)
     if (!take(shot.Tab, shot.Name)) return 1;
   form.cbxLanguage->setCurrentIndex(form.cbxLanguage->findData(QByteArray("de")));
-  if (!take(form.tabSettings, "window-language.png") ||
-      !take(form.tabAbbrev, "window-abbreviations-german.png"))
-    return 1;
+  if (!take(form.tabSettings, "window-language.png")) return 1;
   form.cbxLanguage->setCurrentIndex(form.cbxLanguage->findData(QByteArray("en")));
 
   // A run, caught as its third file starts, and the window after it.
