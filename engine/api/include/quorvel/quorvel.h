@@ -147,14 +147,15 @@ struct FileOptions {
 // Segments files and writes their results files exactly as the command
 // line does; returns their names, in the order of paths (one name when
 // output is given). Throws std::invalid_argument, with nothing read or
-// written, for options RulesOf refuses; std::runtime_error with the messages the
-// command line prints when any input or result fails: a failed input gets
-// no results, and no input is ever overwritten; with output, when no
-// input could be read, the earlier results file stays as it was. Throws
-// std::invalid_argument, with nothing read or written, when a path or
-// output holds a NUL byte (as do PlanResults and JoinResults). Files are read, never
-// mapped, and nothing of the process (signal handlers, memory kept for
-// later) changes: a file cut short while it is read is a failure like any.
+// written, for options RulesOf refuses; std::runtime_error with the
+// messages the command line prints when any input or result fails: a
+// failed input gets no results, and no input is ever overwritten; with
+// output, when no input could be read, the earlier results file stays as
+// it was. Throws std::invalid_argument, with nothing read or written,
+// when a path or output holds a NUL byte (as do PlanResults and
+// JoinResults). Files are read, never mapped, and nothing of the process
+// (signal handlers, memory kept for later) changes: a file cut short while
+// it is read is a failure like any.
 std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, const Options& options,
                                       const FileOptions& files = {});
 
