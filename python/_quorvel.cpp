@@ -163,7 +163,7 @@ PYBIND11_MODULE(_quorvel, m) {
   // The rules that cut, or ValueError when those given cannot cut the
   // language: for checks before any work is handed out.
   m.def("rules_of", [](std::optional<quorvel::Rules> rules, const std::string& language) {
-    return quorvel::RulesOf({.rules = rules, .language = language});
+    return quorvel::RulesOf({.rules = rules, .language = language, .abbreviations = {}});
   });
 
   // A run spread over many processes: its names settled first, its parts
