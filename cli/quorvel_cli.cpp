@@ -125,8 +125,9 @@ int Run(const TOptions& options, TConsole& console) {
 
   if (options.Verbose)
     say("language " + std::string(LanguageTitle(options.Language)) +
-        (options.Language == AutoLanguage ? ", found paragraph by paragraph"
-                                          : " (" + options.Language + ")") +
+        (options.Language != AutoLanguage ? " (" + options.Language + ")"
+         : options.Paragraphs             ? ", found paragraph by paragraph"
+                                          : ", found line by line") +
         ", rules " + options.Rules);
   const TAbbrevChoice choice = ChooseAbbrevList(options.Abbrev);
   if (options.Verbose)
@@ -237,7 +238,7 @@ int main(int argc, char** argv) {
   TakeOverProcessHelpers();
   std::setlocale(LC_CTYPE, "");
   TOptions options;
-  CLI::App app{"Cuts English plain text into one sentence per line: each FILE gets its results\n"
+  CLI::App app{"Cuts plain text into one sentence per line: each FILE gets its results\n"
                "beside it, named by form (a.txt gives a.seg, with -f jsonl a.jsonl, with -f plain\n"
                "a.sent); standard input (no FILE, or -) streams to output.",
                ProgramName};
@@ -280,15 +281,16 @@ int main(int argc, char** argv) {
           ""))
       ->capture_default_str();
   app.add_option("-r,--rules", options.Rules,
-                 "specified (the two passes), extended (more accurate; see docs/rules.md)")
+                 "specified (the two passes), extended (more accurate; see docs/rules.md;\n"
+                 "the default for every language but English)")
       ->type_name("SET")
       ->check(NameCheck("--rules", RuleSetNames(),
                         [](const std::string& name) { return ParseRuleSet(name).has_value(); }))
       ->capture_default_str();
   app.add_option("-l,--lang", options.Language,
                  "the text's language: en, de, fr, es, pt, ru, zh, ja (or its name:\n"
-                 "german, deutsch, ...), or auto, found paragraph by paragraph;\n"
-                 "every language but English is cut by the extended rules")
+                 "german, deutsch, ...), or auto, found line by line (by paragraph\n"
+                 "with -p); every language but English is cut by the extended rules")
       ->type_name("CODE")
       ->check(NameCheck("--lang", LanguageNames(),
                         [](const std::string& name) { return ParseLanguage(name).has_value(); }))
@@ -317,7 +319,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1u, 1024u).description(""));
   app.add_flag("-q,--quiet", options.Quiet, "no progress line and no closing summary");
   app.add_flag("-v,--verbose", options.Verbose,
-               "say which abbreviation list and text mode the run uses");
+               "say which abbreviation list, text mode, language and rules the run uses");
   app.set_version_flag("--version", std::string(ProgramName) + " " + QUORVEL_VERSION);
   app.footer("Abbreviations: -a FILE, else ./abbrev.ini, else the user's list\n"
              "  ${XDG_DATA_HOME:-~/.local/share}/quorvel/abbrev.ini, else the built-in list;\n"

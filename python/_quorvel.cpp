@@ -60,16 +60,19 @@ PYBIND11_MODULE(_quorvel, m) {
       .value("Cp1252", quorvel::Encoding::Cp1252);
 
   py::class_<quorvel::Segmenter>(m, "Segmenter")
-      // No abbreviations given: the shipped list, as every door uses.
-      .def(py::init([](quorvel::Rules rules, quorvel::Encoding encoding,
-                       std::optional<std::vector<std::string>> abbreviations, bool paragraphs) {
-             quorvel::Options options{.rules = rules, .encoding = encoding};
+      // No abbreviations given: the shipped list, as every door uses; no
+      // rules: the language's. The facade's std::invalid_argument (rules
+      // that cannot cut the language) is Python's ValueError.
+      .def(py::init([](std::optional<quorvel::Rules> rules, quorvel::Encoding encoding,
+                       std::optional<std::vector<std::string>> abbreviations, bool paragraphs,
+                       const std::string& language) {
+             quorvel::Options options{.rules = rules, .language = language, .encoding = encoding};
              if (abbreviations) options.abbreviations = std::move(*abbreviations);
              options.paragraphs = paragraphs;
              return quorvel::Segmenter(std::move(options));
            }),
            py::arg("rules"), py::arg("encoding"), py::arg("abbreviations"),
-           py::arg("paragraphs") = false)
+           py::arg("paragraphs") = false, py::arg("language") = "en")
       // Character spans of a str, for UTF-8.
       .def("char_spans",
            [](const quorvel::Segmenter& s, const py::str& text) {
@@ -128,10 +131,11 @@ PYBIND11_MODULE(_quorvel, m) {
 
   m.def(
       "segment_files",
-      [](const std::vector<std::string>& paths, quorvel::Rules rules, quorvel::Encoding encoding,
-         std::optional<std::vector<std::string>> abbreviations, const std::string& output,
-         bool lineNumbers, bool tags, unsigned jobs, bool paragraphs) {
-        quorvel::Options options{.rules = rules, .encoding = encoding};
+      [](const std::vector<std::string>& paths, std::optional<quorvel::Rules> rules,
+         quorvel::Encoding encoding, std::optional<std::vector<std::string>> abbreviations,
+         const std::string& output, bool lineNumbers, bool tags, unsigned jobs, bool paragraphs,
+         const std::string& language) {
+        quorvel::Options options{.rules = rules, .language = language, .encoding = encoding};
         if (abbreviations) options.abbreviations = std::move(*abbreviations);
         options.paragraphs = paragraphs;
         std::vector<std::string> names;
@@ -143,7 +147,7 @@ PYBIND11_MODULE(_quorvel, m) {
       },
       py::arg("paths"), py::arg("rules"), py::arg("encoding"), py::arg("abbreviations"),
       py::arg("output"), py::arg("line_numbers"), py::arg("tags"), py::arg("jobs"),
-      py::arg("paragraphs") = false);
+      py::arg("paragraphs") = false, py::arg("language") = "en");
   // std::invalid_argument (ValueError) for a name that holds a NUL byte.
   m.def("check_name", [](const std::string& name) { quorvel::CheckFileName(name); });
   m.def("temporary_name", [](const std::string& target, const std::string& tail) {
@@ -152,8 +156,15 @@ PYBIND11_MODULE(_quorvel, m) {
   // The engine's names, so that the package keeps no table of its own.
   m.def("parse_rules", [](std::string_view name) { return quorvel::ParseRules(name); });
   m.def("parse_encoding", [](std::string_view name) { return quorvel::ParseEncoding(name); });
+  m.def("parse_language", [](std::string_view name) { return quorvel::ParseLanguage(name); });
   m.def("rules_names", &quorvel::RulesNames);
   m.def("encoding_names", &quorvel::EncodingNames);
+  m.def("language_names", &quorvel::LanguageNames);
+  // The rules that cut, or ValueError when those given cannot cut the
+  // language: for checks before any work is handed out.
+  m.def("rules_of", [](std::optional<quorvel::Rules> rules, const std::string& language) {
+    return quorvel::RulesOf({.rules = rules, .language = language, .abbreviations = {}});
+  });
 
   // A run spread over many processes: its names settled first, its parts
   // joined last.

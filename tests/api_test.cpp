@@ -1,6 +1,14 @@
-// The C++ library as its callers use it: strings, not files.
+// The C++ library as its callers use it: strings, not files. The Doors
+// tests hold it against the command line, which they run.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <quorvel/quorvel.h>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -11,6 +19,41 @@ namespace {
 std::vector<std::string> Sentences(const quorvel::Segmenter& segmenter, std::string_view text) {
   const std::vector<std::string_view> split = segmenter.Split(text);
   return {split.begin(), split.end()};
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+// A fresh folder, removed at the end of the test.
+struct TFolder {
+  std::filesystem::path Path;
+  TFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-XXXXXX").string();
+    Path = mkdtemp(pattern.data());
+  }
+  ~TFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path, ignored);
+  }
+};
+
+// What quorvel-cli prints for the arguments, run in folder as a new user
+// runs it: no list file anywhere, so the built-in list is the one used.
+std::string CliOutput(const TFolder& folder, const std::string& args) {
+  const std::string command = "cd '" + folder.Path.string() + "' && env XDG_DATA_HOME='" +
+                              folder.Path.string() +
+                              "/.data' LC_ALL=C.UTF-8 '" QUORVEL_CLI "' -q " + args;
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << command;
+  }
+  return out;
 }
 
 } // namespace
@@ -78,5 +121,81 @@ TEST(Library, WhatIsNoListIsASystemErrorInItsOwnWords) {
   } catch (const std::system_error& e) {
     EXPECT_EQ(e.code(), std::errc::file_too_large);
     EXPECT_STREQ(e.what(), "/dev/zero: It holds more than 64 MB, which no list does");
+  }
+}
+
+// Every name of a language the command line takes, and the rules each
+// language takes when none are given.
+TEST(Library, ALanguageGoesByItsNamesAndTakesItsRules) {
+  const struct {
+    const char* Name;
+    std::optional<std::string> Code;
+  } names[] = {
+      {"de", "de"},         {"German", "de"}, {"deutsch", "de"}, {"pt-BR", "pt"},
+      {"portuguese", "pt"}, {"中文", "zh"},   {"AUTO", "auto"},  {"klingon", std::nullopt},
+  };
+  for (const auto& name : names)
+    EXPECT_EQ(quorvel::ParseLanguage(name.Name), name.Code) << name.Name;
+  EXPECT_EQ(quorvel::LanguageNames(),
+            (std::vector<std::string>{"en", "de", "fr", "es", "pt", "ru", "zh", "ja", "auto"}));
+  using quorvel::Rules;
+  EXPECT_EQ(quorvel::RulesOf({}), Rules::Specified);
+  EXPECT_EQ(quorvel::RulesOf({.rules = Rules::Extended}), Rules::Extended);
+  EXPECT_EQ(quorvel::RulesOf({.language = "german"}), Rules::Extended);
+  EXPECT_EQ(quorvel::RulesOf({.language = "auto"}), Rules::Extended);
+  EXPECT_EQ(quorvel::RulesOf({.rules = Rules::Extended, .language = "zh"}), Rules::Extended);
+}
+
+// The specified rules cut English only: asked for with another language
+// they are the command line's usage error, and so is an unknown language,
+// before anything is read or written.
+TEST(Library, RulesThatCannotCutTheLanguageAreAnInvalidArgument) {
+  const struct {
+    quorvel::Options Given;
+    const char* Said;
+  } refused[] = {
+      {{.rules = quorvel::Rules::Specified, .language = "de"},
+       "the specified rules cut English only; German text is cut by the extended rules"},
+      {{.rules = quorvel::Rules::Specified, .language = "chinese"},
+       "the specified rules cut English only; Chinese text is cut by the extended rules"},
+      {{.language = "klingon"},
+       "language must be one of en, de, fr, es, pt, ru, zh, ja, auto, not \"klingon\""},
+  };
+  const TFolder folder;
+  const std::string input = (folder.Path / "a.txt").string();
+  std::ofstream(input) << "Ja. Nein.\n";
+  for (const auto& c : refused) {
+    for (const auto& attempt : std::vector<std::function<void()>>{
+             [&] { quorvel::Segmenter{c.Given}; }, [&] { quorvel::RulesOf(c.Given); },
+             [&] { quorvel::SegmentFiles({input}, c.Given); }}) {
+      try {
+        attempt();
+        ADD_FAILURE() << "no exception: " << c.Said;
+      } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), c.Said);
+      }
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.Path / "a.seg"));
+}
+
+// The same sentences as the command line, German and Chinese, from a
+// string (--format plain) and from a file (the results file).
+TEST(Doors, TheLibraryCutsEachLanguageAsTheCommandLine) {
+  for (const char* code : {"de", "zh"}) {
+    const TFolder folder;
+    const std::string fixture = std::string(QUORVEL_FIXTURES) + "/language-" + code + ".txt";
+    const std::string text = ReadAll(fixture);
+    std::string plain;
+    for (const std::string& sentence : Sentences(quorvel::Segmenter({.language = code}), text))
+      plain += sentence + "\n";
+    EXPECT_EQ(plain,
+              CliOutput(folder, std::string("-l ") + code + " -f plain -o - '" + fixture + "'"))
+        << code;
+    const std::string ours = (folder.Path / "ours").string();
+    quorvel::SegmentFiles({fixture}, {.language = code}, {.output = ours});
+    EXPECT_EQ(ReadAll(ours + ".seg"),
+              CliOutput(folder, std::string("-l ") + code + " -o - '" + fixture + "'"))
+        << code;
   }
 }

@@ -362,9 +362,9 @@ TEST(Cli, EncodingNamesTakeAnyCaseAndTheUsualAliases) {
   }
 }
 
-// Rule sets and forms are read by the engine's one parser, as Python's
-// keywords are: any letter case, and a name it does not know is a usage
-// error that lists those it does.
+// Rule sets, languages and forms are read by the engine's one parser, as
+// Python's keywords are: any letter case, and a name it does not know is a
+// usage error that lists those it does.
 TEST(Cli, RuleAndFormatNamesTakeAnyCase) {
   TScratchDir dir;
   const std::string text = "He left at 5 p.m. Then we ate.\n";
@@ -376,12 +376,70 @@ TEST(Cli, RuleAndFormatNamesTakeAnyCase) {
   } refused[] = {
       {"-r fancy", "--rules must be one of specified, extended, not \"fancy\""},
       {"-f xml", "--format must be one of seg, plain, jsonl, not \"xml\""},
+      {"-l klingon", "--lang must be one of en, de, fr, es, pt, ru, zh, ja, auto, not \"klingon\""},
   };
   for (const auto& c : refused) {
     const TRun run = RunCli(dir, c.Args, text);
     EXPECT_EQ(run.Status, 2) << c.Args;
     EXPECT_NE(run.Err.find(c.Said), std::string::npos) << run.Err;
   }
+}
+
+// The texts every door must cut alike (tests/fixtures): a German
+// paragraph and a Chinese one.
+std::string Fixture(const std::string& code) {
+  return ReadFile(std::string(QUORVEL_FIXTURES) + "/language-" + code + ".txt");
+}
+
+// A language goes by any of its names, and every language but English is
+// cut by the extended rules, with --rules or without.
+TEST(Cli, ALanguageGoesByAnyOfItsNamesAndTakesTheExtendedRules) {
+  TScratchDir dir;
+  const struct {
+    const char* Code;
+    std::vector<const char*> Names;
+  } languages[] = {
+      {"de", {"DE", "de-AT", "de_CH", "german", "Deutsch"}},
+      {"zh", {"ZH", "zh-CN", "chinese", "中文", "汉语"}},
+  };
+  for (const auto& language : languages) {
+    const std::string code = language.Code, text = Fixture(code);
+    const std::string cut = RunCli(dir, "-q -l " + code + " -r extended -f plain", text).Out;
+    EXPECT_EQ(RunCli(dir, "-q -l " + code + " -f plain", text).Out, cut) << code;
+    for (const char* name : language.Names)
+      EXPECT_EQ(RunCli(dir, "-q -f plain --lang " + std::string(name), text).Out, cut) << name;
+  }
+  // What the rules cut right already, whatever the profiles come to hold.
+  const std::string german = RunCli(dir, "-q -l de -f plain", Fixture("de")).Out;
+  EXPECT_EQ(german.rfind("Am Montag traf sich der Verein im alten Rathaus.\n", 0), 0u) << german;
+  EXPECT_TRUE(german.ends_with("\nWer bringt die Bänke mit?\nHerr Dr. Wolf hat schon zugesagt!\n"))
+      << german;
+  EXPECT_NE(RunCli(dir, "-v -l deutsch", "Ja.").Err.find("language German (de), rules extended"),
+            std::string::npos);
+}
+
+// The specified rules cut English only: asked for with another language,
+// they are a usage error that says why, as in every door.
+TEST(Cli, TheSpecifiedRulesWithAnotherLanguageAreAUsageError) {
+  TScratchDir dir;
+  const struct {
+    const char* Args;
+    const char* Said;
+  } refused[] = {
+      {"-l de -r specified", "the specified rules cut English only; German text is cut by the "
+                             "extended rules"},
+      {"-r SPECIFIED --lang chinese", "the specified rules cut English only; Chinese text is cut "
+                                      "by the extended rules"},
+      {"-l auto -r specified", "the specified rules cut English only; with auto, text is cut by "
+                               "the extended rules"},
+  };
+  for (const auto& c : refused) {
+    const TRun run = RunCli(dir, c.Args, "Ja. Nein.");
+    EXPECT_EQ(run.Status, 2) << c.Args;
+    EXPECT_NE(run.Err.find(std::string("quorvel-cli: ") + c.Said), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out, "") << c.Args;
+  }
+  EXPECT_EQ(RunCli(dir, "-q -l en -r specified", "Ja. Nein.").Status, 0);
 }
 
 // A file's first NUL ends its text, as in the window, but the command line

@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "files/FileLayer.h"
 #include "files/LineFile.h"
+#include "run/RunSettings.h"
 #include "run/unSentenceSegment.h"
 
 #include <QGridLayout>
@@ -44,6 +45,30 @@ bool IsValidUtf8(std::string_view bytes) {
   }
   return true;
 }
+
+// A few sentences of each language, with the abbreviations and the
+// numbers a period follows that must not end them, and the language's own
+// end marks and quotes.
+struct TSample {
+  std::string_view Code;
+  const char* Text;
+};
+constexpr TSample Samples[] = {
+    {"en", "Mr. and Mrs. Pellow drove to St. Ives with their dog. Dr. Fenwick came along for a "
+           "week! Did he swim? No, he read."},
+    {"de", "Frau Dr. Berger kommt am 3. Oktober nach Bonn. Sie bringt z. B. Karten und Pläne "
+           "mit. Wer holt sie ab? Herr Prof. Lange, wie immer."},
+    {"fr", "M. Durand arrive lundi avec Mme Petit. Ils visitent p. ex. le musée et la "
+           "cathédrale. Qui les accompagne ? Le Dr Martin, bien sûr !"},
+    {"es", "El Sr. García llegó con la Sra. López a las diez. Trajeron libros, mapas, etc., para "
+           "la clase. ¿Quién los recibió? La Dra. Ruiz, como siempre."},
+    {"pt", "O Sr. Almeida chegou com a Sra. Costa às nove horas. Trouxeram livros, mapas etc. "
+           "para a aula. Quem os recebeu? A Dra. Lima, como sempre."},
+    {"ru", "Доктор Смирнов живёт на ул. Пушкина в г. Твери. Он собирает старые карты, книги и "
+           "т. п. для музея. Кто ему помогает? Его сестра, как всегда."},
+    {"zh", "李老师说：「今天就讲到这里。」同学们陆续离开了教室。明天还上课吗？当然上！"},
+    {"ja", "田中さんは「また明日。」と言って帰った。明日は雨だろうか？きっと晴れるよ！"},
+};
 
 bool IsHexDigit(QChar c) {
   return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
@@ -104,7 +129,30 @@ TAbbrevEditor::TAbbrevEditor(TDialogs& dialogs, TTextMode mode, QWidget* parent)
     Changed();
   });
   connect(memoSample, &QPlainTextEdit::textChanged, this, [this] { UpdatePreview(); });
+  FSample = SampleText(FLanguage);
+  memoSample->setPlainText(FSample);
   Load();
+}
+
+QString TAbbrevEditor::SampleText(std::string_view code) {
+  QString text;
+  for (const TSample& sample : Samples)
+    if (sample.Code == code) return QString::fromUtf8(sample.Text);
+  // Auto: a line in each of three languages, each found on its own.
+  for (const std::string_view each : {"en", "de", "zh"})
+    text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + SampleText(each);
+  return text;
+}
+
+void TAbbrevEditor::SetLanguage(const std::string& code) {
+  FLanguage = code;
+  const QString shown = memoSample->toPlainText();
+  if (shown.isEmpty() || shown == FSample) {
+    FSample = SampleText(code);
+    const QSignalBlocker quiet(memoSample);
+    memoSample->setPlainText(FSample);
+  }
+  UpdatePreview();
 }
 
 QListWidgetItem* TAbbrevEditor::AddItem(const QByteArray& bytes, const QByteArray& end) {
@@ -310,7 +358,14 @@ void TAbbrevEditor::UpdatePreview() {
   TAbbrevList list;
   list.Assign(std::move(entries));
   TSentenceSegment segmenter(list, FMode);
-  segmenter.SetRuleSet(FExtended ? TRuleSet::Extended : TRuleSet::Specified);
+  // The rules a run would take: every language but English takes the
+  // extended ones, whatever the check box says.
+  TRunSettings settings;
+  settings.Rules = FExtended ? TRuleSet::Extended : TRuleSet::Specified;
+  settings.Language = FLanguage;
+  ApplyLanguage(settings, /*rulesGiven=*/false);
+  segmenter.SetRuleSet(settings.Rules);
+  segmenter.SetLanguage(settings.Language);
   segmenter.SegmentBytes(ToText(memoSample->toPlainText()));
   QStringList sentences;
   for (const std::string& sentence : segmenter.SentenceList().ToVector())

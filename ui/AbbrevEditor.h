@@ -1,7 +1,9 @@
 // The Abbreviations tab: the list in "abbrev.ini" (the file the next run
 // reads, its full path shown) with add, remove and edit in place, and a
-// sample text whose sentences, as the list being edited and the rule set
-// would cut them, are shown as the user types. Save writes the file through
+// sample text whose sentences, as the list being edited, the rule set and
+// the language would cut them, are shown as the user types. The sample
+// starts as a short text of the language chosen, with abbreviations at
+// work, and follows the language until the user changes it. Save writes the file through
 // the same safe writer as the results; the window asks before unsaved
 // changes are left.
 //
@@ -24,6 +26,7 @@
 #include <QWidget>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -62,6 +65,14 @@ class TAbbrevEditor : public QWidget {
   void SettleChanges();
   // The rule set the preview cuts by: the Use Extended Rules check box's.
   void SetExtendedRules(bool on);
+  // The language the preview cuts by (a code of run/RunSettings.h, or
+  // "auto"), which takes the extended rules for every language but
+  // English. A sample the user has not changed (or emptied) becomes the
+  // language's own; one the user wrote stays.
+  void SetLanguage(const std::string& code);
+  // The sample the tab shows for a language: "auto" has a line of English,
+  // German and Chinese each.
+  static QString SampleText(std::string_view code);
   // The entries as the next run would read them from the list being edited.
   std::vector<std::string> Entries() const;
   // The bytes Save would write.
@@ -80,6 +91,8 @@ class TAbbrevEditor : public QWidget {
   TDialogs& FDialogs;
   TTextMode FMode;
   bool FExtended = false;
+  std::string FLanguage = "en";
+  QString FSample; // the language's sample, as the tab last set it
   bool FModified = false;
   bool FLoading = false;
   bool FUnreadable = false;  // the file is there but could not be read

@@ -14,11 +14,13 @@
 #include "pattern/RegExpr.h"
 #include "quorvel/version.h"
 #include "run/RunPlan.h"
+#include "run/RunSettings.h"
 #include "run/unSentenceSegment.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
@@ -47,7 +49,7 @@ constexpr QSize DesignPageSize(764, 459);
 // that a status line too long for the row can wrap into a second and third
 // line there.
 constexpr QSize DesignPanelSize(526, 52);
-constexpr QSize DesignGroupSize(209, 151);
+constexpr QSize DesignGroupSize(209, 174);
 
 const QColor Blue(0, 0, 255);
 const QColor Navy(0, 0, 128);
@@ -206,7 +208,8 @@ void TForm1::BuildSettingsPage() {
   page->Place(ProgressBar1, {117, 14, 636, 20}, akLeft | akTop | akRight);
 
   GroupBox1 = new QGroupBox(QStringLiteral(" Settings "), tabSettings);
-  page->Place(GroupBox1, {544, 40, 209, 151}, akTop | akRight);
+  page->Place(GroupBox1, {544, 40, DesignGroupSize.width(), DesignGroupSize.height()},
+              akTop | akRight);
   auto* group = new TAnchors(GroupBox1, DesignGroupSize, scale);
   ckbOneFile = new QCheckBox(QStringLiteral("Save Results as One File"), GroupBox1);
   group->Place(ckbOneFile, {19, 22, 150, 17}, akLeft | akRight | akBottom);
@@ -214,14 +217,23 @@ void TForm1::BuildSettingsPage() {
   group->Place(cbxLineNo, {19, 45, 117, 17}, akLeft | akTop);
   cbxSenTag = new QCheckBox(QStringLiteral("Add Begin/End Tags "), GroupBox1);
   group->Place(cbxSenTag, {20, 68, 137, 17}, akLeft | akTop);
-  // Off by default: the results are then those of the rules as they have
-  // always been.
+  // The language comes first: it decides whether the box below it is the
+  // user's to choose.
+  lblLanguage = new QLabel(QStringLiteral("Language:"), GroupBox1);
+  group->Place(lblLanguage, {20, 93, 56, 15}, akLeft | akTop);
+  cbxLanguage = new QComboBox(GroupBox1);
+  for (const std::string_view code : LanguageNames())
+    cbxLanguage->addItem(QString::fromUtf8(LanguageTitle(code)),
+                         QByteArray(code.data(), static_cast<qsizetype>(code.size())));
+  group->Place(cbxLanguage, {80, 89, 109, 21}, akLeft | akTop);
+  // Off by default: English is then cut by the rules as they have always
+  // been.
   cbxExtended = new QCheckBox(QStringLiteral("Use Extended Rules"), GroupBox1);
-  group->Place(cbxExtended, {20, 91, 137, 17}, akLeft | akTop);
+  group->Place(cbxExtended, {20, 114, 137, 17}, akLeft | akTop);
   // Off by default too: texts whose lines are hard-wrapped are read as
   // paragraphs, which blank lines separate.
   cbxParagraphs = new QCheckBox(QStringLiteral("Join Hard-Wrapped Lines"), GroupBox1);
-  group->Place(cbxParagraphs, {20, 114, 160, 17}, akLeft | akTop);
+  group->Place(cbxParagraphs, {20, 137, 160, 17}, akLeft | akTop);
 
   btnSeg = new QPushButton(QStringLiteral("Segment Now!"), tabSettings);
   btnSeg->setFont(DesignFont("Tahoma", 19, true));
@@ -237,7 +249,8 @@ void TForm1::BuildSettingsPage() {
   QWidget::setTabOrder(btnSelAll, ckbOneFile);
   QWidget::setTabOrder(ckbOneFile, cbxLineNo);
   QWidget::setTabOrder(cbxLineNo, cbxSenTag);
-  QWidget::setTabOrder(cbxSenTag, cbxExtended);
+  QWidget::setTabOrder(cbxSenTag, cbxLanguage);
+  QWidget::setTabOrder(cbxLanguage, cbxExtended);
   QWidget::setTabOrder(cbxExtended, cbxParagraphs);
   QWidget::setTabOrder(cbxParagraphs, btnSeg);
 }
@@ -359,6 +372,7 @@ void TForm1::ConnectHandlers() {
   btnSelAll->installEventFilter(this);     // the status line's room
   Bind(btnSelAll, &QPushButton::clicked, &TForm1::btnSelAllClick);
   Bind(btnSeg, &QPushButton::clicked, &TForm1::btnSegClick);
+  Bind(cbxLanguage, &QComboBox::currentIndexChanged, &TForm1::cbxLanguageChange);
   // The editor's preview follows the rule set; leaving its tab settles its
   // changes, and coming back reads the file again (a run may have made it).
   connect(cbxExtended, &QCheckBox::toggled, tabAbbrev, &TAbbrevEditor::SetExtendedRules);
@@ -629,6 +643,24 @@ void TForm1::btnSelAllClick(QObject*) {
   Recount();
 }
 
+std::string TForm1::ChosenLanguage() const {
+  return cbxLanguage->currentData().toByteArray().toStdString();
+}
+
+void TForm1::cbxLanguageChange(QObject*) {
+  const std::string code = ChosenLanguage();
+  // Which languages take the extended rules is the run settings' to say.
+  TRunSettings chosen;
+  chosen.Language = code;
+  ApplyLanguage(chosen, /*rulesGiven=*/false);
+  const bool forced = chosen.Rules == TRuleSet::Extended;
+  if (forced && !FExtendedForced) FExtendedChoice = cbxExtended->isChecked();
+  if (forced != FExtendedForced) cbxExtended->setChecked(forced || FExtendedChoice);
+  cbxExtended->setEnabled(!forced);
+  FExtendedForced = forced;
+  tabAbbrev->SetLanguage(code);
+}
+
 void TForm1::SetTickSource(std::function<std::uint32_t()> tickCount) {
   FTickCount = std::move(tickCount);
 }
@@ -641,7 +673,12 @@ void TForm1::btnSegClick(QObject*) {
     FDialogs->ShowMessage(this, FromText(message));
   };
   auto segmenter = std::make_unique<TSentenceSegment>("abbrev.ini", FTextMode, showMessage);
-  segmenter->SetRuleSet(cbxExtended->isChecked() ? TRuleSet::Extended : TRuleSet::Specified);
+  TRunSettings settings;
+  settings.Rules = cbxExtended->isChecked() ? TRuleSet::Extended : TRuleSet::Specified;
+  settings.Language = ChosenLanguage();
+  ApplyLanguage(settings, /*rulesGiven=*/false);
+  segmenter->SetRuleSet(settings.Rules);
+  segmenter->SetLanguage(settings.Language);
   segmenter->SetParagraphs(cbxParagraphs->isChecked());
   ProgressBar1->setMaximum(SelectedCount);
   ProgressBar1->setValue(0);
@@ -657,7 +694,6 @@ void TForm1::btnSegClick(QObject*) {
   try {
     // The run's plan: no results file may replace any input of the run,
     // through a link to it included, nor the results of an earlier input.
-    TRunSettings settings;
     settings.OneFile = ckbOneFile->isChecked();
     std::vector<int> rows;
     std::vector<std::string> inputs;

@@ -23,6 +23,7 @@
 
 class QCheckBox;
 class QCloseEvent;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -84,8 +85,14 @@ class TForm1 : public QWidget {
   QCheckBox* cbxParagraphs;
   QPushButton* btnSeg;
   TStatusLine* lblFileInfo;
-  // Beyond the controls above: the Abbreviations tab, between the two.
+  // Beyond the controls above: the Abbreviations tab, between the two,
+  // and the text's language, above Use Extended Rules: "English" (the
+  // default), the other languages by their English names, and "Auto"
+  // (the language found line by line, or paragraph by paragraph); each
+  // entry's data is its code (run/RunSettings.h).
   TAbbrevEditor* tabAbbrev;
+  QLabel* lblLanguage;
+  QComboBox* cbxLanguage;
 
   // The event handlers, in their order of declaration. Each takes the
   // control that raised the event; edtFileFilterKeyPress also the typed
@@ -101,8 +108,16 @@ class TForm1 : public QWidget {
   void edtFileFilterChange(QObject* source);
   void edtFileFilterKeyPress(QObject* source, char& key);
   void btnSelAllClick(QObject* source);
+  // Every language but English is cut by the extended rules: while one is
+  // chosen, Use Extended Rules is checked and greyed; English gives the
+  // box back as the user left it. The Abbreviations tab's sample and
+  // preview follow the language.
+  void cbxLanguageChange(QObject* source);
+  // The code of the language chosen: "en", "de", ..., or "auto".
+  std::string ChosenLanguage() const;
   // The run: segments every checked entry in list order with one segmenter
-  // made from "abbrev.ini" in the current directory, by the run plan every
+  // made from "abbrev.ini" in the current directory, cutting by the
+  // language chosen and the rules it takes, by the run plan every
   // door shares (run/RunPlan.h: results names, protected inputs, clashes).
   // Per file, the results go beside each input as soon as it is done; with
   // "Save Results as One File", into the one file named in the save dialog
@@ -179,6 +194,10 @@ class TForm1 : public QWidget {
   // Each entry's case-blind key, to find an entry already listed at once.
   std::unordered_map<std::string, int> FEntryIndex;
   QWidget* FLastTab = nullptr; // the tab shown before the current one
+  // Use Extended Rules as the user left it for English, while another
+  // language checks and greys it.
+  bool FExtendedForced = false;
+  bool FExtendedChoice = false;
   // The results the last run wrote, by the entry's path.
   std::unordered_map<std::string, std::string> FResults;
 };

@@ -40,6 +40,22 @@ TRuleSet RuleSetOf(Rules rules) {
   return rules == Rules::Extended ? TRuleSet::Extended : TRuleSet::Specified;
 }
 
+// The options' rules and language as a run's settings, settled by the
+// rules every door keeps (ApplyLanguage): rules not given are the
+// language's.
+TRunSettings LanguageSettingsOf(const Options& options) {
+  TRunSettings settings;
+  const std::optional<std::string> code = ::ParseLanguage(options.language);
+  if (!code)
+    throw std::invalid_argument(
+        ShownName(UnknownNameMessage("language", options.language, ::LanguageNames())));
+  settings.Language = *code;
+  settings.Rules = RuleSetOf(options.rules.value_or(Rules::Specified));
+  if (const std::optional<Text> why = ApplyLanguage(settings, options.rules.has_value()))
+    throw std::invalid_argument(*why);
+  return settings;
+}
+
 std::vector<std::string> Strings(const std::vector<std::string_view>& names) {
   return {names.begin(), names.end()};
 }
@@ -108,10 +124,24 @@ std::vector<std::string> EncodingNames() {
   return Strings(TextModeNames());
 }
 
+std::optional<std::string> ParseLanguage(std::string_view name) {
+  return ::ParseLanguage(name);
+}
+
+std::vector<std::string> LanguageNames() {
+  return Strings(::LanguageNames());
+}
+
+Rules RulesOf(const Options& options) {
+  return LanguageSettingsOf(options).Rules == TRuleSet::Extended ? Rules::Extended
+                                                                 : Rules::Specified;
+}
+
 // A segmenter keeps buffers from call to call and serves one call at a
 // time: concurrent calls each take one from the pool, made on demand.
 struct Segmenter::TState {
   Options Given;
+  TRunSettings Settled;                             // the rules and the language that cut
   std::shared_ptr<const TAbbrevList> Abbreviations; // shared by the pool's segmenters
   std::mutex PoolMutex;
   std::vector<std::unique_ptr<TSentenceSegment>> Pool;
@@ -129,7 +159,8 @@ struct Segmenter::TState {
     segmenter->SetKeepPieces(false);
     segmenter->SetKeepSentences(false);
     segmenter->SetKeepSpans(true);
-    segmenter->SetRuleSet(RuleSetOf(Given.rules));
+    segmenter->SetRuleSet(Settled.Rules);
+    segmenter->SetLanguage(Settled.Language);
     segmenter->SetParagraphs(Given.paragraphs);
     return segmenter;
   }
@@ -149,6 +180,7 @@ struct Segmenter::TState {
 };
 
 Segmenter::Segmenter(Options options) : FState(std::make_unique<TState>()) {
+  FState->Settled = LanguageSettingsOf(options);
   FState->Abbreviations = ListOf(options.abbreviations);
   FState->Given = std::move(options);
 }
@@ -220,11 +252,13 @@ std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, con
                                       const FileOptions& files) {
   CheckNames(paths);
   CheckFileName(files.output);
+  const TRunSettings settled = LanguageSettingsOf(options);
   TBatchOptions batch;
   static_cast<TRunSettings&>(batch) = SettingsOf(files);
   batch.Inputs = paths;
   batch.Jobs = std::max(1u, files.jobs);
-  batch.Rules = RuleSetOf(options.rules);
+  batch.Rules = settled.Rules;
+  batch.Language = settled.Language;
   batch.Paragraphs = options.paragraphs;
   batch.SaveReasons = true;
   // Read, not mapped: mapping would take SIGBUS over from the caller.

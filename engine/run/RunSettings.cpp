@@ -72,8 +72,10 @@ std::string_view LanguageTitle(std::string_view code) {
 std::optional<Text> ApplyLanguage(TRunSettings& settings, bool rulesGiven) {
   if (settings.Language == "en") return std::nullopt;
   if (rulesGiven && settings.Rules == TRuleSet::Specified)
-    return Text("the specified rules cut English only; ") + Text(LanguageTitle(settings.Language)) +
-           " text is cut by the extended rules";
+    return Text("the specified rules cut English only; ") +
+           (settings.Language == AutoLanguage ? Text("with auto, text")
+                                              : Text(LanguageTitle(settings.Language)) + " text") +
+           " is cut by the extended rules";
   settings.Rules = TRuleSet::Extended;
   return std::nullopt;
 }
@@ -130,7 +132,17 @@ std::shared_ptr<const TAbbrevList> AbbreviationsOf(const TRunSettings& settings)
 
 Text UnknownNameMessage(std::string_view what, std::string_view given,
                         const std::vector<std::string_view>& names) {
-  Text message = Text(what) + " must be one of ";
-  for (size_t i = 0; i < names.size(); ++i) message += (i > 0 ? ", " : "") + Text(names[i]);
-  return message + ", not \"" + Text(given) + "\"";
+  // Appended piece by piece: GCC 12 sees an impossible length in the
+  // operator+ chain once this is inlined into the library (a false
+  // -Wstringop-overflow at link time).
+  Text message(what);
+  message += " must be one of ";
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) message += ", ";
+    message += names[i];
+  }
+  message += ", not \"";
+  message += given;
+  message += '"';
+  return message;
 }

@@ -1,4 +1,4 @@
-"""English text cut into sentences, in-process.
+"""Plain text cut into sentences, in-process.
 
     >>> import quorvel
     >>> s = quorvel.Segmenter()
@@ -6,6 +6,8 @@
     ['It rained.', 'We stayed home.']
     >>> s.spans("It rained. We stayed home.")
     [(0, 10), (11, 26)]
+    >>> quorvel.Segmenter(language="german").split("Es regnete. Wir blieben daheim.")
+    ['Es regnete.', 'Wir blieben daheim.']
 
 The cuts are those of the quorvel-cli program and the window, byte for
 byte; each sentence is the text's own characters, trimmed. A sentence never
@@ -53,7 +55,35 @@ def _name(what, name, parse, names):
 
 
 def _rules(rules):
+    """The rules named, or None (the language's) for None."""
+    if rules is None:
+        return None
     return _name("rules", rules, _quorvel.parse_rules, _quorvel.rules_names)
+
+
+def _language(language) -> str:
+    """The language's code from any name the engine takes ("de", "pt-BR",
+    "german", "deutsch", "auto")."""
+    if not isinstance(language, str):
+        raise TypeError(f"language must be a str, not {type(language).__name__}")
+    try:
+        language.encode("utf-8")
+        found = _quorvel.parse_language(language)
+    except UnicodeEncodeError:
+        found = None
+    if found is None:
+        raise ValueError(f"language must be one of {', '.join(_quorvel.language_names())}, "
+                         f"not {language!r}")
+    return found
+
+
+def _rules_and_language(rules, language):
+    """The rules (None: the language's) and the language's code, checked
+    together as every door checks them: the specified rules cut English
+    only, so given with another language they are a ValueError."""
+    native_rules, code = _rules(rules), _language(language)
+    _quorvel.rules_of(native_rules, code)
+    return native_rules, code
 
 
 def _encoding(encoding):
@@ -108,8 +138,11 @@ def _flag(what: str, value) -> bool:
 class Segmenter:
     """Cuts text into sentences.
 
-    rules: "specified" (the default rules) or "extended" (the more accurate
-        set), in any letter case.
+    rules: "specified" or "extended" (the more accurate set), in any
+        letter case; None (the default): the language's, the specified
+        rules for English and the extended rules for every other language,
+        as quorvel-cli chooses them without -r. The specified rules cut
+        English only: given with another language, they are a ValueError.
     abbreviations: None (the shipped list, as quorvel-cli uses where it
         finds no list file), the path of a list in the abbrev.ini format
         (one entry a line), or an iterable of entries such as "Mr."; an
@@ -127,18 +160,26 @@ class Segmenter:
         lines separate, so that a sentence of hard-wrapped text may span
         lines (quorvel-cli --paragraphs). The sentences are still the
         text's own characters, line ends and all.
+    language: the text's language, as quorvel-cli --lang takes it: a code
+        ("en", the default, "de", "fr", "es", "pt", "ru", "zh", "ja"), a
+        code with a region ("pt-BR"), the English name NLTK gives it
+        ("german", "portuguese"), the language's own ("deutsch",
+        "español"), or "auto" for the language found paragraph by
+        paragraph; in any letter case.
 
     One Segmenter may serve many threads at once; the GIL is let go while
     it cuts.
     """
 
-    def __init__(self, rules: str = "specified", abbreviations=None, encoding: str = "utf-8",
-                 paragraphs: bool = False):
+    def __init__(self, rules: str | None = None, abbreviations=None, encoding: str = "utf-8",
+                 paragraphs: bool = False, language: str = "en"):
         native_encoding, self._codec = _encoding(encoding)
-        self._native = _quorvel.Segmenter(_rules(rules), native_encoding,
+        native_rules, code = _rules_and_language(rules, language)
+        self._native = _quorvel.Segmenter(native_rules, native_encoding,
                                           _abbreviations(abbreviations, self._codec),
-                                          _flag("paragraphs", paragraphs))
+                                          _flag("paragraphs", paragraphs), code)
         self.rules, self.encoding, self.paragraphs = rules, encoding, paragraphs
+        self.language = language
 
     def spans(self, text: str) -> list[tuple[int, int]]:
         """The (start, end) indices of each sentence in text, in order."""
@@ -193,8 +234,8 @@ class Segmenter:
             yield self.spans(text)
 
     def __repr__(self) -> str:
-        return (f"Segmenter(rules={self.rules!r}, encoding={self.encoding!r}, "
-                f"paragraphs={self.paragraphs!r})")
+        return (f"Segmenter(rules={self.rules!r}, language={self.language!r}, "
+                f"encoding={self.encoding!r}, paragraphs={self.paragraphs!r})")
 
 
 def _checked_name(name: str) -> bytes:
@@ -218,15 +259,16 @@ def _paths(paths) -> list[str]:
 
 
 def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
-                  line_numbers: bool = False, tags: bool = False, rules: str = "specified",
-                  abbreviations=None, encoding: str = "utf-8",
-                  paragraphs: bool = False) -> list[str]:
+                  line_numbers: bool = False, tags: bool = False, rules: str | None = None,
+                  abbreviations=None, encoding: str = "utf-8", paragraphs: bool = False,
+                  language: str = "en") -> list[str]:
     """Writes the results file of each path as quorvel-cli does, and returns
     the results names in the order of paths (one name when output is given:
     all results go to output, with ".seg" added unless it ends so).
 
     jobs: threads (None: one per processor). line_numbers, tags and
-    paragraphs take a bool only. Raises FileNotFoundError for a missing
+    paragraphs take a bool only; rules, abbreviations, encoding, paragraphs
+    and language are the Segmenter's. Raises FileNotFoundError for a missing
     input, ValueError for a name that holds a NUL, and OSError with the
     program's messages when an input cannot be read or a results file cannot
     be written; an input that fails gets no results, no input is ever
@@ -246,22 +288,23 @@ def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
     output = _checked_name(os.fspath(output)) if output is not None else b""
     line_numbers, tags = _flag("line_numbers", line_numbers), _flag("tags", tags)
     paragraphs = _flag("paragraphs", paragraphs)
-    (native_rules, (native_encoding, codec)) = _rules(rules), _encoding(encoding)
+    (native_rules, code), (native_encoding, codec) = (_rules_and_language(rules, language),
+                                                      _encoding(encoding))
     entries = _abbreviations(abbreviations, codec)
     try:
         names = _quorvel.segment_files([os.fsencode(p) for p in paths], native_rules,
                                        native_encoding, entries, output, line_numbers, tags,
-                                       jobs, paragraphs)
+                                       jobs, paragraphs, code)
     except RuntimeError as failure:
         raise OSError(str(failure)) from None
     return [os.fsdecode(name) for name in names]
 
 
 def segment_file(path, *, output: str | None = None, line_numbers: bool = False,
-                 tags: bool = False, rules: str = "specified", abbreviations=None,
-                 encoding: str = "utf-8", paragraphs: bool = False) -> str:
+                 tags: bool = False, rules: str | None = None, abbreviations=None,
+                 encoding: str = "utf-8", paragraphs: bool = False, language: str = "en") -> str:
     """Writes path's results file as quorvel-cli does (NAME.seg beside it,
     or output) and returns its name. See segment_files."""
     return segment_files([path], jobs=1, output=output, line_numbers=line_numbers, tags=tags,
                          rules=rules, abbreviations=abbreviations, encoding=encoding,
-                         paragraphs=paragraphs)[0]
+                         paragraphs=paragraphs, language=language)[0]

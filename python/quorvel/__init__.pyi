@@ -1,19 +1,21 @@
 import os
 from collections.abc import Iterable, Iterator
-from typing import Literal, Union
+from typing import Literal, Optional, Union
 
 _Path = Union[str, os.PathLike[str]]
 _Abbreviations = Union[None, _Path, Iterable[str]]
+_Rules = Optional[Literal["specified", "extended"]]
 
 __version__: str
 
 class Segmenter:
-    rules: str
+    rules: _Rules
+    language: str
     encoding: str
     paragraphs: bool
-    def __init__(self, rules: Literal["specified", "extended"] = "specified",
-                 abbreviations: _Abbreviations = None, encoding: str = "utf-8",
-                 paragraphs: bool = False) -> None: ...
+    def __init__(self, rules: _Rules = None, abbreviations: _Abbreviations = None,
+                 encoding: str = "utf-8", paragraphs: bool = False,
+                 language: str = "en") -> None: ...
     def spans(self, text: str) -> list[tuple[int, int]]: ...
     def split(self, text: str) -> list[str]: ...
     def tokenize(self, text: str, realign_boundaries: bool = True) -> list[str]: ...
@@ -23,11 +25,11 @@ class Segmenter:
     def span_tokenize_sents(self, texts: Iterable[str]) -> Iterator[list[tuple[int, int]]]: ...
 
 def segment_file(path: _Path, *, output: _Path | None = None, line_numbers: bool = False,
-                 tags: bool = False, rules: Literal["specified", "extended"] = "specified",
+                 tags: bool = False, rules: _Rules = None,
                  abbreviations: _Abbreviations = None, encoding: str = "utf-8",
-                 paragraphs: bool = False) -> str: ...
+                 paragraphs: bool = False, language: str = "en") -> str: ...
 def segment_files(paths: Iterable[_Path], *, jobs: int | None = None,
                   output: _Path | None = None, line_numbers: bool = False, tags: bool = False,
-                  rules: Literal["specified", "extended"] = "specified",
-                  abbreviations: _Abbreviations = None, encoding: str = "utf-8",
-                  paragraphs: bool = False) -> list[str]: ...
+                  rules: _Rules = None, abbreviations: _Abbreviations = None,
+                  encoding: str = "utf-8", paragraphs: bool = False,
+                  language: str = "en") -> list[str]: ...

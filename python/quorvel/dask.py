@@ -4,6 +4,7 @@
     import quorvel.dask
     client = Client("scheduler:8786")
     names = quorvel.dask.segment_files(paths, rules="extended")
+    names = quorvel.dask.segment_files(paths, language="german")
 
 The workers read and write the files themselves: the paths must name the
 same files on every worker (shared storage), and quorvel must be importable
@@ -53,10 +54,14 @@ def _segment_one(path: str, output: str | None, options: dict):
         return None, str(failure) or type(failure).__name__
 
 
-def segment_files(paths, client=None, *, output: str | None = None, **options) -> list[str]:
-    """Submits quorvel.segment_file(path, **options) for each path to client
-    (the current client when None) and returns the results names in the
-    order of paths.
+def segment_files(paths, client=None, *, output: str | None = None, rules: str | None = None,
+                  language: str = "en", **options) -> list[str]:
+    """Submits quorvel.segment_file(path, rules=rules, language=language,
+    **options) for each path to client (the current client when None) and
+    returns the results names in the order of paths.
+
+    rules, language: as quorvel.Segmenter takes them: a language's name
+        ("de", "german", "auto"), and no rules for the language's own.
 
     output: one results file for all, as quorvel-cli -o writes it: each
         task writes its input's part beside it (hidden, on the shared
@@ -67,12 +72,17 @@ def segment_files(paths, client=None, *, output: str | None = None, **options) -
         read, or the join fails, the earlier results file stays as it was.
 
     Raises ValueError, with nothing submitted or written, when two inputs
-    would share a results name or a name holds a NUL; SegmentationError
+    would share a results name, a name holds a NUL, or the rules or the
+    language are unknown or cannot go together; SegmentationError
     after every task has run when any input failed (the others' results are
     written), or when the parts could not be joined.
     """
     from distributed import get_client
 
+    # What every task would refuse is refused once, before anything is
+    # submitted.
+    quorvel._rules_and_language(rules, language)
+    options = dict(options, rules=rules, language=language)
     if client is None:
         client = get_client()
     paths = quorvel._paths(paths)

@@ -98,6 +98,32 @@ def test_one_failing_input_of_200_is_named_after_the_others_are_written(tmp_path
         assert ours == (tmp_path / "cli.seg").read_bytes()
 
 
+FIXTURES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "fixtures")
+
+
+@pytest.mark.parametrize("code, name", [("de", "german"), ("zh", "chinese")])
+def test_each_language_is_cut_as_the_command_line_cuts_it(tmp_path, client, code, name):
+    """The German and the Chinese paragraph every door cuts alike, named as
+    NLTK names the language."""
+    source = tmp_path / "text.txt"
+    source.write_bytes(open(os.path.join(FIXTURES, f"language-{code}.txt"), "rb").read())
+    names = quorvel.dask.segment_files([source], client=client, language=name)
+    ours = open(names[0], "rb").read()
+    cli(tmp_path, "-l", code, "-o", tmp_path / "cli", source)
+    assert ours == (tmp_path / "cli.seg").read_bytes()
+
+
+def test_rules_that_cannot_cut_the_language_are_refused_before_anything_is_submitted(
+        tmp_path, client):
+    paths = corpus(tmp_path, 2)
+    for options, said in ((dict(rules="specified", language="de"),
+                           "the specified rules cut English only; German text"),
+                          (dict(language="klingon"), "language must be one of en, de")):
+        with pytest.raises(ValueError, match=said):
+            quorvel.dask.segment_files(paths, client=client, **options)
+    assert sorted(os.listdir(tmp_path)) == sorted(os.path.basename(p) for p in paths)
+
+
 def hidden(folder):
     return sorted(name for name in os.listdir(folder) if name.startswith("."))
 

@@ -173,6 +173,16 @@ BAD_ARGUMENTS = {
                                        r"the abbreviation 'M\\ud800.' holds '\\ud800' at index 1"),
     "an encoding name no codec has": (dict(encoding="utf-\ud800"), ValueError,
                                       "encoding must be one of utf-8, cp936"),
+    "unknown language": (dict(language="klingon"), ValueError,
+                         "language must be one of en, de, fr, es, pt, ru, zh, ja, auto, not "
+                         "'klingon'"),
+    "language not a str": (dict(language=None), TypeError, "language must be a str"),
+    "a language name no codec has": (dict(language="de\ud800"), ValueError,
+                                     "language must be one of en, de"),
+    # The command line's words for -l de -r specified.
+    "the specified rules with German": (
+        dict(rules="specified", language="german"), ValueError,
+        "^the specified rules cut English only; German text is cut by the extended rules$"),
 }
 
 
@@ -338,3 +348,52 @@ def test_help_reads_well():
     text = pydoc.render_doc(quorvel, renderer=pydoc.plaintext)
     for name in ("class Segmenter", "span_tokenize(self, text", "segment_files(paths"):
         assert name in text
+
+
+FIXTURES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "fixtures")
+# Each fixture's language: its code and the name NLTK gives it.
+LANGUAGES = {"de": "german", "zh": "chinese"}
+
+
+def fixture(code):
+    return os.path.join(FIXTURES, f"language-{code}.txt")
+
+
+@pytest.mark.parametrize("code", LANGUAGES)
+def test_each_language_is_cut_as_the_command_line_cuts_it(tmp_path, code):
+    with open(fixture(code), encoding="utf-8") as source:
+        text = source.read()
+    plain = run_cli_without_a_list(tmp_path, "-l", code, "-f", "plain", "-o", "-", fixture(code))
+    for name in (code, LANGUAGES[code], code.upper() + "-XX"):
+        assert quorvel.Segmenter(language=name).split(text) == plain.decode().splitlines(), name
+    # Rules not given are the language's: the extended ones.
+    assert quorvel.Segmenter(language=code).split(text) == quorvel.Segmenter(
+        "extended", language=code).split(text)
+    seg = run_cli_without_a_list(tmp_path, "-l", code, "-o", "-", fixture(code))
+    written = quorvel.segment_file(fixture(code), output=tmp_path / "ours", language=code)
+    assert open(written, "rb").read() == seg
+
+
+# NLTK's names of the languages it has Punkt models for that a profile
+# serves, and the languages' own names.
+NAMES = {"english": "en", "german": "de", "french": "fr", "spanish": "es", "portuguese": "pt",
+         "russian": "ru", "Deutsch": "de", "español": "es", "русский": "ru", "日本語": "ja",
+         "pt_BR": "pt", "auto": "auto"}
+
+
+@pytest.mark.parametrize("name, code", NAMES.items(), ids=NAMES.keys())
+def test_nltk_and_native_language_names_are_taken(name, code):
+    from quorvel import _quorvel
+
+    assert _quorvel.parse_language(name) == code
+    text = "Herr Dr. Wolf kam. Er blieb! Wer noch?"
+    assert quorvel.Segmenter(language=name).split(text) == quorvel.Segmenter(
+        language=code).split(text)
+
+
+def test_the_specified_rules_with_another_language_write_nothing(tmp_path):
+    source = tmp_path / "a.txt"
+    source.write_text("Ja. Nein.\n")
+    with pytest.raises(ValueError, match="the specified rules cut English only; Chinese text"):
+        quorvel.segment_files([source], rules="specified", language="zh")
+    assert os.listdir(tmp_path) == ["a.txt"]

@@ -3,6 +3,7 @@
 // locale by the one rule, so none of them cleans text in a mode the others
 // do not. A window that never set the mode once broke UTF-8 characters
 // apart («声», E5 A3 B0, became E5 30) and missed full-width cuts.
+#include "AbbrevEditor.h"
 #include "Dialogs.h"
 #include "ErrorReport.h"
 #include "ScriptedDialogs.h"
@@ -11,11 +12,14 @@
 #include "files/LineFile.h"
 #include "run/BatchRun.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <clocale>
@@ -188,6 +192,57 @@ class TFrontEndsTest : public QObject {
     const QByteArray window = Read("window/doors.seg");
     QCOMPARE(Read("cli/doors.seg"), window);
     QVERIFY2(window.startsWith("I met Mr. Smith today. \r\n"), window.constData());
+    QVERIFY(QDir::setCurrent(old));
+  }
+
+  // The German and the Chinese paragraph every door cuts alike
+  // (tests/fixtures): Segment Now! with the language chosen writes what
+  // quorvel-cli -l writes, and the Abbreviations tab previews the same
+  // sentences.
+  void eachLanguageIsCutAsTheCommandLineCutsIt_data() {
+    QTest::addColumn<QByteArray>("code");
+    QTest::newRow("German") << QByteArray("de");
+    QTest::newRow("Chinese") << QByteArray("zh");
+  }
+
+  void eachLanguageIsCutAsTheCommandLineCutsIt() {
+    QFETCH(QByteArray, code);
+    const QByteArray text =
+        Read(QStringLiteral(QUORVEL_FIXTURES "/language-%1.txt").arg(QString::fromLatin1(code)));
+    QTemporaryDir work;
+    const QString old = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path()));
+    for (const char* folder : {"window", "cli", "home"}) QVERIFY(QDir().mkdir(folder));
+    Write("window/text.txt", text);
+    Write("cli/text.txt", text);
+
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    environment.insert("HOME", work.filePath("home"));
+    environment.insert("XDG_DATA_HOME", work.filePath("home/data"));
+    cli.setProcessEnvironment(environment);
+    cli.setWorkingDirectory(work.filePath("home"));
+    cli.start(QUORVEL_CLI, {"-q", "-l", QString::fromLatin1(code), work.filePath("cli/text.txt")});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QByteArray expected = Read("cli/text.seg");
+
+    auto dialogs = std::make_unique<TScriptedDialogs>();
+    TScriptedDialogs& script = *dialogs;
+    TForm1 form(TTextMode::Utf8, std::move(dialogs));
+    form.cbxLanguage->setCurrentIndex(form.cbxLanguage->findData(code));
+    script.Folders.push_back(QFile::encodeName(work.filePath("window")).toStdString());
+    QTest::mouseClick(form.btnChoseText, Qt::LeftButton);
+    QTest::mouseClick(form.btnSeg, Qt::LeftButton);
+    QCOMPARE(script.Messages.size(), 1);
+    QCOMPARE(Read("window/text.seg"), expected);
+
+    // The tab reads the list the run made, the shipped one, when shown.
+    form.PageControl1->setCurrentWidget(form.tabAbbrev);
+    form.tabAbbrev->memoSample->setPlainText(QString::fromUtf8(text));
+    QCOMPARE(form.tabAbbrev->memoPreview->toPlainText().toUtf8().replace("\n", "\r\n") + "\r\n",
+             expected);
     QVERIFY(QDir::setCurrent(old));
   }
 };

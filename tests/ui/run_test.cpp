@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -304,6 +305,7 @@ class TRunTest : public QObject {
     QCOMPARE(e.lstAbbrev->count(), 1);
     QCOMPARE(e.lstAbbrev->item(0)->text(), QStringLiteral("Mr."));
     QVERIFY(!e.btnAbbrevSave->isEnabled());
+    e.memoSample->clear(); // the language's sample, replaced as typed
     QTest::keyClicks(e.memoSample, QStringLiteral("I saw Mr. Smith at home. He waved."));
     QCOMPARE(Preview(), QStringLiteral("I saw Mr. Smith at home. \nHe waved."));
     // Removed, the abbreviation ends a sentence at once, before any save.
@@ -320,6 +322,35 @@ class TRunTest : public QObject {
     QCOMPARE(Preview(), QStringLiteral("Stop. Go on."));
     Form().cbxExtended->setChecked(true);
     QCOMPARE(Preview(), QStringLiteral("Stop.\nGo on."));
+  }
+
+  // The sample is the chosen language's until the user writes another,
+  // which then stays; the preview cuts by the language, and so by the
+  // extended rules for any but English, whatever the box was left at.
+  void theEditorsSampleAndPreviewFollowTheLanguage() {
+    TAbbrevEditor& e = Editor();
+    QComboBox* language = Form().cbxLanguage;
+    QCOMPARE(e.memoSample->toPlainText(), TAbbrevEditor::SampleText("en"));
+    QVERIFY(!Preview().isEmpty());
+    QStringList shown;
+    for (const char* code : {"de", "fr", "es", "pt", "ru", "zh", "ja", "auto", "en"}) {
+      language->setCurrentIndex(language->findData(QByteArray(code)));
+      shown << e.memoSample->toPlainText();
+      QCOMPARE(shown.back(), TAbbrevEditor::SampleText(code));
+    }
+    QCOMPARE(shown.removeDuplicates(), 0); // each language its own
+    QCOMPARE(TAbbrevEditor::SampleText("auto").count(QLatin1Char('\n')), 2); // a line of three
+    e.memoSample->setPlainText(QStringLiteral("Stop. Go on."));
+    QCOMPARE(Preview(), QStringLiteral("Stop. Go on."));
+    language->setCurrentIndex(language->findData(QByteArray("de")));
+    QCOMPARE(e.memoSample->toPlainText(), QStringLiteral("Stop. Go on."));
+    QCOMPARE(Preview(), QStringLiteral("Stop.\nGo on."));
+    language->setCurrentIndex(0);
+    QCOMPARE(Preview(), QStringLiteral("Stop. Go on."));
+    // Emptied, the sample is the language's again at the next choice.
+    e.memoSample->clear();
+    language->setCurrentIndex(language->findData(QByteArray("ja")));
+    QCOMPARE(e.memoSample->toPlainText(), TAbbrevEditor::SampleText("ja"));
   }
 
   void theEditorSavesTheListTheNextRunReads() {

@@ -1,5 +1,6 @@
-// Renders the window's two tabs to PNG files, with the list filled from a
-// sample folder, then the window during and after a run over it:
+// Renders the window's tabs to PNG files, with the list filled from a
+// sample folder, the settings again with German chosen, then the window
+// during and after a run over it:
 //   window_shots SAMPLE_FOLDER OUTPUT_FOLDER
 #include "AbbrevEditor.h"
 #include "ErrorReport.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -46,8 +48,6 @@ int main(int argc, char** argv) {
   form.clbFileList->item(1)->setCheckState(Qt::Unchecked);
   form.clbFileListClickCheck(form.clbFileList);
   form.edtFileFilter->setText(QStringLiteral("chapter"));
-  form.tabAbbrev->memoSample->setPlainText(QStringLiteral(
-      "Mr. and Mrs. Pellow drove to St. Brannock. They stayed a week! Did Dr. Fenwick?"));
 
   const QDir out(QString::fromLocal8Bit(argv[2]));
   const struct {
@@ -56,16 +56,22 @@ int main(int argc, char** argv) {
   } shots[] = {{form.tabSettings, "window-segmenter.png"},
                {form.tabAbbrev, "window-abbreviations.png"},
                {form.tabAbout, "window-about.png"}};
-  for (const auto& shot : shots) {
-    form.PageControl1->setCurrentWidget(shot.Tab);
+  auto take = [&](QWidget* tab, const char* name) {
+    form.PageControl1->setCurrentWidget(tab);
     QTest::qWait(50);
-    const QString file = out.filePath(QString::fromLatin1(shot.Name));
+    const QString file = out.filePath(QString::fromLatin1(name));
     if (!form.grab().save(file)) {
       std::fprintf(stderr, "window_shots: cannot write %s\n", qPrintable(file));
-      return 1;
+      return false;
     }
     std::printf("%s\n", qPrintable(file));
-  }
+    return true;
+  };
+  for (const auto& shot : shots)
+    if (!take(shot.Tab, shot.Name)) return 1;
+  form.cbxLanguage->setCurrentIndex(form.cbxLanguage->findData(QByteArray("de")));
+  if (!take(form.tabSettings, "window-language.png")) return 1;
+  form.cbxLanguage->setCurrentIndex(form.cbxLanguage->findData(QByteArray("en")));
 
   // A run, caught as its third file starts, and the window after it.
   form.PageControl1->setCurrentWidget(form.tabSettings);

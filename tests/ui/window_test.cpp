@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -155,7 +156,7 @@ class TWindowTest : public QObject {
     QCOMPARE(f.lblFileInfo->text(), QString());
     QCOMPARE(f.clbFileList->count(), 0);
     QCOMPARE(SelectedCount, 0);
-    // Only Choose Text(s), the list, the four check boxes and the tabs react.
+    // Only Choose Text(s), the list, the settings and the tabs react.
     QVERIFY(f.btnChoseText->isEnabled());
     QVERIFY(f.clbFileList->isEnabled());
     QVERIFY(!f.lblDir->isEnabled());
@@ -166,10 +167,13 @@ class TWindowTest : public QObject {
     QVERIFY(!f.btnFilter->isEnabledTo(f.plSettings));
     QVERIFY(!f.btnSeg->isEnabled());
     QVERIFY(f.ProgressBar1->isHidden());
-    for (QCheckBox* box : {f.ckbOneFile, f.cbxLineNo, f.cbxSenTag, f.cbxExtended}) {
+    for (QCheckBox* box :
+         {f.ckbOneFile, f.cbxLineNo, f.cbxSenTag, f.cbxExtended, f.cbxParagraphs}) {
       QVERIFY(box->isEnabled());
       QVERIFY(!box->isChecked());
     }
+    QVERIFY(f.cbxLanguage->isEnabled());
+    QCOMPARE(f.ChosenLanguage(), "en");
     // The folder label's is the only tooltip.
     QCOMPARE(f.lblDir->toolTip(), QStringLiteral("Double click will open the folder"));
     for (QWidget* w : f.findChildren<QWidget*>())
@@ -195,6 +199,8 @@ class TWindowTest : public QObject {
                                << "Add Line Numbers";
     QTest::newRow("cbxSenTag: ends in a blank") << "cbxSenTag"
                                                 << "Add Begin/End Tags ";
+    QTest::newRow("lblLanguage") << "lblLanguage"
+                                 << "Language:";
     QTest::newRow("cbxExtended") << "cbxExtended"
                                  << "Use Extended Rules";
     QTest::newRow("cbxParagraphs") << "cbxParagraphs"
@@ -225,7 +231,7 @@ class TWindowTest : public QObject {
         {"cbxExtended", f.cbxExtended->text()},     {"btnSeg", f.btnSeg->text()},
         {"cbxParagraphs", f.cbxParagraphs->text()}, {"RzLabel4", f.RzLabel4->text()},
         {"RzLabel3", f.RzLabel3->text()},           {"RzLabel6", f.RzLabel6->text()},
-        {"RzLabel5", f.RzLabel5->text()},
+        {"RzLabel5", f.RzLabel5->text()},           {"lblLanguage", f.lblLanguage->text()},
     };
     QCOMPARE(texts.at(member), text);
   }
@@ -302,11 +308,49 @@ class TWindowTest : public QObject {
     }
   }
 
+  // The languages by their English names, English first and chosen, Auto
+  // last; every one but English is cut by the extended rules, so while one
+  // is chosen Use Extended Rules is checked and greyed, and English gives
+  // the box back as the user left it.
+  void theLanguageBoxTakesTheExtendedRulesForEveryLanguageButEnglish_data() {
+    QTest::addColumn<QByteArray>("code");
+    QTest::addColumn<bool>("leftOn");
+    QTest::newRow("German, the box left off") << QByteArray("de") << false;
+    QTest::newRow("Chinese, the box left on") << QByteArray("zh") << true;
+    QTest::newRow("Auto, the box left off") << QByteArray("auto") << false;
+  }
+
+  void theLanguageBoxTakesTheExtendedRulesForEveryLanguageButEnglish() {
+    QFETCH(QByteArray, code);
+    QFETCH(bool, leftOn);
+    TForm1& f = Form();
+    QStringList titles;
+    for (int i = 0; i < f.cbxLanguage->count(); ++i) titles << f.cbxLanguage->itemText(i);
+    QCOMPARE(titles, QStringList({"English", "German", "French", "Spanish", "Portuguese", "Russian",
+                                  "Chinese", "Japanese", "Auto"}));
+    QCOMPARE(f.cbxLanguage->currentText(), QStringLiteral("English"));
+    f.cbxExtended->setChecked(leftOn);
+    f.cbxLanguage->setCurrentIndex(f.cbxLanguage->findData(code));
+    QCOMPARE(f.ChosenLanguage(), code.toStdString());
+    QVERIFY(f.cbxExtended->isChecked());
+    QVERIFY(!f.cbxExtended->isEnabled());
+    // From one such language to another the box stays as it is.
+    f.cbxLanguage->setCurrentIndex(f.cbxLanguage->findData(QByteArray("fr")));
+    QVERIFY(f.cbxExtended->isChecked());
+    QVERIFY(!f.cbxExtended->isEnabled());
+    f.cbxLanguage->setCurrentIndex(0);
+    QCOMPARE(f.ChosenLanguage(), "en");
+    QCOMPARE(f.cbxExtended->isChecked(), leftOn);
+    QVERIFY(f.cbxExtended->isEnabled());
+    QVERIFY(Dialogs().Messages.isEmpty());
+  }
+
   void tabOrder() {
     TForm1& f = Form();
-    const QList<QWidget*> expected = {
-        f.btnChoseText, f.clbFileList, f.btnFilter, f.edtFileFilter, f.btnClearSel,   f.btnSelAll,
-        f.ckbOneFile,   f.cbxLineNo,   f.cbxSenTag, f.cbxExtended,   f.cbxParagraphs, f.btnSeg};
+    const QList<QWidget*> expected = {f.btnChoseText, f.clbFileList, f.btnFilter,   f.edtFileFilter,
+                                      f.btnClearSel,  f.btnSelAll,   f.ckbOneFile,  f.cbxLineNo,
+                                      f.cbxSenTag,    f.cbxLanguage, f.cbxExtended, f.cbxParagraphs,
+                                      f.btnSeg};
     // The next control the Tab key can reach; labels take no focus.
     auto next = [](QWidget* w) {
       do w = w->nextInFocusChain();
@@ -334,7 +378,7 @@ class TWindowTest : public QObject {
     QCOMPARE(f.edtFileFilter->geometry(), QRect(9, 2, 121, 21));
     QCOMPARE(f.btnSelAll->size(), QSize(77, 23));
     QCOMPARE(f.btnSeg->size(), QSize(178, 61));
-    QCOMPARE(f.GroupBox1->size(), QSize(209, 151));
+    QCOMPARE(f.GroupBox1->size(), QSize(209, 174));
 
     struct TPlace {
       QRect List, Bar, Panel, Group, Seg, SelAll, ClearSel, Filter, FilterBox;

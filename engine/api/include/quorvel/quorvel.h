@@ -1,9 +1,10 @@
-// Quorvel: English text cut into sentences, in-process.
+// Quorvel: plain text cut into sentences, in-process.
 //
 //   #include <quorvel/quorvel.h>
 //   quorvel::Segmenter segmenter({.rules = quorvel::Rules::Extended});
 //   for (std::string_view s : segmenter.Split("It rained. We stayed home."))
 //     std::cout << s << '\n';
+//   quorvel::Segmenter german({.language = "de"}); // the extended rules, German's profile
 //
 // The cuts are the command line's and the window's, byte for byte: the
 // text is cleaned to decide them, and each sentence is then given as the
@@ -36,7 +37,17 @@ enum class Encoding { Utf8, Cp936, SingleByte, Latin1, Latin9, Cp1252 };
 std::vector<std::string> ShippedAbbreviations();
 
 struct Options {
-  Rules rules = Rules::Specified;
+  // None given: the language's rules, as the command line chooses them
+  // when --rules is not given: the specified rules for English, the
+  // extended rules for every other language and for "auto". The
+  // specified rules cut English only: given with another language they
+  // are a usage error (RulesOf).
+  std::optional<Rules> rules = std::nullopt;
+  // The text's language, by any name ParseLanguage takes: "en" (the
+  // default), "de", "german", "deutsch", "pt-BR", ..., or "auto" for the
+  // language found paragraph by paragraph (line by line without
+  // paragraphs).
+  std::string language = "en";
   Encoding encoding = Encoding::Utf8;
   // Entries as abbrev.ini holds them; the shipped list unless set. An
   // empty list means no abbreviations at all.
@@ -55,9 +66,26 @@ struct Options {
 // other name.
 std::optional<Rules> ParseRules(std::string_view name);
 std::optional<Encoding> ParseEncoding(std::string_view name);
-// The names each takes, the usual one first, for messages.
+// The code of a language ("de") from any of its names, in any letter
+// case: the code, the code with a region ("de-AT", "pt_BR"), the English
+// name as NLTK gives it ("german"), the language's own ("deutsch",
+// "español", "русский") and "auto"; nothing for a language no profile
+// serves.
+std::optional<std::string> ParseLanguage(std::string_view name);
+// The names each takes, the usual one first, for messages; the
+// languages' codes with "auto" last.
 std::vector<std::string> RulesNames();
 std::vector<std::string> EncodingNames();
+std::vector<std::string> LanguageNames();
+
+// The rules a run of options cuts by: options.rules when given, else the
+// language's (see Options::rules). Throws std::invalid_argument, in the
+// command line's words, for a language no profile serves («language must
+// be one of en, de, ..., not "x"») and for the specified rules given with
+// any language but English («the specified rules cut English only; German
+// text is cut by the extended rules»). Segmenter and SegmentFiles check
+// their options so, before anything else.
+Rules RulesOf(const Options& options);
 
 struct Span {
   std::size_t begin = 0, end = 0; // byte offsets into the text given
@@ -71,6 +99,7 @@ struct Span {
 class Segmenter {
  public:
   // Nothing is read or written: the abbreviations are the options'.
+  // Throws std::invalid_argument for options RulesOf refuses.
   explicit Segmenter(Options options = {});
   ~Segmenter();
   Segmenter(Segmenter&&) noexcept;
@@ -94,6 +123,8 @@ class Segmenter {
   // The same as views into text.
   std::vector<std::string_view> Split(std::string_view text) const;
 
+  // The options as given (rules and language as named, not as RulesOf
+  // settles them).
   const Options& options() const;
 
  private:
@@ -115,14 +146,16 @@ struct FileOptions {
 
 // Segments files and writes their results files exactly as the command
 // line does; returns their names, in the order of paths (one name when
-// output is given). Throws std::runtime_error with the messages the
-// command line prints when any input or result fails: a failed input gets
-// no results, and no input is ever overwritten; with output, when no
-// input could be read, the earlier results file stays as it was. Throws
-// std::invalid_argument, with nothing read or written, when a path or
-// output holds a NUL byte (as do PlanResults and JoinResults). Files are read, never
-// mapped, and nothing of the process (signal handlers, memory kept for
-// later) changes: a file cut short while it is read is a failure like any.
+// output is given). Throws std::invalid_argument, with nothing read or
+// written, for options RulesOf refuses; std::runtime_error with the
+// messages the command line prints when any input or result fails: a
+// failed input gets no results, and no input is ever overwritten; with
+// output, when no input could be read, the earlier results file stays as
+// it was. Throws std::invalid_argument, with nothing read or written,
+// when a path or output holds a NUL byte (as do PlanResults and
+// JoinResults). Files are read, never mapped, and nothing of the process
+// (signal handlers, memory kept for later) changes: a file cut short while
+// it is read is a failure like any.
 std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, const Options& options,
                                       const FileOptions& files = {});
 
