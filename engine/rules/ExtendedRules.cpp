@@ -282,9 +282,9 @@ struct TExtendedRules::TLine {
         for (size_t from = Begin + n - 1; from < FirstOpening;) {
           const void* last = std::memchr(Text + from, quote.back(), FirstOpening - from);
           if (last == nullptr) break;
-          const size_t at = static_cast<size_t>(static_cast<const char*>(last) - Text) + 1 - n;
-          if (std::memcmp(Text + at, quote.data(), n) == 0) FirstOpening = at;
-          from = at + n;
+          const size_t first = static_cast<size_t>(static_cast<const char*>(last) - Text) + 1 - n;
+          if (std::memcmp(Text + first, quote.data(), n) == 0) FirstOpening = first;
+          from = first + n;
         }
       }
       OpeningKnown = true;
