@@ -46,21 +46,25 @@ size_t NoteNumberAt(const char* text, size_t at, size_t end) {
   return digits;
 }
 
-// Letters with periods between, a letter or two each: «U.S», «e.g»,
-// «Ph.D»; not a file's or a site's name, «report.pdf».
-bool IsDottedLetters(std::string_view word) {
+// Letters with periods between, a letter or two each, in any script:
+// «U.S», «e.g», «Ph.D», «т.е»; not a file's or a site's name,
+// «report.pdf».
+bool IsDottedLetters(std::string_view word, TTextMode mode) {
   // One walk, which most words leave by their third letter.
   if (word.size() < 3) return false;
   size_t run = 0; // letters since the last period
   bool dotted = false;
-  for (const char c : word) {
-    if (c == '.') {
+  for (size_t i = 0; i < word.size();) {
+    if (word[i] == '.') {
       if (run == 0) return false;
       run = 0;
       dotted = true;
-    } else if (!IsLetter(c) || ++run > 2) {
-      return false;
+      ++i;
+      continue;
     }
+    const Unicode::TChar c = Unicode::DecodeAt(word.data(), i, word.size(), mode);
+    if ((c.Classes & Unicode::Letter) == 0 || ++run > 2) return false;
+    i += c.Length;
   }
   return dotted && run > 0;
 }
@@ -98,13 +102,56 @@ bool IsOneCapital(std::string_view word, TTextMode mode) {
   return IsOneLetter(word, mode) && UpperAt(word.data(), 0, word.size(), mode);
 }
 
-// One to three lower-case letters: the shape of a unit's or a sum's
-// abbreviation.
-bool IsShortLetters(std::string_view word) {
-  if (word.empty() || word.size() > 3) return false;
-  for (const char c : word)
-    if (!IsLower(c)) return false;
+// One to three lower-case letters, in any script: the shape of a unit's
+// or a sum's abbreviation, «oz», «тыс».
+bool IsShortLetters(std::string_view word, TTextMode mode) {
+  if (word.empty()) return false;
+  size_t letters = 0;
+  for (size_t i = 0; i < word.size(); ++letters) {
+    const Unicode::TChar c = Unicode::DecodeAt(word.data(), i, word.size(), mode);
+    if (letters == 3 || (c.Classes & Unicode::Lower) == 0) return false;
+    i += c.Length;
+  }
   return true;
+}
+
+// Where the run of lower-case letters that ends at text[at] starts
+// (start at the earliest), in any script: «sand», «Straße»'s «traße»,
+// «дом». letters is set to the letters it holds.
+size_t LowerRunStart(const char* text, size_t start, size_t at, TTextMode mode, size_t& letters) {
+  size_t run = at;
+  letters = 0;
+  while (run > start) {
+    if (IsLower(text[run - 1])) {
+      --run;
+    } else if (static_cast<unsigned char>(text[run - 1]) < 0x80) {
+      break;
+    } else {
+      const size_t back = Unicode::StepBack(text, start, run, mode);
+      if (!LowerAt(text, back, run, mode)) break;
+      run = back;
+    }
+    ++letters;
+  }
+  return run;
+}
+
+// Whether a figure with a period is one the languages that write
+// ordinals so write as one: one to three digits, «3.», «19.», «100.», a
+// day and a month, «3.10.», or a Roman numeral in capitals, «XIV.». A
+// year, «1998.», is none.
+bool IsOrdinalFigure(std::string_view word) {
+  if (IsRomanNumeral(word)) return IsUpper(word[0]);
+  size_t digits = 0, groups = 1;
+  for (const char c : word) {
+    if (c == '.' && digits > 0 && digits <= 2 && groups == 1) {
+      digits = 0;
+      ++groups;
+    } else if (!IsDigit(c) || ++digits > 3) {
+      return false;
+    }
+  }
+  return digits > 0 && (groups == 1 || digits <= 2);
 }
 
 // Whether the word before text[word] (behind one blank) is one of the
@@ -446,10 +493,10 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
 }
 
 bool TExtendedRules::PlainWordBefore(const char* text, size_t start, size_t mark) const {
-  size_t word = mark;
-  while (word > start && IsLower(text[word - 1])) --word;
+  size_t letters = 0;
+  const size_t word = LowerRunStart(text, start, mark, FMode, letters);
   const std::string_view withPeriod(text + word, mark + 1 - word);
-  return withPeriod.size() >= 3 && (word == start || IsBlank(text[word - 1])) &&
+  return letters >= 2 && (word == start || IsBlank(text[word - 1])) &&
          !MayBeAbbreviation(withPeriod) &&
          !((text[word] == 'i' || text[word] == 'v' || text[word] == 'x') &&
            IsRomanNumeral(withPeriod.substr(0, withPeriod.size() - 1)));
@@ -476,9 +523,9 @@ bool TExtendedRules::GluedStart(const TLine& line, size_t start, size_t mark, si
   if (word.size() < 2 && !firstPerson) return false;
   if (text[mark] != '.') return true;
   if (!firstPerson && !IsStarter(word)) return false;
-  size_t before = mark;
-  while (before > start && IsLower(text[before - 1])) --before;
-  if (mark - before < 2 || (before > start && !IsBlank(text[before - 1]))) return false;
+  size_t letters = 0;
+  const size_t before = LowerRunStart(text, start, mark, line.Mode, letters);
+  if (letters < 2 || (before > start && !IsBlank(text[before - 1]))) return false;
   const std::string_view withPeriod(text + before, mark + 1 - before);
   return !ClassOf(withPeriod) && !profile.NumberedAbbreviations.Holds(withPeriod);
 }
@@ -501,7 +548,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
         after += q;
         quoted = true;
       }
-    if (after + 1 < end && text[after] == ' ' && IsUpper(text[after + 1]) &&
+    if (after + 1 < end && text[after] == ' ' && UpperAt(text, after + 1, end, line.Mode) &&
         !(quoted && SpeechTagAt(line.Profile, text, after + 1, end))) {
       if (text[mark] == '!' || text[mark] == '?')
         return {true, after, TRule::QuestionOrExclamation};
@@ -601,6 +648,15 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
       return d;
     }
   }
+  if (numeral && profile.OrdinalPeriod && IsOrdinalFigure(before)) {
+    // Where ordinals take a period, «am 3. Oktober», «im 19.
+    // Jahrhundert», «Ludwig XIV. starb», «am 3. 10. 2020», only a
+    // sentence starter opens a sentence after one, as after an initial;
+    // a caption's label stays with its title.
+    d.Rule = TRule::Number;
+    d.Cut = IsStarter(nextWord()) && !IsCaptionLabel(profile, text, opening, word);
+    return d;
+  }
   if (numeral) {
     // «in 1998. Our», «in 2015. 40 boats», «8.2.5. for», «Bertil XII. was»;
     // a caption's label stays with its title: «Table 5. Rainfall by month».
@@ -629,7 +685,8 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     // letter that opens a name as often as a sentence.
     d.Rule = TRule::Initial;
     const std::string_view after = nextWord();
-    d.Cut = after.size() > 1 && !profile.FirstPerson.Holds(after) && IsStarter(after);
+    d.Cut = !after.empty() && !IsOneLetter(after, line.Mode) && !profile.FirstPerson.Holds(after) &&
+            IsStarter(after);
     return d;
   }
   // A counted abbreviation before a figure: «Sect. 4.2», «pp. 10», in any
@@ -639,7 +696,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     return d;
   }
   const std::optional<TClass> known = ClassOf(withPeriod);
-  if (known || IsDottedLetters(before)) {
+  if (known || IsDottedLetters(before, line.Mode)) {
     const bool ends = !known || *known == TClass::Final;
     d.Rule = ends ? TRule::AbbreviationThatEnds : TRule::Abbreviation;
     const std::string_view after = nextWord();
@@ -663,7 +720,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   // word that no list holds is a unit or a sum, «4 oz. of», «$7 mn.
   // according to».
   d.Rule = TRule::PlainWord;
-  d.Cut = opens && (!lower || !IsShortLetters(before) || line.IsCasual());
+  d.Cut = opens && (!lower || !IsShortLetters(before, line.Mode) || line.IsCasual());
   return d;
 }
 
