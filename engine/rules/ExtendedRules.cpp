@@ -186,6 +186,18 @@ bool SpeechTagAt(const TLanguageProfile& profile, const char* text, size_t at, s
   return profile.SpeechVerbs.Holds(std::string_view(text + verb, i - verb));
 }
 
+// Whether one of the profile's speech dashes, a blank and a lower-case
+// word are at text[at]: the author's words that follow a line of dialogue
+// in the languages that set them off by a dash, «— Стой! — крикнул он.»
+bool SpeechDashAt(const TLanguageProfile& profile, const char* text, size_t at, size_t end,
+                  TTextMode mode) {
+  const size_t dash = at < end ? profile.SpeechDashes.At(text, at, end) : 0;
+  if (dash == 0 || at + dash >= end || !IsBlank(text[at + dash])) return false;
+  size_t word = at + dash;
+  while (word < end && IsBlank(text[word])) ++word;
+  return LowerAt(text, word, end, mode);
+}
+
 // Whether text[start, mark) holds more than n words; it stops counting
 // there.
 bool MoreWordsThan(const char* text, size_t start, size_t mark, size_t n) {
@@ -472,7 +484,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
       at += 1 + f;
     else
       break;
-  if (!plain && at + 1 < end && text[at] == ' ')
+  if (!plain && at + 1 < end && text[at] == ' ' && !line.Profile.CapitalNouns)
     if (const size_t f = NoteNumberAt(text, at + 1, end)) at += 1 + f;
   p.At = at;
   if (at < end && !IsBlank(text[at])) return false;
@@ -594,6 +606,12 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     // follows is part of the sentence around it: «"Lunch!" she called.»,
     // «"Is it open?" I asked.», «(He had long planned to.) before
     // it closed».
+    d.Rule = TRule::Continuation;
+    return d;
+  }
+  if (SpeechDashAt(profile, text, next, end, line.Mode)) {
+    // «— Учил? — спросила она.»: the author's words after a line of
+    // dialogue, set off by a dash.
     d.Rule = TRule::Continuation;
     return d;
   }

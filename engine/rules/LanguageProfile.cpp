@@ -193,10 +193,12 @@ TLanguageProfile::Read(std::string_view code,
         if (value != "yes" && value != "no")
           fail(MarksFile, "blank-after-mark is yes or no, not \"" + std::string(value) + "\"");
         profile.BlankAfterMark = value == "yes";
-      } else if (name == "ordinal-period") {
+      } else if (name == "ordinal-period" || name == "capital-nouns") {
         if (value != "yes" && value != "no")
-          fail(MarksFile, "ordinal-period is yes or no, not \"" + std::string(value) + "\"");
-        profile.OrdinalPeriod = value == "yes";
+          fail(MarksFile, std::string(name) + " is yes or no, not \"" + std::string(value) + "\"");
+        (name == "ordinal-period" ? profile.OrdinalPeriod : profile.CapitalNouns) = value == "yes";
+      } else if (name == "speech-dashes") {
+        for (const std::string_view m : parts) profile.SpeechDashes.Add(m);
       } else {
         fail(MarksFile, "no setting \"" + std::string(name) + "\"");
       }

@@ -13,7 +13,8 @@
 //   marks.txt                   settings, «name<TAB>value»: end-marks,
 //                               opening-marks, quotes, brackets,
 //                               date-order, blank-after-mark,
-//                               ordinal-period
+//                               ordinal-period, capital-nouns,
+//                               speech-dashes
 //   abbreviations-ending.txt    abbreviations that may end a sentence
 //   abbreviations-inner.txt     abbreviations that never end one
 //   abbreviations-numbered.txt  abbreviations a figure follows (any case)
@@ -116,6 +117,13 @@ class TLanguageProfile {
   // Oktober», «der 2. Weltkrieg», «Ludwig XIV.» (marks.txt:
   // ordinal-period).
   bool OrdinalPeriod = false;
+  // Whether every noun is written with a capital: a figure and a
+  // capitalised word after a sentence's end are a count and its noun,
+  // «… genossen. 7 Tage später», never a note number (capital-nouns).
+  bool CapitalNouns = false;
+  // The dashes that set the author's words off a line of dialogue:
+  // «— Стой! — крикнул он.» (speech-dashes).
+  TMarkSet SpeechDashes;
 
   TWordSet EndingAbbreviations, InnerAbbreviations;
   TWordSet NumberedAbbreviations; // any letter case
