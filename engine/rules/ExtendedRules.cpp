@@ -46,6 +46,14 @@ size_t NoteNumberAt(const char* text, size_t at, size_t end) {
   return digits;
 }
 
+// Whether a capital opens text[at] (at < end), for the common places: an
+// ASCII one, or one of two bytes, «É», «Ж», which the model of characters
+// is asked about; a quote or a dash is left to the general path.
+inline bool CapitalAt(const char* text, size_t at, size_t end, TTextMode mode) {
+  const unsigned char c = static_cast<unsigned char>(text[at]);
+  return IsUpper(text[at]) || (c >= 0xC3 && c < 0xE0 && UpperAt(text, at, end, mode));
+}
+
 // Letters with periods between, a letter or two each, in any script:
 // «U.S», «e.g», «Ph.D», «т.е»; not a file's or a site's name,
 // «report.pdf».
@@ -62,8 +70,13 @@ bool IsDottedLetters(std::string_view word, TTextMode mode) {
       ++i;
       continue;
     }
+    if (++run > 2) return false;
+    if (IsLetter(word[i])) {
+      ++i;
+      continue;
+    }
     const Unicode::TChar c = Unicode::DecodeAt(word.data(), i, word.size(), mode);
-    if ((c.Classes & Unicode::Letter) == 0 || ++run > 2) return false;
+    if ((c.Classes & Unicode::Letter) == 0) return false;
     i += c.Length;
   }
   return dotted && run > 0;
@@ -105,22 +118,24 @@ bool IsOneCapital(std::string_view word, TTextMode mode) {
 // One to three lower-case letters, in any script: the shape of a unit's
 // or a sum's abbreviation, «oz», «тыс».
 bool IsShortLetters(std::string_view word, TTextMode mode) {
-  if (word.empty()) return false;
+  if (word.empty() || word.size() > 12) return false; // three letters of four bytes
   size_t letters = 0;
   for (size_t i = 0; i < word.size(); ++letters) {
+    if (letters == 3) return false;
+    if (IsLower(word[i])) {
+      ++i;
+      continue;
+    }
     const Unicode::TChar c = Unicode::DecodeAt(word.data(), i, word.size(), mode);
-    if (letters == 3 || (c.Classes & Unicode::Lower) == 0) return false;
+    if ((c.Classes & Unicode::Lower) == 0) return false;
     i += c.Length;
   }
   return true;
 }
 
-// Where the run of lower-case letters that ends at text[at] starts
-// (start at the earliest), in any script: «sand», «Straße»'s «traße»,
-// «дом». letters is set to the letters it holds.
-size_t LowerRunStart(const char* text, size_t start, size_t at, TTextMode mode, size_t& letters) {
-  size_t run = at;
-  letters = 0;
+// LowerRunStart from a byte above 7F on.
+size_t LowerRunStartWide(const char* text, size_t start, size_t run, TTextMode mode,
+                         size_t& letters) {
   while (run > start) {
     if (IsLower(text[run - 1])) {
       --run;
@@ -133,6 +148,20 @@ size_t LowerRunStart(const char* text, size_t start, size_t at, TTextMode mode, 
     }
     ++letters;
   }
+  return run;
+}
+
+// Where the run of lower-case letters that ends at text[at] starts
+// (start at the earliest), in any script: «sand», «Straße»'s «traße»,
+// «дом». letters is set to the letters it holds. ASCII letters are
+// walked here, the rest by the model of characters.
+inline size_t LowerRunStart(const char* text, size_t start, size_t at, TTextMode mode,
+                            size_t& letters) {
+  size_t run = at;
+  while (run > start && IsLower(text[run - 1])) --run;
+  letters = at - run;
+  if (run > start && static_cast<unsigned char>(text[run - 1]) >= 0x80)
+    return LowerRunStartWide(text, start, run, mode, letters);
   return run;
 }
 
@@ -191,7 +220,8 @@ bool SpeechTagAt(const TLanguageProfile& profile, const char* text, size_t at, s
 // in the languages that set them off by a dash, «— Стой! — крикнул он.»
 bool SpeechDashAt(const TLanguageProfile& profile, const char* text, size_t at, size_t end,
                   TTextMode mode) {
-  const size_t dash = at < end ? profile.SpeechDashes.At(text, at, end) : 0;
+  if (profile.SpeechDashes.Marks().empty() || at >= end) return false;
+  const size_t dash = profile.SpeechDashes.At(text, at, end);
   if (dash == 0 || at + dash >= end || !IsBlank(text[at + dash])) return false;
   size_t word = at + dash;
   while (word < end && IsBlank(text[word])) ++word;
@@ -560,7 +590,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
         after += q;
         quoted = true;
       }
-    if (after + 1 < end && text[after] == ' ' && UpperAt(text, after + 1, end, line.Mode) &&
+    if (after + 1 < end && text[after] == ' ' && CapitalAt(text, after + 1, end, line.Mode) &&
         !(quoted && SpeechTagAt(line.Profile, text, after + 1, end))) {
       if (text[mark] == '!' || text[mark] == '?')
         return {true, after, TRule::QuestionOrExclamation};
@@ -703,8 +733,9 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     // letter that opens a name as often as a sentence.
     d.Rule = TRule::Initial;
     const std::string_view after = nextWord();
-    d.Cut = !after.empty() && !IsOneLetter(after, line.Mode) && !profile.FirstPerson.Holds(after) &&
-            IsStarter(after);
+    d.Cut = after.size() > 1 &&
+            (static_cast<unsigned char>(after[0]) < 0x80 || !IsOneLetter(after, line.Mode)) &&
+            !profile.FirstPerson.Holds(after) && IsStarter(after);
     return d;
   }
   // A counted abbreviation before a figure: «Sect. 4.2», «pp. 10», in any
