@@ -38,16 +38,48 @@ TEST(LanguageProfile, NumberedAbbreviationsMatchInAnyCase) {
   EXPECT_TRUE(english->Titles.Holds("Mr"));
 }
 
+// Capitals beyond ASCII fold too: Latin-1's and Cyrillic's.
+TEST(LanguageProfile, FoldedKindsMatchCapitalsOfOtherScripts) {
+  const TLanguageProfile p = TLanguageProfile::Read(
+      "xx", TFiles{{"abbreviations-numbered.txt", "рис.\nёл.\n"}, {"labels.txt", "übung\n"}});
+  for (const char* word : {"рис.", "Рис.", "РИС.", "Ёл.", "ЁЛ."})
+    EXPECT_TRUE(p.NumberedAbbreviations.Holds(word)) << word;
+  for (const char* word : {"Übung", "ÜBUNG"}) EXPECT_TRUE(p.Labels.Holds(word)) << word;
+  EXPECT_FALSE(p.NumberedAbbreviations.Holds("рис"));
+}
+
+TEST(LanguageProfile, GermanAndRussianAreBuiltIn) {
+  const auto german = TLanguageProfile::BuiltIn("de");
+  const auto russian = TLanguageProfile::BuiltIn("ru");
+  ASSERT_NE(german, nullptr);
+  ASSERT_NE(russian, nullptr);
+  EXPECT_TRUE(german->OrdinalPeriod && german->CapitalNouns);
+  EXPECT_FALSE(russian->OrdinalPeriod || russian->CapitalNouns);
+  EXPECT_TRUE(russian->SpeechDashes.Holds("—"));
+  EXPECT_TRUE(german->InnerAbbreviations.Holds("bzw."));
+  EXPECT_TRUE(russian->EndingAbbreviations.Holds("г."));
+  const auto english = TLanguageProfile::BuiltIn("en");
+  EXPECT_FALSE(english->OrdinalPeriod || english->CapitalNouns);
+  EXPECT_TRUE(english->SpeechDashes.Marks().empty());
+}
+
 TEST(LanguageProfile, ReadsMarksAndSettings) {
   const TLanguageProfile p = TLanguageProfile::Read(
       "xx", TFiles{{"marks.txt", "# comment\nend-marks\t. ? ¡\nquotes\t„“ «»\n"
                                  "brackets\t()\ndate-order\tday-month-year\n"
-                                 "blank-after-mark\tno\nopening-marks\t¿\n"}});
+                                 "blank-after-mark\tno\nopening-marks\t¿\n"
+                                 "ordinal-period\tyes\ncapital-nouns\tyes\n"
+                                 "speech-dashes\t— --\n"}});
   EXPECT_TRUE(p.EndMarks.Holds("¡"));
   EXPECT_TRUE(p.OpeningQuotes.Holds("„"));
   EXPECT_TRUE(p.ClosingQuotes.Holds("“"));
   EXPECT_EQ(p.DateOrder, TDateOrder::DayMonthYear);
   EXPECT_FALSE(p.BlankAfterMark);
+  EXPECT_TRUE(p.OrdinalPeriod);
+  EXPECT_TRUE(p.CapitalNouns);
+  const std::string dashes = "a -- b";
+  EXPECT_EQ(p.SpeechDashes.At(dashes.data(), 2, dashes.size()), 2u);
+  EXPECT_TRUE(p.SpeechDashes.Holds("—"));
   const std::string text = "x¿„y";
   EXPECT_EQ(p.OpenerAt(text.data(), 1, text.size()), 2u);
   EXPECT_EQ(p.OpenerAt(text.data(), 3, text.size()), 3u);
@@ -67,6 +99,8 @@ const TBadProfile BadProfiles[] = {
     {"PairOfOneMark", "marks.txt", "quotes\t\"\n", "no pair of two marks"},
     {"UnknownDateOrder", "marks.txt", "date-order\tsometimes\n", "no date order"},
     {"BlankAfterMarkNeitherYesNorNo", "marks.txt", "blank-after-mark\tmaybe\n", "yes or no"},
+    {"OrdinalPeriodNeitherYesNorNo", "marks.txt", "ordinal-period\tsome\n", "yes or no"},
+    {"CapitalNounsNeitherYesNorNo", "marks.txt", "capital-nouns\t1\n", "yes or no"},
 };
 
 class BadProfileTest : public testing::TestWithParam<TBadProfile> {};

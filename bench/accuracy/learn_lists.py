@@ -27,7 +27,8 @@ import sys
 
 OPENERS = "\"'([{“‘«"
 CLOSERS = "\"')]}”’»"
-WORD_WITH_PERIOD = re.compile(r"^[A-Za-z](?:[A-Za-z'\-]*|(?:\.[A-Za-z])*)\.$")
+# A letter of any script, [^\W\d_]: «Dr.», «Jh.», «г.», «т.е.».
+WORD_WITH_PERIOD = re.compile(r"^[^\W\d_](?:(?:[^\W\d_]|['\-])*|(?:\.[^\W\d_])*)\.$")
 
 
 def tokens_of(sentence):
@@ -81,7 +82,9 @@ def main(sets, out_dir):
                   [w for w, c in learned if c == "final"])
     write_learned(os.path.join(out_dir, "abbreviations-inner.txt"), sources,
                   [w for w, c in learned if c == "inner"])
-    write_learned(os.path.join(out_dir, "starters.txt"), sources, starters)
+    starters_file = os.path.join(out_dir, "starters.txt")
+    hand_starters = entries(hand_part(starters_file))
+    write_learned(starters_file, sources, [w for w in starters if w not in hand_starters])
 
 
 LEARNED = "# learned by bench/accuracy/learn_lists.py from: "

@@ -46,21 +46,38 @@ size_t NoteNumberAt(const char* text, size_t at, size_t end) {
   return digits;
 }
 
-// Letters with periods between, a letter or two each: «U.S», «e.g»,
-// «Ph.D»; not a file's or a site's name, «report.pdf».
-bool IsDottedLetters(std::string_view word) {
+// Whether a capital opens text[at] (at < end), for the common places: an
+// ASCII one, or one of two bytes, «É», «Ж», which the model of characters
+// is asked about; a quote or a dash is left to the general path.
+inline bool CapitalAt(const char* text, size_t at, size_t end, TTextMode mode) {
+  const unsigned char c = static_cast<unsigned char>(text[at]);
+  return IsUpper(text[at]) || (c >= 0xC3 && c < 0xE0 && UpperAt(text, at, end, mode));
+}
+
+// Letters with periods between, a letter or two each, in any script:
+// «U.S», «e.g», «Ph.D», «т.е»; not a file's or a site's name,
+// «report.pdf».
+bool IsDottedLetters(std::string_view word, TTextMode mode) {
   // One walk, which most words leave by their third letter.
   if (word.size() < 3) return false;
   size_t run = 0; // letters since the last period
   bool dotted = false;
-  for (const char c : word) {
-    if (c == '.') {
+  for (size_t i = 0; i < word.size();) {
+    if (word[i] == '.') {
       if (run == 0) return false;
       run = 0;
       dotted = true;
-    } else if (!IsLetter(c) || ++run > 2) {
-      return false;
+      ++i;
+      continue;
     }
+    if (++run > 2) return false;
+    if (IsLetter(word[i])) {
+      ++i;
+      continue;
+    }
+    const Unicode::TChar c = Unicode::DecodeAt(word.data(), i, word.size(), mode);
+    if ((c.Classes & Unicode::Letter) == 0) return false;
+    i += c.Length;
   }
   return dotted && run > 0;
 }
@@ -98,13 +115,72 @@ bool IsOneCapital(std::string_view word, TTextMode mode) {
   return IsOneLetter(word, mode) && UpperAt(word.data(), 0, word.size(), mode);
 }
 
-// One to three lower-case letters: the shape of a unit's or a sum's
-// abbreviation.
-bool IsShortLetters(std::string_view word) {
-  if (word.empty() || word.size() > 3) return false;
-  for (const char c : word)
-    if (!IsLower(c)) return false;
+// One to three lower-case letters, in any script: the shape of a unit's
+// or a sum's abbreviation, «oz», «тыс».
+bool IsShortLetters(std::string_view word, TTextMode mode) {
+  if (word.empty() || word.size() > 12) return false; // three letters of four bytes
+  size_t letters = 0;
+  for (size_t i = 0; i < word.size(); ++letters) {
+    if (letters == 3) return false;
+    if (IsLower(word[i])) {
+      ++i;
+      continue;
+    }
+    const Unicode::TChar c = Unicode::DecodeAt(word.data(), i, word.size(), mode);
+    if ((c.Classes & Unicode::Lower) == 0) return false;
+    i += c.Length;
+  }
   return true;
+}
+
+// LowerRunStart from a byte above 7F on.
+size_t LowerRunStartWide(const char* text, size_t start, size_t run, TTextMode mode,
+                         size_t& letters) {
+  while (run > start) {
+    if (IsLower(text[run - 1])) {
+      --run;
+    } else if (static_cast<unsigned char>(text[run - 1]) < 0x80) {
+      break;
+    } else {
+      const size_t back = Unicode::StepBack(text, start, run, mode);
+      if (!LowerAt(text, back, run, mode)) break;
+      run = back;
+    }
+    ++letters;
+  }
+  return run;
+}
+
+// Where the run of lower-case letters that ends at text[at] starts
+// (start at the earliest), in any script: «sand», «Straße»'s «traße»,
+// «дом». letters is set to the letters it holds. ASCII letters are
+// walked here, the rest by the model of characters.
+inline size_t LowerRunStart(const char* text, size_t start, size_t at, TTextMode mode,
+                            size_t& letters) {
+  size_t run = at;
+  while (run > start && IsLower(text[run - 1])) --run;
+  letters = at - run;
+  if (run > start && static_cast<unsigned char>(text[run - 1]) >= 0x80)
+    return LowerRunStartWide(text, start, run, mode, letters);
+  return run;
+}
+
+// Whether a figure with a period is one the languages that write
+// ordinals so write as one: one to three digits, «3.», «19.», «100.», a
+// day and a month, «3.10.», or a Roman numeral in capitals, «XIV.». A
+// year, «1998.», is none.
+bool IsOrdinalFigure(std::string_view word) {
+  if (IsRomanNumeral(word)) return IsUpper(word[0]);
+  size_t digits = 0, groups = 1;
+  for (const char c : word) {
+    if (c == '.' && digits > 0 && digits <= 2 && groups == 1) {
+      digits = 0;
+      ++groups;
+    } else if (!IsDigit(c) || ++digits > 3) {
+      return false;
+    }
+  }
+  return digits > 0 && (groups == 1 || digits <= 2);
 }
 
 // Whether the word before text[word] (behind one blank) is one of the
@@ -137,6 +213,19 @@ bool SpeechTagAt(const TLanguageProfile& profile, const char* text, size_t at, s
   // the crowd.», «"…" He said that the bridge had closed.»
   if (i < end && !(text[i] == '.' || text[i] == ',' || text[i] == ';')) return false;
   return profile.SpeechVerbs.Holds(std::string_view(text + verb, i - verb));
+}
+
+// Whether one of the profile's speech dashes, a blank and a lower-case
+// word are at text[at]: the author's words that follow a line of dialogue
+// in the languages that set them off by a dash, «— Стой! — крикнул он.»
+bool SpeechDashAt(const TLanguageProfile& profile, const char* text, size_t at, size_t end,
+                  TTextMode mode) {
+  if (profile.SpeechDashes.Marks().empty() || at >= end) return false;
+  const size_t dash = profile.SpeechDashes.At(text, at, end);
+  if (dash == 0 || at + dash >= end || !IsBlank(text[at + dash])) return false;
+  size_t word = at + dash;
+  while (word < end && IsBlank(text[word])) ++word;
+  return LowerAt(text, word, end, mode);
 }
 
 // Whether text[start, mark) holds more than n words; it stops counting
@@ -498,7 +587,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
       at += 1 + f;
     else
       break;
-  if (!plain && at + 1 < end && text[at] == ' ')
+  if (!plain && at + 1 < end && text[at] == ' ' && !line.Profile.CapitalNouns)
     if (const size_t f = NoteNumberAt(text, at + 1, end)) at += 1 + f;
   p.At = at;
   if (at < end && !IsBlank(text[at])) return false;
@@ -619,10 +708,10 @@ bool TExtendedRules::InsideQuotation(const TLine& line, size_t mark) {
 }
 
 bool TExtendedRules::PlainWordBefore(const char* text, size_t start, size_t mark) const {
-  size_t word = mark;
-  while (word > start && IsLower(text[word - 1])) --word;
+  size_t letters = 0;
+  const size_t word = LowerRunStart(text, start, mark, FMode, letters);
   const std::string_view withPeriod(text + word, mark + 1 - word);
-  return withPeriod.size() >= 3 && (word == start || IsBlank(text[word - 1])) &&
+  return letters >= 2 && (word == start || IsBlank(text[word - 1])) &&
          !MayBeAbbreviation(withPeriod) &&
          !((text[word] == 'i' || text[word] == 'v' || text[word] == 'x') &&
            IsRomanNumeral(withPeriod.substr(0, withPeriod.size() - 1)));
@@ -649,9 +738,9 @@ bool TExtendedRules::GluedStart(const TLine& line, size_t start, size_t mark, si
   if (word.size() < 2 && !firstPerson) return false;
   if (text[mark] != '.') return true;
   if (!firstPerson && !IsStarter(word)) return false;
-  size_t before = mark;
-  while (before > start && IsLower(text[before - 1])) --before;
-  if (mark - before < 2 || (before > start && !IsBlank(text[before - 1]))) return false;
+  size_t letters = 0;
+  const size_t before = LowerRunStart(text, start, mark, line.Mode, letters);
+  if (letters < 2 || (before > start && !IsBlank(text[before - 1]))) return false;
   const std::string_view withPeriod(text + before, mark + 1 - before);
   return !ClassOf(withPeriod) && !profile.NumberedAbbreviations.Holds(withPeriod);
 }
@@ -688,7 +777,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
         after += q;
         quoted = true;
       }
-    if (after + 1 < end && text[after] == ' ' && IsUpper(text[after + 1]) &&
+    if (after + 1 < end && text[after] == ' ' && CapitalAt(text, after + 1, end, line.Mode) &&
         !(quoted && SpeechTagAt(line.Profile, text, after + 1, end))) {
       if (text[mark] == '!' || text[mark] == '?')
         return {true, after, TRule::QuestionOrExclamation};
@@ -737,6 +826,12 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     // follows is part of the sentence around it: «"Lunch!" she called.»,
     // «"Is it open?" I asked.», «(He had long planned to.) before
     // it closed».
+    d.Rule = TRule::Continuation;
+    return d;
+  }
+  if (SpeechDashAt(profile, text, next, end, line.Mode)) {
+    // «— Учил? — спросила она.»: the author's words after a line of
+    // dialogue, set off by a dash.
     d.Rule = TRule::Continuation;
     return d;
   }
@@ -791,6 +886,15 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
       return d;
     }
   }
+  if (numeral && profile.OrdinalPeriod && IsOrdinalFigure(before)) {
+    // Where ordinals take a period, «am 3. Oktober», «im 19.
+    // Jahrhundert», «Ludwig XIV. starb», «am 3. 10. 2020», only a
+    // sentence starter opens a sentence after one, as after an initial;
+    // a caption's label stays with its title.
+    d.Rule = TRule::Number;
+    d.Cut = IsStarter(nextWord()) && !IsCaptionLabel(profile, text, opening, word);
+    return d;
+  }
   if (numeral) {
     // «in 1998. Our», «in 2015. 40 boats», «8.2.5. for», «Bertil XII. was»;
     // a caption's label stays with its title: «Table 5. Rainfall by month».
@@ -819,7 +923,9 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     // letter that opens a name as often as a sentence.
     d.Rule = TRule::Initial;
     const std::string_view after = nextWord();
-    d.Cut = after.size() > 1 && !profile.FirstPerson.Holds(after) && IsStarter(after);
+    d.Cut = after.size() > 1 &&
+            (static_cast<unsigned char>(after[0]) < 0x80 || !IsOneLetter(after, line.Mode)) &&
+            !profile.FirstPerson.Holds(after) && IsStarter(after);
     return d;
   }
   // A counted abbreviation before a figure: «Sect. 4.2», «pp. 10», in any
@@ -829,7 +935,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     return d;
   }
   const std::optional<TClass> known = ClassOf(withPeriod);
-  if (known || IsDottedLetters(before)) {
+  if (known || IsDottedLetters(before, line.Mode)) {
     const bool ends = !known || *known == TClass::Final;
     d.Rule = ends ? TRule::AbbreviationThatEnds : TRule::Abbreviation;
     const std::string_view after = nextWord();
@@ -853,7 +959,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   // word that no list holds is a unit or a sum, «4 oz. of», «$7 mn.
   // according to».
   d.Rule = TRule::PlainWord;
-  d.Cut = opens && (!lower || !IsShortLetters(before) || line.IsCasual());
+  d.Cut = opens && (!lower || !IsShortLetters(before, line.Mode) || line.IsCasual());
   return d;
 }
 

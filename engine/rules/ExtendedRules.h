@@ -12,9 +12,16 @@
 //                         brackets stay before    «"Sit." | He sat.»
 //                         the cut
 //   FootnoteMark          «[ 12 ]» stays before   «harvest. [ 14 ] | Still»
+//                         (a bare figure, where   «genossen. | 7 Tage»
+//                         the profile writes
+//                         nouns with capitals,
+//                         counts a noun)
 //   Continuation          never before lower      «"Lunch!" she called.»
 //                         case after a closing    «shop (He had planned to.)
-//                         quote or bracket         before it closed»
+//                         quote or bracket, nor    before it closed»
+//                         before a profile's      «— Учил? — спросила она.»
+//                         speech dash and lower
+//                         case
 //   Citation              never between a quote   «"… enough." (Ruiz 40).»
 //                         and the source named
 //                         behind it
@@ -32,7 +39,11 @@
 //                         opened with             «• 3. Plums | • 4. Figs»
 //   Number                after a number or a     «in 1998. | Our» «No. 8»
 //                         Roman numeral, before   «8.2.5. for details»
-//                         an upper-case start     «Bertil XII. had land»
+//                         an upper-case start;    «Bertil XII. had land»
+//                         after an ordinal, where «am 3. Oktober»
+//                         the profile writes them «im Jahr 1998. | Die»
+//                         with a period, before   «nur 14. | Die»
+//                         a sentence starter
 //   Initial               no cut after one        «J. Rosa Vidal»
 //                         capital, but before a
 //                         sentence starter
@@ -187,9 +198,9 @@ class TExtendedRules {
   // end mark follows: «(Ruiz 40).», «( Ruiz 40 ) .».
   static bool CitationAt(const char* text, size_t open, size_t end);
 
-  // Whether the word before the period at mark is lower-case letters
-  // that no list holds and no numeral: a period after it ends a sentence
-  // before a capital.
+  // Whether the word before the period at mark is two or more lower-case
+  // letters, of any script, that no list holds and no numeral: a period
+  // after it ends a sentence before a capital.
   bool PlainWordBefore(const char* text, size_t start, size_t mark) const;
   // Whether a sentence opens at text[at], right behind the marks at mark
   // with no blank between.

@@ -10,8 +10,26 @@
 
 namespace {
 
-char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+// A word in lower case, for the kinds matched in any letter case: the
+// capitals of ASCII, of Latin-1 (À to Þ) and of Cyrillic (Ѐ to Я) in
+// UTF-8, whose lower case is as many bytes; any other byte as it is.
+void FoldCase(std::string_view word, char* lower) {
+  for (size_t i = 0; i < word.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(word[i]);
+    lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : word[i];
+    if ((c != 0xC3 && c != 0xD0) || i + 1 == word.size()) continue;
+    const unsigned char next = static_cast<unsigned char>(word[i + 1]);
+    unsigned code = (c & 0x1Fu) << 6 | (next & 0x3Fu);
+    if ((next & 0xC0) != 0x80) continue;
+    if (code >= 0xC0 && code <= 0xDE && code != 0xD7) // À-Þ but ×
+      code += 0x20;
+    else if (code >= 0x400 && code <= 0x40F) // Ѐ-Џ
+      code += 0x50;
+    else if (code >= 0x410 && code <= 0x42F) // А-Я
+      code += 0x20;
+    lower[i] = static_cast<char>(0xC0 | code >> 6);
+    lower[++i] = static_cast<char>(0x80 | (code & 0x3F));
+  }
 }
 
 // The entries of a list file: its lines that are no comments, without
@@ -84,8 +102,8 @@ void TWordSet::Assign(const std::vector<std::string_view>& words, bool foldCase)
   FLongest = 0;
   for (const std::string_view word : words) {
     if (foldCase) {
-      std::string lower(word);
-      std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
+      std::string lower(word.size(), ' ');
+      FoldCase(word, lower.data());
       lines.Add(lower);
     } else {
       lines.Add(word);
@@ -101,7 +119,7 @@ bool TWordSet::Holds(std::string_view word) const {
   if (!FFoldCase) return FList.IndexOf(word) != -1;
   char lower[64];
   if (word.size() > sizeof lower) return false;
-  std::transform(word.begin(), word.end(), lower, LowerAscii);
+  FoldCase(word, lower);
   return FList.IndexOf(std::string_view(lower, word.size())) != -1;
 }
 
@@ -182,6 +200,12 @@ TLanguageProfile::Read(std::string_view code,
         if (value != "yes" && value != "no")
           fail(MarksFile, "blank-after-mark is yes or no, not \"" + std::string(value) + "\"");
         profile.BlankAfterMark = value == "yes";
+      } else if (name == "ordinal-period" || name == "capital-nouns") {
+        if (value != "yes" && value != "no")
+          fail(MarksFile, std::string(name) + " is yes or no, not \"" + std::string(value) + "\"");
+        (name == "ordinal-period" ? profile.OrdinalPeriod : profile.CapitalNouns) = value == "yes";
+      } else if (name == "speech-dashes") {
+        for (const std::string_view m : parts) profile.SpeechDashes.Add(m);
       } else {
         fail(MarksFile, "no setting \"" + std::string(name) + "\"");
       }

@@ -12,7 +12,9 @@
 //   file                        holds (one a line)
 //   marks.txt                   settings, «name<TAB>value»: end-marks,
 //                               opening-marks, quotes, brackets,
-//                               date-order, blank-after-mark
+//                               date-order, blank-after-mark,
+//                               ordinal-period, capital-nouns,
+//                               speech-dashes
 //   abbreviations-ending.txt    abbreviations that may end a sentence
 //   abbreviations-inner.txt     abbreviations that never end one
 //   abbreviations-numbered.txt  abbreviations a figure follows (any case)
@@ -47,8 +49,9 @@
 
 // A set of words, looked up whole and exactly: most words are turned away
 // by their first byte and length alone. With FoldCase the entries are
-// written in lower case and an ASCII capital in a word matches its lower
-// case.
+// written in lower case and a capital of ASCII, Latin-1 or Cyrillic in a
+// word matches its lower case: «Nr.», «NR.» and «nr.», «Рис.» and
+// «рис.».
 class TWordSet {
  public:
   void Assign(const std::vector<std::string_view>& words, bool foldCase = false);
@@ -124,6 +127,17 @@ class TLanguageProfile {
   TMarkSet OpeningQuotes, ClosingQuotes, OpeningBrackets, ClosingBrackets;
   TDateOrder DateOrder = TDateOrder::MonthDayYear;
   bool BlankAfterMark = true;
+  // Whether an ordinal is written as a figure and a period: «am 3.
+  // Oktober», «der 2. Weltkrieg», «Ludwig XIV.» (marks.txt:
+  // ordinal-period).
+  bool OrdinalPeriod = false;
+  // Whether every noun is written with a capital: a figure and a
+  // capitalised word after a sentence's end are a count and its noun,
+  // «… genossen. 7 Tage später», never a note number (capital-nouns).
+  bool CapitalNouns = false;
+  // The dashes that set the author's words off a line of dialogue:
+  // «— Стой! — крикнул он.» (speech-dashes).
+  TMarkSet SpeechDashes;
 
   TWordSet EndingAbbreviations, InnerAbbreviations;
   TWordSet NumberedAbbreviations; // any letter case

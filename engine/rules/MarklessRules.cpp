@@ -125,17 +125,31 @@ bool IsRunWord(const char* text, size_t begin, size_t end) {
   return true;
 }
 
+// Where the letters (of any script), and the apostrophes when asked, from
+// text[begin] end: «I'm,» ends behind «m», «Он,» behind «н».
+size_t LettersEnd(const char* text, size_t begin, size_t end, bool apostrophes = true) {
+  size_t last = begin;
+  while (last < end) {
+    if (IsLetter(text[last]) || (apostrophes && text[last] == '\'')) {
+      ++last;
+      continue;
+    }
+    const Unicode::TChar c = Unicode::DecodeAt(text, last, end);
+    if ((c.Classes & Unicode::Letter) == 0) break;
+    last += c.Length;
+  }
+  return last;
+}
+
 // «I», «I'm», «I'll»: no name, though a capital; «I,» is «I».
 bool IsFirstPerson(const TLanguageProfile& profile, const char* text, size_t begin, size_t end) {
-  size_t last = begin;
-  while (last < end && (IsLetter(text[last]) || text[last] == '\'')) ++last;
-  return profile.FirstPerson.Holds(std::string_view(text + begin, last - begin));
+  return profile.FirstPerson.Holds(
+      std::string_view(text + begin, LettersEnd(text, begin, end) - begin));
 }
 
 bool IsStarterWord(const TLanguageProfile& profile, const char* text, size_t begin, size_t end) {
-  size_t last = begin;
-  while (last < end && (IsLetter(text[last]) || text[last] == '\'')) ++last;
-  return profile.Starters.Holds(std::string_view(text + begin, last - begin));
+  return profile.Starters.Holds(
+      std::string_view(text + begin, LettersEnd(text, begin, end) - begin));
 }
 
 // The bytes a search stops at: the Mail class's (ByteClasses.h), an
@@ -527,9 +541,8 @@ bool IsPlainWord(const char* text, size_t begin, size_t end, bool upper) {
 
 // «Mr.», «Madam», «Sir»: a title, which a thanks addresses in speech.
 bool IsTitleWord(const TLanguageProfile& profile, const char* text, size_t begin, size_t end) {
-  size_t last = begin;
-  while (last < end && IsLetter(text[last])) ++last;
-  return profile.Titles.Holds(std::string_view(text + begin, last - begin));
+  return profile.Titles.Holds(
+      std::string_view(text + begin, LettersEnd(text, begin, end, false) - begin));
 }
 
 // SignOff, after a sign-off's comma: a name, «Thanks, Priya», «Regards,
