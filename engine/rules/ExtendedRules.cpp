@@ -615,7 +615,7 @@ bool TExtendedRules::WordEndsSentence(const char* text, size_t start, size_t mar
     return false;
   const std::string_view withPeriod(text + word, mark + 1 - word);
   return !ClassOf(withPeriod) && !FProfile->NumberedAbbreviations.Holds(withPeriod) &&
-         !IsDottedLetters(withPeriod);
+         !IsDottedLetters(withPeriod, FMode);
 }
 
 std::optional<TExtendedRules::TDecision>
@@ -674,7 +674,7 @@ TExtendedRules::DecideUnspaced(const TLine& line, size_t start, size_t mark) con
     size_t word = mark;
     while (word > start && (IsLetter(text[word - 1]) || text[word - 1] == '.')) --word;
     const std::string_view withPeriod(text + word, mark + 1 - word);
-    if (IsDottedLetters(withPeriod.substr(0, withPeriod.size() - 1)) || ClassOf(withPeriod) ||
+    if (IsDottedLetters(withPeriod.substr(0, withPeriod.size() - 1), line.Mode) || ClassOf(withPeriod) ||
         profile.NumberedAbbreviations.Holds(withPeriod)) {
       d.Rule = TRule::Abbreviation;
       return d;
