@@ -27,7 +27,10 @@ import sys
 
 OPENERS = "\"'([{“‘«"
 CLOSERS = "\"')]}”’»"
-WORD_WITH_PERIOD = re.compile(r"^[A-Za-z](?:[A-Za-z'\-]*|(?:\.[A-Za-z])*)\.$")
+# A letter of any script, «é» and «ñ» as «e» and «n»; a letter is
+# word-forming and neither a digit nor an underscore.
+LETTER = r"[^\W\d_]"
+WORD_WITH_PERIOD = re.compile(rf"^{LETTER}(?:(?:{LETTER}|['\-])*|(?:\.{LETTER})*)\.$")
 
 
 def tokens_of(sentence):
