@@ -116,11 +116,61 @@ bool LabelBefore(const TLanguageProfile& profile, const char* text, size_t start
   return profile.Labels.Holds(std::string_view(text + label, word - 1 - label));
 }
 
+// A number without the ordinal sign that follows its last digit: «13º»
+// and «2ª» (UTF-8) are ordinals, as «13» is a number.
+std::string_view WithoutOrdinalSign(std::string_view word) {
+  const size_t n = word.size();
+  if (n >= 3 && static_cast<unsigned char>(word[n - 2]) == 0xC2 &&
+      (static_cast<unsigned char>(word[n - 1]) == 0xBA ||
+       static_cast<unsigned char>(word[n - 1]) == 0xAA) &&
+      IsDigit(word[n - 3]))
+    return word.substr(0, n - 2);
+  return word;
+}
+
 bool IsNumber(std::string_view word) {
   if (word.empty() || !IsDigit(word.front())) return false;
+  word = WithoutOrdinalSign(word);
   for (const char c : word)
     if (!IsDigit(c) && c != ',' && c != '.') return false;
   return true;
+}
+
+// A blank that a language with spaced marks sets inside « » and before
+// ? ! ; :, as typed or no-break (U+00A0, U+202F, the thin U+2009): its
+// bytes at text[at], or 0.
+size_t SpacingBlankAt(const char* text, size_t at, size_t end) {
+  if (at >= end) return 0;
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (IsBlank(text[at])) return 1;
+  if (byte(at) == 0xC2 && at + 1 < end && byte(at + 1) == 0xA0) return 2;
+  if (byte(at) == 0xE2 && at + 2 < end && byte(at + 1) == 0x80 &&
+      (byte(at + 2) == 0xAF || byte(at + 2) == 0x89))
+    return 3;
+  return 0;
+}
+
+// A closing quote set off by such a blank, «fini. »», which closes
+// whatever comes before it: one that opens no quotation too (not a
+// straight quote). Its bytes with the blank's, or 0.
+size_t SpacedCloserAt(const TLanguageProfile& profile, const char* text, size_t at, size_t end) {
+  const size_t blank = SpacingBlankAt(text, at, end);
+  if (blank == 0 || at + blank >= end) return 0;
+  const size_t q = profile.ClosingQuotes.At(text, at + blank, end);
+  if (q == 0 || profile.OpeningQuotes.At(text, at + blank, end) == q) return 0;
+  return blank + q;
+}
+
+// Whether a dialogue dash that a lower-case word follows is at text[at]:
+// the narrator's words, which go on with the sentence before them,
+// «¿Vienes? —preguntó.», «Sim! -- disse ela.».
+bool DialogueDashAt(const TLanguageProfile& profile, TTextMode mode, const char* text, size_t at,
+                    size_t end) {
+  if (at >= end) return false;
+  size_t word = at + profile.DialogueDashes.At(text, at, end);
+  if (word == at) return false;
+  while (const size_t b = SpacingBlankAt(text, word, end)) word += b;
+  return word < end && LowerAt(text, word, end, mode);
 }
 
 // Whether a speech tag opens at text[at]: a capitalised word (a name, or
@@ -163,7 +213,7 @@ bool CasualAt(const TLanguageProfile& profile, const char* text, size_t begin, s
   if (c == '!' || c == '?') {
     const char before = i > begin ? text[i - 1] : 'a';
     return before == '!' || before == '?' ||
-           (IsBlank(before) && (i + 1 == end || IsBlank(text[i + 1])));
+           (IsBlank(before) && (i + 1 == end || IsBlank(text[i + 1])) && !profile.SpacedMarks);
   }
   if (!IsBlank(c) || i + 1 >= end ||
       !profile.MayBeCasualWord(text[i + 1], i + 2 < end ? text[i + 2] : ' '))
@@ -407,6 +457,12 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
         closed = true;
         continue;
       }
+    if (line.Profile.SpacedMarks)
+      if (const size_t q = SpacedCloserAt(line.Profile, text, at, end)) {
+        at += q;
+        closedQuote = closed = true;
+        continue;
+      }
     // A straight quote set off by the blank the clean-up put after a
     // bracket, «[ ... ] "», closes when the line has one open.
     if (at + 1 < end && text[at] == ' ' && text[at + 1] == '"' &&
@@ -436,6 +492,8 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   for (size_t o = 0; next < end && (o = line.Profile.OpenerAt(text, next, end)) != 0;) {
     next += o;
     while (next < end && text[next] == ' ') ++next;
+    if (line.Profile.SpacedMarks)
+      while (const size_t b = SpacingBlankAt(text, next, end)) next += b;
   }
   p.Next = next;
   p.Question = question;
@@ -556,6 +614,12 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     d.Rule = TRule::Citation;
     return d;
   }
+  if (!lower && DialogueDashAt(profile, line.Mode, text, next, end)) {
+    // The narrator's words behind a line of dialogue: «¿Vienes?
+    // —preguntó.», «Sim! -- disse ela.».
+    d.Rule = TRule::Continuation;
+    return d;
+  }
   if (question) {
     d.Rule = TRule::QuestionOrExclamation;
     d.Cut = opens && (!lower || line.IsCasual());
@@ -627,9 +691,12 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     // After an initial, a sentence starter opens the next sentence, but
     // no single capital: another initial, «K. L. Brandt», or a word of one
     // letter that opens a name as often as a sentence.
+    // A title of one capital, «M. Dupont» in French, is no initial: no
+    // sentence ends behind it.
     d.Rule = TRule::Initial;
     const std::string_view after = nextWord();
-    d.Cut = after.size() > 1 && !profile.FirstPerson.Holds(after) && IsStarter(after);
+    d.Cut = after.size() > 1 && !profile.FirstPerson.Holds(after) && IsStarter(after) &&
+            !profile.Titles.Holds(before);
     return d;
   }
   // A counted abbreviation before a figure: «Sect. 4.2», «pp. 10», in any

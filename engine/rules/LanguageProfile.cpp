@@ -175,6 +175,12 @@ TLanguageProfile::Read(std::string_view code,
         if (value != "yes" && value != "no")
           fail(MarksFile, "blank-after-mark is yes or no, not \"" + std::string(value) + "\"");
         profile.BlankAfterMark = value == "yes";
+      } else if (name == "spaced-marks") {
+        if (value != "yes" && value != "no")
+          fail(MarksFile, "spaced-marks is yes or no, not \"" + std::string(value) + "\"");
+        profile.SpacedMarks = value == "yes";
+      } else if (name == "dialogue-dashes") {
+        for (const std::string_view m : parts) profile.DialogueDashes.Add(m);
       } else {
         fail(MarksFile, "no setting \"" + std::string(name) + "\"");
       }

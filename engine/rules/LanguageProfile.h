@@ -12,7 +12,8 @@
 //   file                        holds (one a line)
 //   marks.txt                   settings, «name<TAB>value»: end-marks,
 //                               opening-marks, quotes, brackets,
-//                               date-order, blank-after-mark
+//                               date-order, blank-after-mark,
+//                               spaced-marks, dialogue-dashes
 //   abbreviations-ending.txt    abbreviations that may end a sentence
 //   abbreviations-inner.txt     abbreviations that never end one
 //   abbreviations-numbered.txt  abbreviations a figure follows (any case)
@@ -110,6 +111,15 @@ class TLanguageProfile {
   TMarkSet OpeningQuotes, ClosingQuotes, OpeningBrackets, ClosingBrackets;
   TDateOrder DateOrder = TDateOrder::MonthDayYear;
   bool BlankAfterMark = true;
+  // Whether the language sets a blank, often a no-break one, before ? !
+  // ; : and inside « »: «Fini ! » Puis». A closing quote after a blank
+  // then still closes, and a ? or ! set off by blanks is no sign of
+  // casual writing. No in English.
+  bool SpacedMarks = false;
+  // The dashes that open the narrator's words in dialogue, «—¿Vienes?
+  // —preguntó.»: behind an end mark, one that a lower-case word follows
+  // goes on with the sentence. None in English.
+  TMarkSet DialogueDashes;
 
   TWordSet EndingAbbreviations, InnerAbbreviations;
   TWordSet NumberedAbbreviations; // any letter case
