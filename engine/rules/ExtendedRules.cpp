@@ -531,12 +531,20 @@ bool TExtendedRules::GluedStart(const TLine& line, size_t start, size_t mark, si
     return false;
   const std::string_view word(text + at, wordEnd - at);
   const bool firstPerson = profile.FirstPerson.Holds(word);
-  if (word.size() < 2 && !firstPerson) return false;
-  if (text[mark] != '.') return true;
+  const bool period = text[mark] == '.';
+  // A word of one letter only as a sentence starter after a period: «O»
+  // and «A» open Portuguese sentences, «late.A new» as well.
+  if (word.size() < 2 && !firstPerson && !(period && IsStarter(word))) return false;
+  if (!period) return true;
   if (!firstPerson && !IsStarter(word)) return false;
+  // The word before, in lower case: «ano.O», «informação.O».
   size_t before = mark;
-  while (before > start && IsLower(text[before - 1])) --before;
-  if (mark - before < 2 || (before > start && !IsBlank(text[before - 1]))) return false;
+  while (before > start &&
+         (IsLower(text[before - 1]) || static_cast<unsigned char>(text[before - 1]) >= 0x80))
+    --before;
+  if (mark - before < 2 || (before > start && !IsBlank(text[before - 1])) ||
+      !LowerAt(text, before, end, line.Mode))
+    return false;
   const std::string_view withPeriod(text + before, mark + 1 - before);
   return !ClassOf(withPeriod) && !profile.NumberedAbbreviations.Holds(withPeriod);
 }
