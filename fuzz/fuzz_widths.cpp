@@ -7,13 +7,17 @@
 // further along a longer line, where each width must still agree with the
 // plain bytes.
 //
-// Input: a flags byte (bits 0-2 the text mode, bit 3 spans kept), a byte
-// for the shift, then the text.
+// Input: a flags byte (bits 0-2 the text mode, bit 3 spans kept; bit 7
+// set: bits 4-6 choose the language of the extended rules among the
+// profiles the engine carries, English otherwise), a byte for the shift,
+// then the text.
 #include "FuzzSupport.h"
+#include "rules/LanguageProfile.h"
 #include "run/unSentenceSegment.h"
 #include "scan/ByteClasses.h"
 #include "scan/Isa.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,10 +53,23 @@ struct TWay {
   bool Paragraphs;
   TTextMode Mode;
   bool KeepSpans;
+  std::string_view Language;
 };
+
+std::string_view LanguageOf(uint8_t flags) {
+  if ((flags & 0x80) == 0) return "en";
+  // In the order of their names, so that a seed keeps its language.
+  static const std::vector<std::string_view> codes = [] {
+    std::vector<std::string_view> all = TLanguageProfile::BuiltInCodes();
+    std::sort(all.begin(), all.end());
+    return all;
+  }();
+  return codes[((flags >> 4) & 7) % codes.size()];
+}
 
 TResult Segment(std::string_view text, const TWay& way) {
   TSentenceSegment segmenter(Abbreviations(), way.Mode);
+  segmenter.SetLanguage(way.Language);
   segmenter.SetRuleSet(way.Rules);
   segmenter.SetParagraphs(way.Paragraphs);
   segmenter.SetKeepPieces(false);
@@ -62,9 +79,9 @@ TResult Segment(std::string_view text, const TWay& way) {
 }
 
 std::string Described(const TWay& way, std::string_view where, std::string_view text) {
-  return std::string(way.Rules == TRuleSet::Extended ? "extended" : "specified") + " rules" +
-         (way.Paragraphs ? ", paragraphs" : "") + (way.KeepSpans ? ", spans" : "") + ", " +
-         std::string(where) + ": «" + Escaped(text) + "»";
+  return std::string(way.Rules == TRuleSet::Extended ? "extended" : "specified") + " rules, " +
+         std::string(way.Language) + (way.Paragraphs ? ", paragraphs" : "") +
+         (way.KeepSpans ? ", spans" : "") + ", " + std::string(where) + ": «" + Escaped(text) + "»";
 }
 
 // Words to put the text further along a line: ordinary lower-case prose,
@@ -99,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int widest = ByteClasses::Width();
   for (const TRuleSet rules : {TRuleSet::Specified, TRuleSet::Extended})
     for (const bool paragraphs : {false, true}) {
-      const TWay way{rules, paragraphs, Modes[(flags & 7) % 5], (flags & 8) != 0};
+      const TWay way{rules, paragraphs, Modes[(flags & 7) % 5], (flags & 8) != 0,
+                     LanguageOf(flags)};
       ByteClasses::SetWidth(8);
       const TResult plain = Segment(text, way);
       const TResult plainInLine = Segment(inLine, way);
