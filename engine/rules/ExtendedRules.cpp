@@ -256,15 +256,25 @@ bool IsCasualLine(const TLanguageProfile& profile, TTextMode mode, const char* t
   return false;
 }
 
-// The end marks of a line, from the list the byte scan made, and its
-// «…», which the scan does not mark: the first of either at or after a
-// place, for the walk over a line's places.
+// The first byte c in text[from, end), or end.
+size_t NextByte(const char* text, size_t from, size_t end, char c) {
+  if (from >= end) return end;
+  const void* at = std::memchr(text + from, c, end - from);
+  return at ? static_cast<size_t>(static_cast<const char*>(at) - text) : end;
+}
+
+// The end marks of a line, from the list the byte scan made, its «…»,
+// which the scan does not mark, and the profile's clause mark, when it
+// has one: the first of them at or after a place, for the walk over a
+// line's places.
 class TEndMarkSource {
  public:
-  TEndMarkSource(const char* text, size_t begin, size_t end, const TOffsets& marks, bool wideForms)
+  TEndMarkSource(const char* text, size_t begin, size_t end, const TOffsets& marks, bool wideForms,
+                 char clause)
       : FText(text), FEnd(end), FMarks(marks),
-        FWide(wideForms ? NextEllipsisChar(text, begin, end) : end) {
-    Looked = FWide - begin;
+        FWide(wideForms ? NextEllipsisChar(text, begin, end) : end), FClauseMark(clause),
+        FClause(clause ? NextByte(text, begin, end, clause) : end) {
+    Looked = FWide - begin + (FClause - begin) * (clause != 0);
   }
   // The first at or after from; from never moves back between calls.
   size_t Next(size_t from) {
@@ -273,9 +283,14 @@ class TEndMarkSource {
       FWide = NextEllipsisChar(FText, from, FEnd);
       Looked += FWide - from;
     }
-    return FMark < FMarks.Count() && FMarks[FMark] < FWide ? FMarks[FMark] : FWide;
+    if (FClause < from) {
+      FClause = NextByte(FText, from, FEnd, FClauseMark);
+      Looked += FClause - from;
+    }
+    const size_t next = std::min(FWide, FClause);
+    return FMark < FMarks.Count() && FMarks[FMark] < next ? FMarks[FMark] : next;
   }
-  size_t Looked = 0; // the bytes searched for «…»
+  size_t Looked = 0; // the bytes searched for «…» and the clause mark
 
  private:
   const char* FText;
@@ -283,6 +298,8 @@ class TEndMarkSource {
   const TOffsets& FMarks;
   size_t FMark = 0;
   size_t FWide;
+  char FClauseMark;
+  size_t FClause;
 };
 
 } // namespace
@@ -549,10 +566,35 @@ bool TExtendedRules::GluedStart(const TLine& line, size_t start, size_t mark, si
   return !ClassOf(withPeriod) && !profile.NumberedAbbreviations.Holds(withPeriod);
 }
 
+TExtendedRules::TDecision TExtendedRules::DecideClause(const TLine& line, size_t mark) const {
+  // The language writes the word behind its clause mark in lower case: a
+  // sentence starter in capitals there opens a sentence, «… ao Sul; A
+  // seca», as a name does not, «ao Sul; Lisboa e o Porto».
+  const char* text = line.Text;
+  const size_t end = line.End;
+  TDecision d;
+  d.At = mark + 1;
+  if (d.At >= end || !IsBlank(text[d.At])) return d;
+  d.Rule = TRule::ClauseMark;
+  size_t next = d.At;
+  while (next < end && IsBlank(text[next])) ++next;
+  for (size_t o = 0; next < end && (o = line.Profile.OpenerAt(text, next, end)) != 0;) next += o;
+  size_t wordEnd = next;
+  while (wordEnd < end && !IsBlank(text[wordEnd])) ++wordEnd;
+  // A starter that more words follow, «A seca», «Em 2004,», but not one
+  // that ends the line.
+  const bool more = wordEnd < end;
+  while (wordEnd > next && (text[wordEnd - 1] == ',' || text[wordEnd - 1] == ':')) --wordEnd;
+  d.Cut = more && UpperAt(text, next, end, line.Mode) &&
+          IsStarter(std::string_view(text + next, wordEnd - next));
+  return d;
+}
+
 TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start,
                                                  size_t mark) const {
   const char* text = line.Text;
   const size_t end = line.End;
+  if (text[mark] == line.Profile.ClauseMark) return DecideClause(line, mark);
   // The common places, decided at once: one end mark, a closing quote or
   // none, a blank and a capital; after a period, behind a word of
   // lower-case letters that no list holds and that is no numeral: «sand.
@@ -842,7 +884,7 @@ void TExtendedRules::Cut(const char* text, size_t begin, size_t end, const TOffs
   // the next place without an end mark, and the next end mark or «…».
   // The earliest is taken; at one byte, in that order (each source asked
   // after the next overrides it on a tie).
-  TEndMarkSource endMarks(text, begin, end, marks, wideForms);
+  TEndMarkSource endMarks(text, begin, end, marks, wideForms, FProfile->ClauseMark);
   enum : int { Item, Opening, NoEndMark, EndMark };
   for (;;) {
     size_t next = endMarks.Next(from);
@@ -962,6 +1004,8 @@ std::string_view TExtendedRules::RuleName(TRule rule) {
     return "AddressOrUrl";
   case TRule::Separator:
     return "Separator";
+  case TRule::ClauseMark:
+    return "ClauseMark";
   }
   return "None";
 }

@@ -44,6 +44,10 @@
 //                         starter or a title
 //   PlainWord             after any other word,   «Sure. | Fine.»
 //                         lower case or not       «two. | we were»
+//   ClauseMark            after the profile's     «al sur; | Las islas»
+//                         clause mark («;»), only «al sur; Lisboa y»
+//                         before a sentence
+//                         starter; none in English
 //
 // Mail and web text also ends sentences with no end mark: after a
 // sign-off or a greeting, around a mail stamp, after an address or a URL,
@@ -115,6 +119,8 @@ class TExtendedRules {
     Stamp,
     AddressOrUrl,
     Separator,
+    // A sentence starter in capitals behind the profile's clause mark, «;».
+    ClauseMark,
   };
   struct TDecision {
     bool Cut = false;
@@ -187,6 +193,9 @@ class TExtendedRules {
   // Whether a sentence opens at text[at], right behind the marks at mark
   // with no blank between.
   bool GluedStart(const TLine& line, size_t start, size_t mark, size_t at) const;
+  // The place of the profile's clause mark at mark: a cut behind it when
+  // whitespace and a sentence starter follow, «… ao Sul; A seca».
+  TDecision DecideClause(const TLine& line, size_t mark) const;
   static TRule RuleOf(Markless::TKind kind);
   std::optional<TClass> ClassOf(std::string_view withPeriod) const;
   bool IsStarter(std::string_view word) const;

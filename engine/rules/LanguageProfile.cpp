@@ -181,6 +181,10 @@ TLanguageProfile::Read(std::string_view code,
         profile.SpacedMarks = value == "yes";
       } else if (name == "dialogue-dashes") {
         for (const std::string_view m : parts) profile.DialogueDashes.Add(m);
+      } else if (name == "clause-mark") {
+        if (value.size() > 1 || (value.size() == 1 && static_cast<unsigned char>(value[0]) >= 0x80))
+          fail(MarksFile, "clause-mark is one ASCII mark, not \"" + std::string(value) + "\"");
+        profile.ClauseMark = value.empty() ? 0 : value[0];
       } else {
         fail(MarksFile, "no setting \"" + std::string(name) + "\"");
       }

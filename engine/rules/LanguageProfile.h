@@ -13,7 +13,8 @@
 //   marks.txt                   settings, «name<TAB>value»: end-marks,
 //                               opening-marks, quotes, brackets,
 //                               date-order, blank-after-mark,
-//                               spaced-marks, dialogue-dashes
+//                               spaced-marks, dialogue-dashes,
+//                               clause-mark
 //   abbreviations-ending.txt    abbreviations that may end a sentence
 //   abbreviations-inner.txt     abbreviations that never end one
 //   abbreviations-numbered.txt  abbreviations a figure follows (any case)
@@ -120,6 +121,10 @@ class TLanguageProfile {
   // —preguntó.»: behind an end mark, one that a lower-case word follows
   // goes on with the sentence. None in English.
   TMarkSet DialogueDashes;
+  // The mark that ends a clause, after which the language writes the next
+  // word in lower case, «;»: a sentence starter in capitals behind it
+  // opens a new sentence. One ASCII byte, or 0 for none (English).
+  char ClauseMark = 0;
 
   TWordSet EndingAbbreviations, InnerAbbreviations;
   TWordSet NumberedAbbreviations; // any letter case
