@@ -10,11 +10,14 @@
 //   rule                  cuts?                   example (| is a cut)
 //   ClosingMarks          closing quotes and      «(See page 9.) | Next»
 //                         brackets stay before    «"Sit." | He sat.»
-//                         the cut
+//                         the cut; with spaced    «fini. » | Puis»
+//                         marks, behind a blank
+//                         too (no-break or not)
 //   FootnoteMark          «[ 12 ]» stays before   «harvest. [ 14 ] | Still»
 //   Continuation          never before lower      «"Lunch!" she called.»
 //                         case after a closing    «shop (He had planned to.)
-//                         quote or bracket         before it closed»
+//                         quote or bracket, or     before it closed»
+//                         a dialogue dash         «¿Vienes? —preguntó.»
 //   Citation              never between a quote   «"… enough." (Ruiz 40).»
 //                         and the source named
 //                         behind it
@@ -30,12 +33,14 @@
 //   ListItem              before the next marker  «1. Sweep the porch |
 //                         of a list a sentence     2. Wash the steps»
 //                         opened with             «• 3. Plums | • 4. Figs»
-//   Number                after a number or a     «in 1998. | Our» «No. 8»
-//                         Roman numeral, before   «8.2.5. for details»
-//                         an upper-case start     «Bertil XII. had land»
+//   Number                after a number, an      «in 1998. | Our» «No. 8»
+//                         ordinal («13º») or a    «8.2.5. for details»
+//                         Roman numeral, before   «Bertil XII. had land»
+//                         an upper-case start     «no 13º. lugar»
 //   Initial               no cut after one        «J. Rosa Vidal»
-//                         capital, but before a
-//                         sentence starter
+//                         capital, but before a   «M. Le Goff» (a title)
+//                         sentence starter; never
+//                         after a title of one
 //   Abbreviation          never after one that    «Mr. and Mrs. Okafor»
 //                         does not end sentences «Pruitt v. Lomax»
 //   AbbreviationThatEnds  after «Co.», «st.»,     «Tolva Inc. | The firm»
