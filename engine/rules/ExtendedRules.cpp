@@ -163,12 +163,14 @@ size_t SpacedCloserAt(const TLanguageProfile& profile, const char* text, size_t 
 
 // Whether a dialogue dash that a lower-case word follows is at text[at]:
 // the narrator's words, which go on with the sentence before them,
-// «¿Vienes? —preguntó.», «Sim! -- disse ela.».
+// «¿Vienes? —preguntó.», «Sim! -- disse ela.»; or one that closes an
+// aside, which a comma follows: «-- como é de bom tom! --, mas».
 bool DialogueDashAt(const TLanguageProfile& profile, TTextMode mode, const char* text, size_t at,
                     size_t end) {
   if (at >= end) return false;
   size_t word = at + profile.DialogueDashes.At(text, at, end);
   if (word == at) return false;
+  if (word < end && (text[word] == ',' || text[word] == ';')) return true;
   while (const size_t b = SpacingBlankAt(text, word, end)) word += b;
   return word < end && LowerAt(text, word, end, mode);
 }
