@@ -42,12 +42,16 @@ TEST(LanguageProfile, ReadsMarksAndSettings) {
   const TLanguageProfile p = TLanguageProfile::Read(
       "xx", TFiles{{"marks.txt", "# comment\nend-marks\t. ? ¡\nquotes\t„“ «»\n"
                                  "brackets\t()\ndate-order\tday-month-year\n"
-                                 "blank-after-mark\tno\nopening-marks\t¿\n"}});
+                                 "blank-after-mark\tno\nopening-marks\t¿\n"
+                                 "spaced-marks\tyes\ndialogue-dashes\t— --\nclause-mark\t;\n"}});
   EXPECT_TRUE(p.EndMarks.Holds("¡"));
   EXPECT_TRUE(p.OpeningQuotes.Holds("„"));
   EXPECT_TRUE(p.ClosingQuotes.Holds("“"));
   EXPECT_EQ(p.DateOrder, TDateOrder::DayMonthYear);
   EXPECT_FALSE(p.BlankAfterMark);
+  EXPECT_TRUE(p.SpacedMarks);
+  EXPECT_TRUE(p.DialogueDashes.Holds("—") && p.DialogueDashes.Holds("--"));
+  EXPECT_EQ(p.ClauseMark, ';');
   const std::string text = "x¿„y";
   EXPECT_EQ(p.OpenerAt(text.data(), 1, text.size()), 2u);
   EXPECT_EQ(p.OpenerAt(text.data(), 3, text.size()), 3u);
@@ -67,6 +71,8 @@ const TBadProfile BadProfiles[] = {
     {"PairOfOneMark", "marks.txt", "quotes\t\"\n", "no pair of two marks"},
     {"UnknownDateOrder", "marks.txt", "date-order\tsometimes\n", "no date order"},
     {"BlankAfterMarkNeitherYesNorNo", "marks.txt", "blank-after-mark\tmaybe\n", "yes or no"},
+    {"SpacedMarksNeitherYesNorNo", "marks.txt", "spaced-marks\tsome\n", "yes or no"},
+    {"ClauseMarkOfTwo", "marks.txt", "clause-mark\t; :\n", "one ASCII mark"},
 };
 
 class BadProfileTest : public testing::TestWithParam<TBadProfile> {};

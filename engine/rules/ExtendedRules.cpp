@@ -596,7 +596,8 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
                                                  size_t mark) const {
   const char* text = line.Text;
   const size_t end = line.End;
-  if (text[mark] == line.Profile.ClauseMark) return DecideClause(line, mark);
+  if (line.Profile.ClauseMark != 0 && text[mark] == line.Profile.ClauseMark)
+    return DecideClause(line, mark);
   // The common places, decided at once: one end mark, a closing quote or
   // none, a blank and a capital; after a period, behind a word of
   // lower-case letters that no list holds and that is no numeral: «sand.
