@@ -98,6 +98,15 @@ bool IsOneCapital(std::string_view word, TTextMode mode) {
   return IsOneLetter(word, mode) && UpperAt(word.data(), 0, word.size(), mode);
 }
 
+// The initials of a compound first name, capitals joined by «.-», as
+// French writes «J.-P» for Jean-Pierre: an initial, as «J» is.
+bool IsCompoundInitial(std::string_view word, TTextMode mode) {
+  const size_t join = word.find(".-");
+  if (join == std::string_view::npos || !IsOneCapital(word.substr(0, join), mode)) return false;
+  const std::string_view rest = word.substr(join + 2);
+  return IsOneCapital(rest, mode) || IsCompoundInitial(rest, mode);
+}
+
 // One to three lower-case letters: the shape of a unit's or a sum's
 // abbreviation.
 bool IsShortLetters(std::string_view word) {
@@ -725,7 +734,7 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     d.Cut = !lower && !IsCaptionLabel(profile, text, opening, word);
     return d;
   }
-  const bool oneCapital = IsOneCapital(before, line.Mode);
+  const bool oneCapital = IsOneCapital(before, line.Mode) || IsCompoundInitial(before, line.Mode);
   if (oneCapital && closed) {
     // No initial takes a closing quote or bracket: «(so was I.) Then».
     d.Rule = TRule::PlainWord;

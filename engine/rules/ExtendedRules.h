@@ -38,7 +38,8 @@
 //                         Roman numeral, before   «Bertil XII. had land»
 //                         an upper-case start     «no 13º. lugar»
 //   Initial               no cut after one        «J. Rosa Vidal»
-//                         capital, but before a   «M. Le Goff» (a title)
+//                         capital («J.-P.» too),  «M. Le Goff» (a title)
+//                         but before a
 //                         sentence starter; never
 //                         after a title of one
 //   Abbreviation          never after one that    «Mr. and Mrs. Okafor»
