@@ -99,12 +99,21 @@ bool IsOneCapital(std::string_view word, TTextMode mode) {
 }
 
 // The initials of a compound first name, capitals joined by «.-», as
-// French writes «J.-P» for Jean-Pierre: an initial, as «J» is.
-bool IsCompoundInitial(std::string_view word, TTextMode mode) {
-  const size_t join = word.find(".-");
-  if (join == std::string_view::npos || !IsOneCapital(word.substr(0, join), mode)) return false;
-  const std::string_view rest = word.substr(join + 2);
-  return IsOneCapital(rest, mode) || IsCompoundInitial(rest, mode);
+// French writes «J.-P» for Jean-Pierre: an initial, as «J» is. Most words
+// are turned away by their second or third byte, here, before the call.
+bool MayBeCompoundInitial(std::string_view word) {
+  return word.size() >= 4 &&
+         ((word[1] == '.' && word[2] == '-') || (word[2] == '.' && word[3] == '-'));
+}
+[[gnu::noinline]] bool IsCompoundInitial(std::string_view word, TTextMode mode) {
+  for (size_t at = 0;;) {
+    const Unicode::TChar c = Unicode::DecodeAt(word.data(), at, word.size(), mode);
+    if (c.Length == 0 || !UpperAt(word.data(), at, word.size(), mode)) return false;
+    at += c.Length;
+    if (at == word.size()) return true;
+    if (word.substr(at, 2) != ".-") return false;
+    at += 2;
+  }
 }
 
 // One to three lower-case letters: the shape of a unit's or a sum's
@@ -162,7 +171,10 @@ size_t SpacingBlankAt(const char* text, size_t at, size_t end) {
 // A closing quote set off by such a blank, «fini. »», which closes
 // whatever comes before it: one that opens no quotation too (not a
 // straight quote). Its bytes with the blank's, or 0.
-size_t SpacedCloserAt(const TLanguageProfile& profile, const char* text, size_t at, size_t end) {
+// Out of line, as the next one: asked only for the languages that have
+// them, they keep the common path of Decide small.
+[[gnu::noinline]] size_t SpacedCloserAt(const TLanguageProfile& profile, const char* text,
+                                        size_t at, size_t end) {
   const size_t blank = SpacingBlankAt(text, at, end);
   if (blank == 0 || at + blank >= end) return 0;
   const size_t q = profile.ClosingQuotes.At(text, at + blank, end);
@@ -174,8 +186,8 @@ size_t SpacedCloserAt(const TLanguageProfile& profile, const char* text, size_t 
 // the narrator's words, which go on with the sentence before them,
 // «¿Vienes? —preguntó.», «Sim! -- disse ela.»; or one that closes an
 // aside, which a comma follows: «-- como é de bom tom! --, mas».
-bool DialogueDashAt(const TLanguageProfile& profile, TTextMode mode, const char* text, size_t at,
-                    size_t end) {
+[[gnu::noinline]] bool DialogueDashAt(const TLanguageProfile& profile, TTextMode mode,
+                                      const char* text, size_t at, size_t end) {
   if (at >= end) return false;
   size_t word = at + profile.DialogueDashes.At(text, at, end);
   if (word == at) return false;
@@ -282,35 +294,41 @@ class TEndMarkSource {
  public:
   TEndMarkSource(const char* text, size_t begin, size_t end, const TOffsets& marks, bool wideForms,
                  char clause)
-      : FText(text), FEnd(end), FMarks(marks),
-        FWide(wideForms ? NextEllipsisChar(text, begin, end) : end), FClauseMark(clause),
-        FClause(clause ? NextByte(text, begin, end, clause) : end) {
-    Looked = FWide - begin + (FClause - begin) * (clause != 0);
+      : FText(text), FEnd(end), FMarks(marks), FClauseMark(clause),
+        FEllipsis(wideForms ? NextEllipsisChar(text, begin, end) : end),
+        FClause(clause != 0 ? NextByte(text, begin, end, clause) : end),
+        FWide(std::min(FEllipsis, FClause)) {
+    Looked = (wideForms ? FEllipsis - begin : 0) + (clause != 0 ? FClause - begin : 0);
   }
   // The first at or after from; from never moves back between calls.
   size_t Next(size_t from) {
     while (FMark < FMarks.Count() && FMarks[FMark] < from) ++FMark;
-    if (FWide < from) { // only after one was found
-      FWide = NextEllipsisChar(FText, from, FEnd);
-      Looked += FWide - from;
+    if (FWide < from) Search(from); // only after one was found
+    return FMark < FMarks.Count() && FMarks[FMark] < FWide ? FMarks[FMark] : FWide;
+  }
+  size_t Looked = 0; // the bytes searched for «…» and the clause mark
+
+ private:
+  // The next «…» and clause mark at or after from, each searched again
+  // only when it lies behind from (one not searched for lies at the end);
+  // FWide is the first of them.
+  [[gnu::noinline]] void Search(size_t from) {
+    if (FEllipsis < from) {
+      FEllipsis = NextEllipsisChar(FText, from, FEnd);
+      Looked += FEllipsis - from;
     }
     if (FClause < from) {
       FClause = NextByte(FText, from, FEnd, FClauseMark);
       Looked += FClause - from;
     }
-    const size_t next = std::min(FWide, FClause);
-    return FMark < FMarks.Count() && FMarks[FMark] < next ? FMarks[FMark] : next;
+    FWide = std::min(FEllipsis, FClause);
   }
-  size_t Looked = 0; // the bytes searched for «…» and the clause mark
-
- private:
   const char* FText;
   size_t FEnd;
   const TOffsets& FMarks;
   size_t FMark = 0;
-  size_t FWide;
   char FClauseMark;
-  size_t FClause;
+  size_t FEllipsis, FClause, FWide;
 };
 
 } // namespace
@@ -577,7 +595,8 @@ bool TExtendedRules::GluedStart(const TLine& line, size_t start, size_t mark, si
   return !ClassOf(withPeriod) && !profile.NumberedAbbreviations.Holds(withPeriod);
 }
 
-TExtendedRules::TDecision TExtendedRules::DecideClause(const TLine& line, size_t mark) const {
+[[gnu::noinline]] TExtendedRules::TDecision TExtendedRules::DecideClause(const TLine& line,
+                                                                         size_t mark) const {
   // The language writes the word behind its clause mark in lower case: a
   // sentence starter in capitals there opens a sentence, «… ao Sul; A
   // seca», as a name does not, «ao Sul; Lisboa e o Porto».
@@ -605,8 +624,6 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
                                                  size_t mark) const {
   const char* text = line.Text;
   const size_t end = line.End;
-  if (line.Profile.ClauseMark != 0 && text[mark] == line.Profile.ClauseMark)
-    return DecideClause(line, mark);
   // The common places, decided at once: one end mark, a closing quote or
   // none, a blank and a capital; after a period, behind a word of
   // lower-case letters that no list holds and that is no numeral: «sand.
@@ -633,6 +650,9 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   TDecision d;
   TPlace place;
   if (!ReadPlace(line, mark, place)) {
+    // The clause mark is no run of end marks: ReadPlace stops at it.
+    if (text[mark] == line.Profile.ClauseMark && line.Profile.ClauseMark != 0)
+      return DecideClause(line, mark);
     d.At = place.At; // «3.5», «U.S»: no place
     if (place.At < end && UpperAt(text, place.At, end, line.Mode) &&
         GluedStart(line, start, mark, place.At)) {
@@ -676,7 +696,8 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     d.Rule = TRule::Citation;
     return d;
   }
-  if (!lower && DialogueDashAt(profile, line.Mode, text, next, end)) {
+  if (!lower && !profile.DialogueDashes.Marks().empty() &&
+      DialogueDashAt(profile, line.Mode, text, next, end)) {
     // The narrator's words behind a line of dialogue: «¿Vienes?
     // —preguntó.», «Sim! -- disse ela.».
     d.Rule = TRule::Continuation;
@@ -734,7 +755,8 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     d.Cut = !lower && !IsCaptionLabel(profile, text, opening, word);
     return d;
   }
-  const bool oneCapital = IsOneCapital(before, line.Mode) || IsCompoundInitial(before, line.Mode);
+  const bool oneCapital = IsOneCapital(before, line.Mode) ||
+                          (MayBeCompoundInitial(before) && IsCompoundInitial(before, line.Mode));
   if (oneCapital && closed) {
     // No initial takes a closing quote or bracket: «(so was I.) Then».
     d.Rule = TRule::PlainWord;
