@@ -720,7 +720,10 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   if (static_cast<unsigned char>(text[word]) == 0xE2) word += BulletAt(text, word, mark); // «⁃9.»
   const std::string_view before(text + word, mark - word);
   const std::string_view withPeriod(text + word, mark + 1 - word);
-  const bool numeral = IsNumber(before) || IsRomanNumeral(before);
+  // A title written in the letters of a Roman numeral, French «MM.», is
+  // the title.
+  const bool numeral =
+      IsNumber(before) || (IsRomanNumeral(before) && !profile.Titles.Holds(before));
   // A number or a single letter that opens the sentence, behind a bullet
   // or not, is a list item's mark: «1. Fill», «b. Sugar», «• 3. Plums».
   size_t opening = start;
@@ -767,7 +770,8 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     // A capital that a label names a thing by, «row C», «type A», is no
     // initial: a sentence may end with it. A caption keeps its title:
     // «Appendix D. Maps».
-    if (LabelBefore(profile, text, start, word)) {
+    // A title of one capital is no thing's letter: «le groupe M. Duval».
+    if (LabelBefore(profile, text, start, word) && !profile.Titles.Holds(before)) {
       d.Rule = TRule::Number;
       d.Cut = !lower && opens && !IsCaptionLabel(profile, text, opening, word);
       return d;
