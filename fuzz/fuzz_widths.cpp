@@ -16,6 +16,7 @@
 #include "scan/ByteClasses.h"
 #include "scan/Isa.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>

@@ -55,12 +55,12 @@ TEST(LanguageProfile, GermanAndRussianAreBuiltIn) {
   ASSERT_NE(russian, nullptr);
   EXPECT_TRUE(german->OrdinalPeriod && german->CapitalNouns);
   EXPECT_FALSE(russian->OrdinalPeriod || russian->CapitalNouns);
-  EXPECT_TRUE(russian->SpeechDashes.Holds("—"));
+  EXPECT_TRUE(russian->DialogueDashes.Holds("—"));
   EXPECT_TRUE(german->InnerAbbreviations.Holds("bzw."));
   EXPECT_TRUE(russian->EndingAbbreviations.Holds("г."));
   const auto english = TLanguageProfile::BuiltIn("en");
   EXPECT_FALSE(english->OrdinalPeriod || english->CapitalNouns);
-  EXPECT_TRUE(english->SpeechDashes.Marks().empty());
+  EXPECT_TRUE(english->DialogueDashes.Marks().empty());
 }
 
 TEST(LanguageProfile, ReadsMarksAndSettings) {
@@ -69,7 +69,7 @@ TEST(LanguageProfile, ReadsMarksAndSettings) {
                                  "brackets\t()\ndate-order\tday-month-year\n"
                                  "blank-after-mark\tno\nopening-marks\t¿\n"
                                  "ordinal-period\tyes\ncapital-nouns\tyes\n"
-                                 "speech-dashes\t— --\n"}});
+                                 "spaced-marks\tyes\ndialogue-dashes\t— --\nclause-mark\t;\n"}});
   EXPECT_TRUE(p.EndMarks.Holds("¡"));
   EXPECT_TRUE(p.OpeningQuotes.Holds("„"));
   EXPECT_TRUE(p.ClosingQuotes.Holds("“"));
@@ -77,9 +77,11 @@ TEST(LanguageProfile, ReadsMarksAndSettings) {
   EXPECT_FALSE(p.BlankAfterMark);
   EXPECT_TRUE(p.OrdinalPeriod);
   EXPECT_TRUE(p.CapitalNouns);
+  EXPECT_TRUE(p.SpacedMarks);
   const std::string dashes = "a -- b";
-  EXPECT_EQ(p.SpeechDashes.At(dashes.data(), 2, dashes.size()), 2u);
-  EXPECT_TRUE(p.SpeechDashes.Holds("—"));
+  EXPECT_EQ(p.DialogueDashes.At(dashes.data(), 2, dashes.size()), 2u);
+  EXPECT_TRUE(p.DialogueDashes.Holds("—") && p.DialogueDashes.Holds("--"));
+  EXPECT_EQ(p.ClauseMark, ';');
   const std::string text = "x¿„y";
   EXPECT_EQ(p.OpenerAt(text.data(), 1, text.size()), 2u);
   EXPECT_EQ(p.OpenerAt(text.data(), 3, text.size()), 3u);
@@ -101,6 +103,8 @@ const TBadProfile BadProfiles[] = {
     {"BlankAfterMarkNeitherYesNorNo", "marks.txt", "blank-after-mark\tmaybe\n", "yes or no"},
     {"OrdinalPeriodNeitherYesNorNo", "marks.txt", "ordinal-period\tsome\n", "yes or no"},
     {"CapitalNounsNeitherYesNorNo", "marks.txt", "capital-nouns\t1\n", "yes or no"},
+    {"SpacedMarksNeitherYesNorNo", "marks.txt", "spaced-marks\tsome\n", "yes or no"},
+    {"ClauseMarkOfTwo", "marks.txt", "clause-mark\t; :\n", "one ASCII mark"},
 };
 
 class BadProfileTest : public testing::TestWithParam<TBadProfile> {};

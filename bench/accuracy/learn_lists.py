@@ -27,8 +27,10 @@ import sys
 
 OPENERS = "\"'([{“‘«"
 CLOSERS = "\"')]}”’»"
-# A letter of any script, [^\W\d_]: «Dr.», «Jh.», «г.», «т.е.».
-WORD_WITH_PERIOD = re.compile(r"^[^\W\d_](?:(?:[^\W\d_]|['\-])*|(?:\.[^\W\d_])*)\.$")
+# A letter of any script, «é» and «ñ» as «e» and «n»; a letter is
+# word-forming and neither a digit nor an underscore.
+LETTER = r"[^\W\d_]"
+WORD_WITH_PERIOD = re.compile(rf"^{LETTER}(?:(?:{LETTER}|['\-])*|(?:\.{LETTER})*)\.$")
 
 
 def tokens_of(sentence):

@@ -115,6 +115,24 @@ bool IsOneCapital(std::string_view word, TTextMode mode) {
   return IsOneLetter(word, mode) && UpperAt(word.data(), 0, word.size(), mode);
 }
 
+// The initials of a compound first name, capitals joined by «.-», as
+// French writes «J.-P» for Jean-Pierre: an initial, as «J» is. Most words
+// are turned away by their second or third byte, here, before the call.
+bool MayBeCompoundInitial(std::string_view word) {
+  return word.size() >= 4 &&
+         ((word[1] == '.' && word[2] == '-') || (word[2] == '.' && word[3] == '-'));
+}
+[[gnu::noinline]] bool IsCompoundInitial(std::string_view word, TTextMode mode) {
+  for (size_t at = 0;;) {
+    const Unicode::TChar c = Unicode::DecodeAt(word.data(), at, word.size(), mode);
+    if (c.Length == 0 || !UpperAt(word.data(), at, word.size(), mode)) return false;
+    at += c.Length;
+    if (at == word.size()) return true;
+    if (word.substr(at, 2) != ".-") return false;
+    at += 2;
+  }
+}
+
 // One to three lower-case letters, in any script: the shape of a unit's
 // or a sum's abbreviation, «oz», «тыс».
 bool IsShortLetters(std::string_view word, TTextMode mode) {
@@ -192,11 +210,67 @@ bool LabelBefore(const TLanguageProfile& profile, const char* text, size_t start
   return profile.Labels.Holds(std::string_view(text + label, word - 1 - label));
 }
 
+// A number without the ordinal sign that follows its last digit: «13º»
+// and «2ª» (UTF-8) are ordinals, as «13» is a number.
+std::string_view WithoutOrdinalSign(std::string_view word) {
+  const size_t n = word.size();
+  if (n >= 3 && static_cast<unsigned char>(word[n - 2]) == 0xC2 &&
+      (static_cast<unsigned char>(word[n - 1]) == 0xBA ||
+       static_cast<unsigned char>(word[n - 1]) == 0xAA) &&
+      IsDigit(word[n - 3]))
+    return word.substr(0, n - 2);
+  return word;
+}
+
 bool IsNumber(std::string_view word) {
   if (word.empty() || !IsDigit(word.front())) return false;
+  word = WithoutOrdinalSign(word);
   for (const char c : word)
     if (!IsDigit(c) && c != ',' && c != '.') return false;
   return true;
+}
+
+// A blank that a language with spaced marks sets inside « » and before
+// ? ! ; :, as typed or no-break (U+00A0, U+202F, the thin U+2009): its
+// bytes at text[at], or 0.
+size_t SpacingBlankAt(const char* text, size_t at, size_t end) {
+  if (at >= end) return 0;
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (IsBlank(text[at])) return 1;
+  if (byte(at) == 0xC2 && at + 1 < end && byte(at + 1) == 0xA0) return 2;
+  if (byte(at) == 0xE2 && at + 2 < end && byte(at + 1) == 0x80 &&
+      (byte(at + 2) == 0xAF || byte(at + 2) == 0x89))
+    return 3;
+  return 0;
+}
+
+// A closing quote set off by such a blank, «fini. »», which closes
+// whatever comes before it: one that opens no quotation too (not a
+// straight quote). Its bytes with the blank's, or 0.
+// Out of line, as the next one: asked only for the languages that have
+// them, they keep the common path of Decide small.
+[[gnu::noinline]] size_t SpacedCloserAt(const TLanguageProfile& profile, const char* text,
+                                        size_t at, size_t end) {
+  const size_t blank = SpacingBlankAt(text, at, end);
+  if (blank == 0 || at + blank >= end) return 0;
+  const size_t q = profile.ClosingQuotes.At(text, at + blank, end);
+  if (q == 0 || profile.OpeningQuotes.At(text, at + blank, end) == q) return 0;
+  return blank + q;
+}
+
+// Whether a dialogue dash that a lower-case word follows is at text[at]:
+// the narrator's words, which go on with the sentence before them,
+// «¿Vienes? —preguntó.», «Sim! -- disse ela.», «— Стой! — крикнул он.»;
+// or one that closes an
+// aside, which a comma follows: «-- como é de bom tom! --, mas».
+[[gnu::noinline]] bool DialogueDashAt(const TLanguageProfile& profile, TTextMode mode,
+                                      const char* text, size_t at, size_t end) {
+  if (at >= end) return false;
+  size_t word = at + profile.DialogueDashes.At(text, at, end);
+  if (word == at) return false;
+  if (word < end && (text[word] == ',' || text[word] == ';')) return true;
+  while (const size_t b = SpacingBlankAt(text, word, end)) word += b;
+  return word < end && LowerAt(text, word, end, mode);
 }
 
 // Whether a speech tag opens at text[at]: a capitalised word (a name, or
@@ -213,19 +287,6 @@ bool SpeechTagAt(const TLanguageProfile& profile, const char* text, size_t at, s
   // the crowd.», «"…" He said that the bridge had closed.»
   if (i < end && !(text[i] == '.' || text[i] == ',' || text[i] == ';')) return false;
   return profile.SpeechVerbs.Holds(std::string_view(text + verb, i - verb));
-}
-
-// Whether one of the profile's speech dashes, a blank and a lower-case
-// word are at text[at]: the author's words that follow a line of dialogue
-// in the languages that set them off by a dash, «— Стой! — крикнул он.»
-bool SpeechDashAt(const TLanguageProfile& profile, const char* text, size_t at, size_t end,
-                  TTextMode mode) {
-  if (profile.SpeechDashes.Marks().empty() || at >= end) return false;
-  const size_t dash = profile.SpeechDashes.At(text, at, end);
-  if (dash == 0 || at + dash >= end || !IsBlank(text[at + dash])) return false;
-  size_t word = at + dash;
-  while (word < end && IsBlank(text[word])) ++word;
-  return LowerAt(text, word, end, mode);
 }
 
 // Whether text[start, mark) holds more than n words; it stops counting
@@ -252,7 +313,7 @@ bool CasualAt(const TLanguageProfile& profile, const char* text, size_t begin, s
   if (c == '!' || c == '?') {
     const char before = i > begin ? text[i - 1] : 'a';
     return before == '!' || before == '?' ||
-           (IsBlank(before) && (i + 1 == end || IsBlank(text[i + 1])));
+           (IsBlank(before) && (i + 1 == end || IsBlank(text[i + 1])) && !profile.SpacedMarks);
   }
   if (!IsBlank(c) || i + 1 >= end ||
       !profile.MayBeCasualWord(text[i + 1], i + 2 < end ? text[i + 2] : ' '))
@@ -295,41 +356,61 @@ bool IsCasualLine(const TLanguageProfile& profile, TTextMode mode, const char* t
   return false;
 }
 
-// The end marks of a line, from the list the byte scan made, and its
-// «…» and the profile's wide end marks («．»), which the scan does not
-// mark: the first of any at or after a place, for the walk over a line's
-// places.
+// The first byte c in text[from, end), or end.
+size_t NextByte(const char* text, size_t from, size_t end, char c) {
+  if (from >= end) return end;
+  const void* at = std::memchr(text + from, c, end - from);
+  return at ? static_cast<size_t>(static_cast<const char*>(at) - text) : end;
+}
+
+// The end marks of a line, from the list the byte scan made, its «…» and
+// the profile's wide end marks («．»), which the scan does not mark, and
+// the profile's clause mark, when it has one: the first of them at or
+// after a place, for the walk over a line's places.
 class TEndMarkSource {
  public:
   TEndMarkSource(const char* text, size_t begin, size_t end, const TOffsets& marks, bool wideForms,
                  const TLanguageProfile& profile)
-      : FText(text), FEnd(end), FMarks(marks), FProfile(profile),
-        FWide(wideForms ? NextEllipsisChar(text, begin, end) : end),
+      : FText(text), FEnd(end), FMarks(marks), FProfile(profile), FClauseMark(profile.ClauseMark),
+        FEllipsis(wideForms ? NextEllipsisChar(text, begin, end) : end),
+        FClause(FClauseMark != 0 ? NextByte(text, begin, end, FClauseMark) : end),
         FWideMark(wideForms && !profile.WideEndLeads.empty()
                       ? profile.NextWideEndMark(text, begin, end)
-                      : end) {
-    Looked = FWide - begin;
+                      : end),
+        FWide(std::min({FEllipsis, FClause, FWideMark})) {
+    Looked = (wideForms ? FEllipsis - begin : 0) + (FClauseMark != 0 ? FClause - begin : 0);
   }
   // The first at or after from; from never moves back between calls.
   size_t Next(size_t from) {
     while (FMark < FMarks.Count() && FMarks[FMark] < from) ++FMark;
-    if (FWide < from) { // only after one was found
-      FWide = NextEllipsisChar(FText, from, FEnd);
-      Looked += FWide - from;
-    }
-    if (FWideMark < from) FWideMark = FProfile.NextWideEndMark(FText, from, FEnd);
-    const size_t wide = std::min(FWide, FWideMark);
-    return FMark < FMarks.Count() && FMarks[FMark] < wide ? FMarks[FMark] : wide;
+    if (FWide < from) Search(from); // only after one was found
+    return FMark < FMarks.Count() && FMarks[FMark] < FWide ? FMarks[FMark] : FWide;
   }
-  size_t Looked = 0; // the bytes searched for «…»
+  size_t Looked = 0; // the bytes searched for «…» and the clause mark
 
  private:
+  // The next «…», wide end mark and clause mark at or after from, each searched again
+  // only when it lies behind from (one not searched for lies at the end);
+  // FWide is the first of them.
+  [[gnu::noinline]] void Search(size_t from) {
+    if (FEllipsis < from) {
+      FEllipsis = NextEllipsisChar(FText, from, FEnd);
+      Looked += FEllipsis - from;
+    }
+    if (FClause < from) {
+      FClause = NextByte(FText, from, FEnd, FClauseMark);
+      Looked += FClause - from;
+    }
+    if (FWideMark < from) FWideMark = FProfile.NextWideEndMark(FText, from, FEnd);
+    FWide = std::min({FEllipsis, FClause, FWideMark});
+  }
   const char* FText;
   size_t FEnd;
   const TOffsets& FMarks;
   const TLanguageProfile& FProfile;
   size_t FMark = 0;
-  size_t FWide, FWideMark;
+  char FClauseMark;
+  size_t FEllipsis, FClause, FWideMark, FWide;
 };
 
 } // namespace
@@ -569,6 +650,12 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
         closed = true;
         continue;
       }
+    if (line.Profile.SpacedMarks)
+      if (const size_t q = SpacedCloserAt(line.Profile, text, at, end)) {
+        at += q;
+        closedQuote = closed = true;
+        continue;
+      }
     // A straight quote set off by the blank the clean-up put after a
     // bracket, «[ ... ] "», closes when the line has one open.
     if (at + 1 < end && text[at] == ' ' && text[at + 1] == '"' &&
@@ -598,6 +685,8 @@ TExtendedRules::TDecision TExtendedRules::Decide(const char* text, size_t start,
   for (size_t o = 0; next < end && (o = line.Profile.OpenerAt(text, next, end)) != 0;) {
     next += o;
     while (next < end && text[next] == ' ') ++next;
+    if (line.Profile.SpacedMarks)
+      while (const size_t b = SpacingBlankAt(text, next, end)) next += b;
   }
   p.Next = next;
   p.Question = question;
@@ -674,8 +763,8 @@ TExtendedRules::DecideUnspaced(const TLine& line, size_t start, size_t mark) con
     size_t word = mark;
     while (word > start && (IsLetter(text[word - 1]) || text[word - 1] == '.')) --word;
     const std::string_view withPeriod(text + word, mark + 1 - word);
-    if (IsDottedLetters(withPeriod.substr(0, withPeriod.size() - 1), line.Mode) || ClassOf(withPeriod) ||
-        profile.NumberedAbbreviations.Holds(withPeriod)) {
+    if (IsDottedLetters(withPeriod.substr(0, withPeriod.size() - 1), line.Mode) ||
+        ClassOf(withPeriod) || profile.NumberedAbbreviations.Holds(withPeriod)) {
       d.Rule = TRule::Abbreviation;
       return d;
     }
@@ -735,14 +824,43 @@ bool TExtendedRules::GluedStart(const TLine& line, size_t start, size_t mark, si
     return false;
   const std::string_view word(text + at, wordEnd - at);
   const bool firstPerson = profile.FirstPerson.Holds(word);
-  if (word.size() < 2 && !firstPerson) return false;
-  if (text[mark] != '.') return true;
+  const bool period = text[mark] == '.';
+  // A word of one letter only as a sentence starter after a period: «O»
+  // and «A» open Portuguese sentences, «late.A new» as well.
+  if (word.size() < 2 && !firstPerson && !(period && IsStarter(word))) return false;
+  if (!period) return true;
   if (!firstPerson && !IsStarter(word)) return false;
+  // The word before, in lower case: «ano.O», «informação.O».
   size_t letters = 0;
   const size_t before = LowerRunStart(text, start, mark, line.Mode, letters);
   if (letters < 2 || (before > start && !IsBlank(text[before - 1]))) return false;
   const std::string_view withPeriod(text + before, mark + 1 - before);
   return !ClassOf(withPeriod) && !profile.NumberedAbbreviations.Holds(withPeriod);
+}
+
+[[gnu::noinline]] TExtendedRules::TDecision TExtendedRules::DecideClause(const TLine& line,
+                                                                         size_t mark) const {
+  // The language writes the word behind its clause mark in lower case: a
+  // sentence starter in capitals there opens a sentence, «… ao Sul; A
+  // seca», as a name does not, «ao Sul; Lisboa e o Porto».
+  const char* text = line.Text;
+  const size_t end = line.End;
+  TDecision d;
+  d.At = mark + 1;
+  if (d.At >= end || !IsBlank(text[d.At])) return d;
+  d.Rule = TRule::ClauseMark;
+  size_t next = d.At;
+  while (next < end && IsBlank(text[next])) ++next;
+  for (size_t o = 0; next < end && (o = line.Profile.OpenerAt(text, next, end)) != 0;) next += o;
+  size_t wordEnd = next;
+  while (wordEnd < end && !IsBlank(text[wordEnd])) ++wordEnd;
+  // A starter that more words follow, «A seca», «Em 2004,», but not one
+  // that ends the line.
+  const bool more = wordEnd < end;
+  while (wordEnd > next && (text[wordEnd - 1] == ',' || text[wordEnd - 1] == ':')) --wordEnd;
+  d.Cut = more && UpperAt(text, next, end, line.Mode) &&
+          IsStarter(std::string_view(text + next, wordEnd - next));
+  return d;
 }
 
 TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start,
@@ -792,6 +910,9 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     if (!profile.BlankAfterMark)
       if (const std::optional<TDecision> unspaced = DecideUnspaced(line, start, mark))
         return *unspaced;
+    // The clause mark is no run of end marks: ReadPlace stops at it.
+    if (text[mark] == line.Profile.ClauseMark && line.Profile.ClauseMark != 0)
+      return DecideClause(line, mark);
     d.At = place.At; // «3.5», «U.S»: no place
     if (place.At < end && UpperAt(text, place.At, end, line.Mode) &&
         GluedStart(line, start, mark, place.At)) {
@@ -829,16 +950,17 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     d.Rule = TRule::Continuation;
     return d;
   }
-  if (SpeechDashAt(profile, text, next, end, line.Mode)) {
-    // «— Учил? — спросила она.»: the author's words after a line of
-    // dialogue, set off by a dash.
-    d.Rule = TRule::Continuation;
-    return d;
-  }
   if (closedQuote && opener < end && text[opener] == '(' && CitationAt(text, opener, end)) {
     // «"…enough." (Ruiz 40).»: the source that a quotation's sentence names
     // behind it, closed by the sentence's period.
     d.Rule = TRule::Citation;
+    return d;
+  }
+  if (!lower && !profile.DialogueDashes.Marks().empty() &&
+      DialogueDashAt(profile, line.Mode, text, next, end)) {
+    // The narrator's words behind a line of dialogue: «¿Vienes?
+    // —preguntó.», «Sim! -- disse ela.», «— Учил? — спросила она.».
+    d.Rule = TRule::Continuation;
     return d;
   }
   if (question) {
@@ -858,7 +980,10 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
   if (static_cast<unsigned char>(text[word]) == 0xE2) word += BulletAt(text, word, mark); // «⁃9.»
   const std::string_view before(text + word, mark - word);
   const std::string_view withPeriod(text + word, mark + 1 - word);
-  const bool numeral = IsNumber(before) || IsRomanNumeral(before);
+  // A title written in the letters of a Roman numeral, French «MM.», is
+  // the title.
+  const bool numeral =
+      IsNumber(before) || (IsRomanNumeral(before) && !profile.Titles.Holds(before));
   // A number or a single letter that opens the sentence, behind a bullet
   // or not, is a list item's mark: «1. Fill», «b. Sugar», «• 3. Plums».
   size_t opening = start;
@@ -902,7 +1027,8 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     d.Cut = !lower && !IsCaptionLabel(profile, text, opening, word);
     return d;
   }
-  const bool oneCapital = IsOneCapital(before, line.Mode);
+  const bool oneCapital = IsOneCapital(before, line.Mode) ||
+                          (MayBeCompoundInitial(before) && IsCompoundInitial(before, line.Mode));
   if (oneCapital && closed) {
     // No initial takes a closing quote or bracket: «(so was I.) Then».
     d.Rule = TRule::PlainWord;
@@ -913,7 +1039,8 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     // A capital that a label names a thing by, «row C», «type A», is no
     // initial: a sentence may end with it. A caption keeps its title:
     // «Appendix D. Maps».
-    if (LabelBefore(profile, text, start, word)) {
+    // A title of one capital is no thing's letter: «le groupe M. Duval».
+    if (LabelBefore(profile, text, start, word) && !profile.Titles.Holds(before)) {
       d.Rule = TRule::Number;
       d.Cut = !lower && opens && !IsCaptionLabel(profile, text, opening, word);
       return d;
@@ -921,11 +1048,13 @@ TExtendedRules::TDecision TExtendedRules::Decide(const TLine& line, size_t start
     // After an initial, a sentence starter opens the next sentence, but
     // no single capital: another initial, «K. L. Brandt», or a word of one
     // letter that opens a name as often as a sentence.
+    // A title of one capital, «M. Dupont» in French, is no initial: no
+    // sentence ends behind it.
     d.Rule = TRule::Initial;
     const std::string_view after = nextWord();
     d.Cut = after.size() > 1 &&
             (static_cast<unsigned char>(after[0]) < 0x80 || !IsOneLetter(after, line.Mode)) &&
-            !profile.FirstPerson.Holds(after) && IsStarter(after);
+            !profile.FirstPerson.Holds(after) && IsStarter(after) && !profile.Titles.Holds(before);
     return d;
   }
   // A counted abbreviation before a figure: «Sect. 4.2», «pp. 10», in any
@@ -1183,6 +1312,8 @@ std::string_view TExtendedRules::RuleName(TRule rule) {
     return "AddressOrUrl";
   case TRule::Separator:
     return "Separator";
+  case TRule::ClauseMark:
+    return "ClauseMark";
   }
   return "None";
 }

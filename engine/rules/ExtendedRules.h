@@ -10,7 +10,9 @@
 //   rule                  cuts?                   example (| is a cut)
 //   ClosingMarks          closing quotes and      «(See page 9.) | Next»
 //                         brackets stay before    «"Sit." | He sat.»
-//                         the cut
+//                         the cut; with spaced    «fini. » | Puis»
+//                         marks, behind a blank
+//                         too (no-break or not)
 //   FootnoteMark          «[ 12 ]» stays before   «harvest. [ 14 ] | Still»
 //                         (a bare figure, where   «genossen. | 7 Tage»
 //                         the profile writes
@@ -18,10 +20,9 @@
 //                         counts a noun)
 //   Continuation          never before lower      «"Lunch!" she called.»
 //                         case after a closing    «shop (He had planned to.)
-//                         quote or bracket, nor    before it closed»
-//                         before a profile's      «— Учил? — спросила она.»
-//                         speech dash and lower
-//                         case
+//                         quote or bracket, or     before it closed»
+//                         a dialogue dash and     «¿Vienes? —preguntó.»
+//                         lower case              «— Учил? — спросила она.»
 //   Citation              never between a quote   «"… enough." (Ruiz 40).»
 //                         and the source named
 //                         behind it
@@ -37,16 +38,19 @@
 //   ListItem              before the next marker  «1. Sweep the porch |
 //                         of a list a sentence     2. Wash the steps»
 //                         opened with             «• 3. Plums | • 4. Figs»
-//   Number                after a number or a     «in 1998. | Our» «No. 8»
-//                         Roman numeral, before   «8.2.5. for details»
-//                         an upper-case start;    «Bertil XII. had land»
+//   Number                after a number, an      «in 1998. | Our» «No. 8»
+//                         ordinal («13º») or a    «8.2.5. for details»
+//                         Roman numeral, before   «Bertil XII. had land»
+//                         an upper-case start;    «no 13º. lugar»
 //                         after an ordinal, where «am 3. Oktober»
 //                         the profile writes them «im Jahr 1998. | Die»
 //                         with a period, before   «nur 14. | Die»
 //                         a sentence starter
 //   Initial               no cut after one        «J. Rosa Vidal»
-//                         capital, but before a
-//                         sentence starter
+//                         capital («J.-P.» too),  «M. Le Goff» (a title)
+//                         but before a
+//                         sentence starter; never
+//                         after a title of one
 //   Abbreviation          never after one that    «Mr. and Mrs. Okafor»
 //                         does not end sentences «Pruitt v. Lomax»
 //   AbbreviationThatEnds  after «Co.», «st.»,     «Tolva Inc. | The firm»
@@ -55,6 +59,10 @@
 //                         starter or a title
 //   PlainWord             after any other word,   «Sure. | Fine.»
 //                         lower case or not       «two. | we were»
+//   ClauseMark            after the profile's     «al sur; | Las islas»
+//                         clause mark («;»), only «al sur; Lisboa y»
+//                         before a sentence
+//                         starter; none in English
 //
 // Mail and web text also ends sentences with no end mark: after a
 // sign-off or a greeting, around a mail stamp, after an address or a URL,
@@ -133,6 +141,8 @@ class TExtendedRules {
     Stamp,
     AddressOrUrl,
     Separator,
+    // A sentence starter in capitals behind the profile's clause mark, «;».
+    ClauseMark,
   };
   struct TDecision {
     bool Cut = false;
@@ -217,6 +227,9 @@ class TExtendedRules {
   // Whether the mark lies inside a quotation opened before it on the line
   // that closes further on.
   static bool InsideQuotation(const TLine& line, size_t mark);
+  // The place of the profile's clause mark at mark: a cut behind it when
+  // whitespace and a sentence starter follow, «… ao Sul; A seca».
+  TDecision DecideClause(const TLine& line, size_t mark) const;
   static TRule RuleOf(Markless::TKind kind);
   std::optional<TClass> ClassOf(std::string_view withPeriod) const;
   bool IsStarter(std::string_view word) const;

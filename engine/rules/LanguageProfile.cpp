@@ -204,8 +204,16 @@ TLanguageProfile::Read(std::string_view code,
         if (value != "yes" && value != "no")
           fail(MarksFile, std::string(name) + " is yes or no, not \"" + std::string(value) + "\"");
         (name == "ordinal-period" ? profile.OrdinalPeriod : profile.CapitalNouns) = value == "yes";
-      } else if (name == "speech-dashes") {
-        for (const std::string_view m : parts) profile.SpeechDashes.Add(m);
+      } else if (name == "spaced-marks") {
+        if (value != "yes" && value != "no")
+          fail(MarksFile, "spaced-marks is yes or no, not \"" + std::string(value) + "\"");
+        profile.SpacedMarks = value == "yes";
+      } else if (name == "dialogue-dashes") {
+        for (const std::string_view m : parts) profile.DialogueDashes.Add(m);
+      } else if (name == "clause-mark") {
+        if (value.size() > 1 || (value.size() == 1 && static_cast<unsigned char>(value[0]) >= 0x80))
+          fail(MarksFile, "clause-mark is one ASCII mark, not \"" + std::string(value) + "\"");
+        profile.ClauseMark = value.empty() ? 0 : value[0];
       } else {
         fail(MarksFile, "no setting \"" + std::string(name) + "\"");
       }

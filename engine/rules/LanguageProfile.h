@@ -14,7 +14,8 @@
 //                               opening-marks, quotes, brackets,
 //                               date-order, blank-after-mark,
 //                               ordinal-period, capital-nouns,
-//                               speech-dashes
+//                               spaced-marks, dialogue-dashes,
+//                               clause-mark
 //   abbreviations-ending.txt    abbreviations that may end a sentence
 //   abbreviations-inner.txt     abbreviations that never end one
 //   abbreviations-numbered.txt  abbreviations a figure follows (any case)
@@ -135,9 +136,19 @@ class TLanguageProfile {
   // capitalised word after a sentence's end are a count and its noun,
   // «… genossen. 7 Tage später», never a note number (capital-nouns).
   bool CapitalNouns = false;
-  // The dashes that set the author's words off a line of dialogue:
-  // «— Стой! — крикнул он.» (speech-dashes).
-  TMarkSet SpeechDashes;
+  // Whether the language sets a blank, often a no-break one, before ? !
+  // ; : and inside « »: «Fini ! » Puis». A closing quote after a blank
+  // then still closes, and a ? or ! set off by blanks is no sign of
+  // casual writing. No in English.
+  bool SpacedMarks = false;
+  // The dashes that open the narrator's words in dialogue, «—¿Vienes?
+  // —preguntó.», «— Стой! — крикнул он.»: behind an end mark, one that a
+  // lower-case word follows goes on with the sentence. None in English.
+  TMarkSet DialogueDashes;
+  // The mark that ends a clause, after which the language writes the next
+  // word in lower case, «;»: a sentence starter in capitals behind it
+  // opens a new sentence. One ASCII byte, or 0 for none (English).
+  char ClauseMark = 0;
 
   TWordSet EndingAbbreviations, InnerAbbreviations;
   TWordSet NumberedAbbreviations; // any letter case
