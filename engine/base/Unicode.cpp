@@ -114,6 +114,10 @@ char32_t GbDoubleByte(unsigned char lead, unsigned char trail) {
     return Unknown;
   case 0xA3:
     return FullWidthRow(trail);
+  case 0xA4: // hiragana, in Unicode's order
+    return trail <= 0xF3 ? 0x3041 + (trail - 0xA1) : Unknown;
+  case 0xA5: // katakana, in Unicode's order
+    return trail <= 0xF6 ? 0x30A1 + (trail - 0xA1) : Unknown;
   case 0xA6:
     return GreekRow(trail);
   case 0xA7:
@@ -156,7 +160,7 @@ TChar DecodeGb(const unsigned char* p, size_t left) {
   if (second < 0x40 || second == 0x7F || second == 0xFF) return {Malformed, 2, 0};
   const char32_t code = GbDoubleByte(lead, second);
   if (code != Unknown) return {code, 2, ClassesOf(code)};
-  return {Unknown, 2, IsHanzi(lead, second) ? Letter : TClasses{0}};
+  return {Unknown, 2, IsHanzi(lead, second) ? TClasses{Letter | Han} : TClasses{0}};
 }
 
 // Windows-1252's 80-9F; the five bytes the code page leaves unused stand
