@@ -71,6 +71,7 @@ constexpr TKindFile KindFiles[] = {
     {"greetings.txt", &TLanguageProfile::Greetings, false},
     {"labels.txt", &TLanguageProfile::Labels, true},
     {"clock-words.txt", &TLanguageProfile::ClockWords, false},
+    {"frequent-words.txt", &TLanguageProfile::FrequentWords, false},
 };
 constexpr std::string_view MarksFile = "marks.txt";
 

@@ -24,6 +24,10 @@
 //   sign-offs.txt, greetings.txt  what closes and opens mail
 //   labels.txt                  words a number or a letter names a thing by
 //   clock-words.txt             what follows a clock time in a mail stamp
+//   frequent-words.txt          the language's most frequent words, most
+//                               frequent first, for the language guess
+//                               (LanguageGuess.h); learned from training
+//                               text
 //
 // To add a kind of entry: a file here, a member below, a row of
 // KindFiles in LanguageProfile.cpp, and the rule that asks it.
@@ -115,6 +119,7 @@ class TLanguageProfile {
   TWordSet NumberedAbbreviations; // any letter case
   TWordSet Titles, Starters, FirstPerson, SpeechVerbs, CasualWords;
   TWordSet SignOffs, Greetings, Labels, ClockWords;
+  TWordSet FrequentWords; // in lower case, by rank: FrequentWords[0] is the most frequent
 
   // Whether the bytes of an opening quote or bracket, or an opening mark,
   // are at text[at]: their length, or 0.
