@@ -36,10 +36,17 @@ struct TTotals {
   size_t Paragraphs = 0, Alone = 0, InTurn = 0, Empty = 0;
 };
 
-void PrintRow(const std::string& name, const TTotals& t, const std::string& wrong) {
-  const auto share = [&](size_t n) { return t.Paragraphs ? 100.0 * n / t.Paragraphs : 0.0; };
-  std::printf("%-16s %6zu %8.2f%% %8.2f%% %6zu  %s\n", name.c_str(), t.Paragraphs, share(t.Alone),
-              share(t.InTurn), t.Empty, wrong.c_str());
+void PrintRow(const std::string& name, const TTotals& t, const std::string& wrong,
+              bool alone = true) {
+  const auto share = [&](size_t n) {
+    return t.Paragraphs ? 100.0 * static_cast<double>(n) / static_cast<double>(t.Paragraphs) : 0.0;
+  };
+  if (alone)
+    std::printf("%-16s %6zu %8.2f%% %8.2f%% %6zu  %s\n", name.c_str(), t.Paragraphs, share(t.Alone),
+                share(t.InTurn), t.Empty, wrong.c_str());
+  else
+    std::printf("%-16s %6zu %9s %8.2f%% %6s\n", name.c_str(), t.Paragraphs, "-", share(t.InTurn),
+                "-");
 }
 
 } // namespace
@@ -127,7 +134,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  PrintRow("mixed", inTurn, "");
-  PrintRow("mixed switches", switches, "");
+  PrintRow("mixed", inTurn, "", false);
+  PrintRow("mixed switches", switches, "", false);
   return 0;
 }

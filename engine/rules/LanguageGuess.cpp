@@ -43,11 +43,13 @@ constexpr double Scale = 8;
 constexpr unsigned HeaviestWord = 63; // Scale * ln(N + 1) for lists of 2,600 words
 // Words found in some list before a paragraph's language is told by them,
 // and the lead the first language must have over every other of its
-// script to be told before the whole prefix is read (about two of its most
-// frequent words that the others lack). The likely language (Guess's
-// likely) is told on less: most paragraphs are in the language of the one
-// before, and reading on to be sure of it again would cost more than the
-// rest of the guess.
+// script to be told before the whole prefix is read: about two of its
+// most frequent words that the others lack. The likely language (Guess's
+// likely) is told on less, one word of its forty most frequent that the
+// others lack, or use far less: most paragraphs are in the language of
+// the one before, and reading on to be sure of it again would cost more
+// than the rest of the guess. Both figures were set on the training sets,
+// interleaved (bench/accuracy/language_guess.sh --mixed).
 constexpr unsigned MinKnownWords = 3, MinKnownLikely = 1;
 constexpr unsigned DecisiveLead = 64, LikelyLead = 16;
 // Letters of a script that only one language's words are written in that
