@@ -177,9 +177,14 @@ constexpr uint64_t LaneOnes = 0x0001000100010001u, LaneHigh = LaneOnes * 0x8000;
 class TWordTable {
  public:
   TWordTable();
-  // The weights of the word (its chunk) by language, or 0.
+  // The weights of the word (its chunk) by language, or 0. Most words of
+  // text are in no list: a bit of a small map, which stays in the first
+  // level of the cache where the slots would not, turns them away first.
   uint64_t Find(uint64_t word) const {
-    for (size_t i = SlotOf(word);; i = (i + 1) & FMask) {
+    const uint64_t hash = word * 0x9E3779B97F4A7C15u;
+    if ((FMayHold[hash >> (64 - MayHoldBits + 6)] >> ((hash >> (64 - MayHoldBits)) & 63) & 1) == 0)
+      return 0;
+    for (size_t i = hash >> FShift;; i = (i + 1) & FMask) {
       const TSlot& slot = FSlots[i];
       if (slot.Word == word) return slot.Weights;
       if (slot.Word == 0) return 0;
@@ -246,6 +251,10 @@ class TWordTable {
   };
   size_t SlotOf(uint64_t word) const { return (word * 0x9E3779B97F4A7C15u) >> FShift; }
   std::vector<TSlot> FSlots;
+  // A bit for each value of the top MayHoldBits bits of a word's hash:
+  // set when a listed word has it (4 KB, a bit in twenty set).
+  static constexpr unsigned MayHoldBits = 15;
+  std::array<uint64_t, (size_t{1} << MayHoldBits) / 64> FMayHold{};
   size_t FMask = 0;
   unsigned FShift = 0;
 };
@@ -288,6 +297,9 @@ TWordTable::TWordTable() {
       size_t i = SlotOf(chunk);
       while (FSlots[i].Word != 0 && FSlots[i].Word != chunk) i = (i + 1) & FMask;
       FSlots[i].Word = chunk;
+      const uint64_t hash = chunk * 0x9E3779B97F4A7C15u;
+      FMayHold[hash >> (64 - MayHoldBits + 6)] |= uint64_t{1}
+                                                  << ((hash >> (64 - MayHoldBits)) & 63);
       // A word twice in one list keeps the weight of its first place.
       if (((FSlots[i].Weights >> (8 * l)) & 0xFF) == 0) FSlots[i].Weights |= w << (8 * l);
     }
