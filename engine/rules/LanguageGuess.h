@@ -17,11 +17,11 @@
 // signé le contrat hier.» is fr; «Hola, amigo.» is too short to tell (one
 // known word), and so is a line of names and numbers.
 //
-// Only the first few hundred bytes of a paragraph are read (a word that
-// straddles them is read whole), and reading stops as soon as the words
-// read so far are decisive: the guess costs a few hundred instructions a
-// paragraph and allocates nothing. Safe from any thread; the first call
-// reads the profiles' lists once.
+// Only the first 256 bytes of a paragraph are read (a word that straddles
+// them is read whole), and reading stops as soon as what was read is
+// decisive: the guess costs a few hundred instructions a paragraph and
+// allocates nothing. Words of more than eight bytes are looked up in no
+// list. Safe from any thread; the first call reads the profiles' lists.
 #pragma once
 
 #include "base/TextMode.h"
@@ -31,13 +31,13 @@
 namespace LanguageGuess {
 
 // The code of the language of text (a profile's code, LanguageProfile.h,
-// pointing at the engine's own copy of it), read in the given text mode;
-// empty when the text is too short, or its words too few, to tell. likely
-// is the language the text is most probably in, when the caller knows one
-// (the paragraph before's, in a document of paragraphs): it is told on
-// less evidence than any other language needs, which makes the guess
-// cheaper on the common case, never more likely to name it against the
-// words' plain evidence.
+// pointing at the engine's own copy, TLanguageProfile::BuiltInCodes), read
+// in the given text mode; empty when the text is too short, or its words
+// too few, to tell. likely is the language the text most probably is in,
+// when the caller knows one (the paragraph before's, in a document of
+// paragraphs): it is told as soon as the words read lead to it, by less
+// than another language would need, so that the common case costs a word
+// or two; it is never told while they lead to another.
 std::string_view Guess(std::string_view text, TTextMode mode, std::string_view likely = {});
 
 } // namespace LanguageGuess
