@@ -11,6 +11,7 @@
 #include <random>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/uscript.h>
 #include <unicode/utf16.h>
 #include <unicode/uversion.h>
 
@@ -33,6 +34,12 @@ TClasses OracleClasses(UChar32 c) {
   if (sentence == U_SB_ATERM) classes |= ATerm;
   if (sentence == U_SB_CLOSE) classes |= Close;
   if (sentence == U_SB_SP) classes |= Sp;
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(c, &status);
+  if (script == USCRIPT_LATIN) classes |= Latin;
+  if (script == USCRIPT_CYRILLIC) classes |= Cyrillic;
+  if (script == USCRIPT_HAN) classes |= Han;
+  if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA) classes |= Kana;
   return classes;
 }
 
@@ -111,7 +118,7 @@ struct TDecodeCase {
 };
 
 const TDecodeCase DecodeCases[] = {
-    {"AsciiCapital", "K", TTextMode::Utf8, 'K', 1, Letter | Upper},
+    {"AsciiCapital", "K", TTextMode::Utf8, 'K', 1, Letter | Upper | Latin},
     {"AsciiDigit", "7", TTextMode::Utf8, '7', 1, Digit},
     {"AsciiFullStop", ".", TTextMode::Utf8, '.', 1, ATerm},
     {"AsciiQuestionMark", "?", TTextMode::Utf8, '?', 1, STerm},
@@ -119,15 +126,16 @@ const TDecodeCase DecodeCases[] = {
     {"AsciiTab", "\t", TTextMode::Utf8, '\t', 1, Sp},
     {"AsciiHyphenHasNoClass", "-", TTextMode::Utf8, '-', 1, 0},
     {"NothingAtTheEnd", "", TTextMode::Utf8, Malformed, 0, 0},
-    {"TwoByteCapitalEAcute", Bytes("C3 89"), TTextMode::Utf8, 0xC9, 2, Letter | Upper},
-    {"TwoByteSmallAUmlaut", Bytes("C3 A4"), TTextMode::Utf8, 0xE4, 2, Letter | Lower},
-    {"TwoByteCyrillicCapitalDe", Bytes("D0 94"), TTextMode::Utf8, 0x414, 2, Letter | Upper},
-    {"TitlecaseCountsAsUpper", Bytes("C7 85"), TTextMode::Utf8, 0x1C5, 2, Letter | Upper},
+    {"TwoByteCapitalEAcute", Bytes("C3 89"), TTextMode::Utf8, 0xC9, 2, Letter | Upper | Latin},
+    {"TwoByteSmallAUmlaut", Bytes("C3 A4"), TTextMode::Utf8, 0xE4, 2, Letter | Lower | Latin},
+    {"TwoByteCyrillicCapitalDe", Bytes("D0 94"), TTextMode::Utf8, 0x414, 2,
+     Letter | Upper | Cyrillic},
+    {"TitlecaseCountsAsUpper", Bytes("C7 85"), TTextMode::Utf8, 0x1C5, 2, Letter | Upper | Latin},
     {"CombiningAcuteIsAMark", Bytes("CC 81"), TTextMode::Utf8, 0x301, 2, Mark},
     {"ClosingGuillemet", Bytes("C2 BB"), TTextMode::Utf8, 0xBB, 2, Close},
     {"NoBreakSpace", Bytes("C2 A0"), TTextMode::Utf8, 0xA0, 2, Sp},
     {"ThreeByteIdeographicStop", Bytes("E3 80 82"), TTextMode::Utf8, 0x3002, 3, STerm},
-    {"ThreeByteHanziHasNoCase", Bytes("E6 B0 B4"), TTextMode::Utf8, 0x6C34, 3, Letter},
+    {"ThreeByteHanziHasNoCase", Bytes("E6 B0 B4"), TTextMode::Utf8, 0x6C34, 3, Letter | Han},
     {"ThreeByteDevanagariDigit", Bytes("E0 A5 AA"), TTextMode::Utf8, 0x96A, 3, Digit},
     {"ThreeByteRightDoubleQuote", Bytes("E2 80 9D"), TTextMode::Utf8, 0x201D, 3, Close},
     {"FourByteMathBoldCapital", Bytes("F0 9D 90 80"), TTextMode::Utf8, 0x1D400, 4, Letter | Upper},
@@ -149,8 +157,8 @@ const TDecodeCase DecodeCases[] = {
     {"LeadF5", Bytes("F5 80 80 80"), TTextMode::Utf8, Malformed, 1, 0},
     {"ByteFF", Bytes("FF"), TTextMode::Utf8, Malformed, 1, 0},
 
-    {"GbFullWidthCapitalA", Bytes("A3 C1"), TTextMode::Cp936, 0xFF21, 2, Letter | Upper},
-    {"GbFullWidthSmallZ", Bytes("A3 FA"), TTextMode::Cp936, 0xFF5A, 2, Letter | Lower},
+    {"GbFullWidthCapitalA", Bytes("A3 C1"), TTextMode::Cp936, 0xFF21, 2, Letter | Upper | Latin},
+    {"GbFullWidthSmallZ", Bytes("A3 FA"), TTextMode::Cp936, 0xFF5A, 2, Letter | Lower | Latin},
     {"GbFullWidthDigitFive", Bytes("A3 B5"), TTextMode::Cp936, 0xFF15, 2, Digit},
     {"GbFullWidthExclamation", Bytes("A3 A1"), TTextMode::Cp936, 0xFF01, 2, STerm},
     {"GbFullWidthQuestionMark", Bytes("A3 BF"), TTextMode::Cp936, 0xFF1F, 2, STerm},
@@ -162,17 +170,20 @@ const TDecodeCase DecodeCases[] = {
     {"GbRightDoubleQuote", Bytes("A1 B1"), TTextMode::Cp936, 0x201D, 2, Close},
     {"GbGreekCapitalOmega", Bytes("A6 B8"), TTextMode::Cp936, 0x3A9, 2, Letter | Upper},
     {"GbGreekSmallSigma", Bytes("A6 D2"), TTextMode::Cp936, 0x3C3, 2, Letter | Lower},
-    {"GbCyrillicCapitalYo", Bytes("A7 A7"), TTextMode::Cp936, 0x401, 2, Letter | Upper},
-    {"GbCyrillicCapitalZhe", Bytes("A7 A8"), TTextMode::Cp936, 0x416, 2, Letter | Upper},
-    {"GbCyrillicSmallYa", Bytes("A7 F1"), TTextMode::Cp936, 0x44F, 2, Letter | Lower},
-    {"GbRomanNumeralTwelve", Bytes("A2 FC"), TTextMode::Cp936, 0x216B, 2, Letter | Upper},
+    {"GbCyrillicCapitalYo", Bytes("A7 A7"), TTextMode::Cp936, 0x401, 2, Letter | Upper | Cyrillic},
+    {"GbCyrillicCapitalZhe", Bytes("A7 A8"), TTextMode::Cp936, 0x416, 2, Letter | Upper | Cyrillic},
+    {"GbCyrillicSmallYa", Bytes("A7 F1"), TTextMode::Cp936, 0x44F, 2, Letter | Lower | Cyrillic},
+    {"GbRomanNumeralTwelve", Bytes("A2 FC"), TTextMode::Cp936, 0x216B, 2, Letter | Upper | Latin},
     {"GbPinyinSmallUWithDiaeresisAndCaron", Bytes("A8 B7"), TTextMode::Cp936, 0x1DA, 2,
-     Letter | Lower},
-    {"GbHanziOfGb2312", Bytes("CB AE"), TTextMode::Cp936, Unknown, 2, Letter},
-    {"GbHanziOfGbkOnly", Bytes("81 40"), TTextMode::Cp936, Unknown, 2, Letter},
-    {"GbHanziWithAsciiSecondByte", Bytes("B0 41"), TTextMode::Cp936, Unknown, 2, Letter},
+     Letter | Lower | Latin},
+    {"GbHiraganaNo", Bytes("A4 CE"), TTextMode::Cp936, 0x306E, 2, Letter | Kana},
+    {"GbKatakanaSmallKe", Bytes("A5 F6"), TTextMode::Cp936, 0x30F6, 2, Letter | Kana},
+    {"GbPastTheKatakanaRow", Bytes("A5 F7"), TTextMode::Cp936, Unknown, 2, 0},
+    {"GbHanziOfGb2312", Bytes("CB AE"), TTextMode::Cp936, Unknown, 2, Letter | Han},
+    {"GbHanziOfGbkOnly", Bytes("81 40"), TTextMode::Cp936, Unknown, 2, Letter | Han},
+    {"GbHanziWithAsciiSecondByte", Bytes("B0 41"), TTextMode::Cp936, Unknown, 2, Letter | Han},
     {"GbBoxDrawingHasNoClass", Bytes("A9 A4"), TTextMode::Cp936, Unknown, 2, 0},
-    {"GbAsciiLetter", "Q", TTextMode::Cp936, 'Q', 1, Letter | Upper},
+    {"GbAsciiLetter", "Q", TTextMode::Cp936, 'Q', 1, Letter | Upper | Latin},
     {"GbLeadAloneAtTheEnd", Bytes("B0"), TTextMode::Cp936, Malformed, 1, 0},
     {"GbLeadBeforeASpace", Bytes("B0 20"), TTextMode::Cp936, Malformed, 2, 0},
     {"GbByte80", Bytes("80"), TTextMode::Cp936, Malformed, 1, 0},
@@ -180,8 +191,8 @@ const TDecodeCase DecodeCases[] = {
     {"GbFourByteBelowTheSupplementary", Bytes("81 30 81 30"), TTextMode::Cp936, Unknown, 4, 0},
     {"GbFourByteCutShort", Bytes("94 33 8A"), TTextMode::Cp936, Malformed, 2, 0},
 
-    {"Latin1CapitalEAcute", Bytes("C9"), TTextMode::Latin1, 0xC9, 1, Letter | Upper},
-    {"Latin9CapitalSCaron", Bytes("A6"), TTextMode::Latin9, 0x160, 1, Letter | Upper},
+    {"Latin1CapitalEAcute", Bytes("C9"), TTextMode::Latin1, 0xC9, 1, Letter | Upper | Latin},
+    {"Latin9CapitalSCaron", Bytes("A6"), TTextMode::Latin9, 0x160, 1, Letter | Upper | Latin},
     {"Cp1252RightDoubleQuote", Bytes("94"), TTextMode::Cp1252, 0x201D, 1, Close},
     {"Cp1252UnusedByteIsAControl", Bytes("81"), TTextMode::Cp1252, 0x81, 1, 0},
     {"SingleByteKnowsNoCodePoint", Bytes("C9"), TTextMode::SingleByte, Unknown, 1, 0},
@@ -264,14 +275,14 @@ TEST(Unicode, GbDoubleBytesAgreeWithTheCodePage) {
             << std::hex << lead << " " << trail;
       } else if (got.Classes != 0) {
         ++hanzi;
-        EXPECT_EQ(got.Classes, Letter) << std::hex << lead << " " << trail;
+        EXPECT_EQ(got.Classes, Letter | Han) << std::hex << lead << " " << trail;
         ASSERT_TRUE(expected.has_value()) << std::hex << lead << " " << trail;
         EXPECT_EQ(u_charType(*expected), U_OTHER_LETTER) << std::hex << lead << " " << trail;
       }
     }
   }
   // The rows the header lists, and GB2312's and GBK's hanzi.
-  EXPECT_EQ(mapped, 22u + 22 + 94 + 48 + 66 + 26);
+  EXPECT_EQ(mapped, 22u + 22 + 94 + 83 + 86 + 48 + 66 + 26);
   EXPECT_EQ(hanzi, 6763u + 6080 + 8064);
 }
 

@@ -2,7 +2,7 @@
 // files, at build time (the engine needs no file to find at run time):
 //
 //   MakeUnicodeTables UnicodeData.txt DerivedCoreProperties.txt
-//                     SentenceBreakProperty.txt OUT.cpp
+//                     SentenceBreakProperty.txt Scripts.txt OUT.cpp
 //
 // OUT.cpp holds the two-stage table Unicode::ClassesOf reads: a block
 // number for each 256 code points, the distinct blocks (a byte per code
@@ -99,9 +99,9 @@ template <class TTake> void ReadPropertyLines(const char* fileName, TTake take) 
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5)
+  if (argc != 6)
     Fail("usage: MakeUnicodeTables UnicodeData.txt DerivedCoreProperties.txt "
-         "SentenceBreakProperty.txt OUT.cpp");
+         "SentenceBreakProperty.txt Scripts.txt OUT.cpp");
   using namespace Unicode;
   std::vector<TClasses> classes(CodeCount, 0);
 
@@ -131,6 +131,20 @@ int main(int argc, char** argv) {
     for (char32_t c = first; c <= last; ++c) classes[c] |= found->second;
   });
   if (sentenceLines == 0) Fail(std::string(argv[3]) + " holds no property line");
+  // Hiragana and katakana are one class: either tells Japanese.
+  const std::map<std::string, TClasses> scripts = {{"Latin", Latin},
+                                                   {"Cyrillic", Cyrillic},
+                                                   {"Han", Han},
+                                                   {"Hiragana", Kana},
+                                                   {"Katakana", Kana}};
+  size_t scriptLines = 0;
+  ReadPropertyLines(argv[4], [&](char32_t first, char32_t last, const std::string& value) {
+    ++scriptLines;
+    const auto found = scripts.find(value);
+    if (found == scripts.end()) return;
+    for (char32_t c = first; c <= last; ++c) classes[c] |= found->second;
+  });
+  if (scriptLines == 0) Fail(std::string(argv[4]) + " holds no property line");
 
   // The header's inline path answers for ASCII without the table: the two
   // must agree, or the build stops here.
@@ -166,7 +180,7 @@ int main(int argc, char** argv) {
   }
   if (blocks.size() > 256) Fail("more than 256 distinct blocks: BlockOf holds a byte each");
 
-  const std::string outName = argv[4];
+  const std::string outName = argv[5];
   const std::string tmpName = outName + ".tmp";
   {
     std::ofstream out(tmpName);

@@ -9,35 +9,30 @@ bool IsContinuation(unsigned char b) {
 
 // The second byte's range narrows for the leads whose plain range would
 // let in overlong forms (E0, F0), surrogates (ED) or codes above U+10FFFF
-// (F4); the later bytes are always 80-BF.
+// (F4); the later bytes are always 80-BF. The two- and three-byte forms,
+// nearly every character of text beyond ASCII, are read straight on.
 TChar DecodeUtf8(const unsigned char* p, size_t left) {
   const TChar malformed{Malformed, 1, 0};
   const unsigned char lead = p[0];
-  size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  char32_t code = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
+    if (left < 2 || !IsContinuation(p[1])) return malformed;
+    const char32_t code = (char32_t{lead & 0x1Fu} << 6) | (p[1] & 0x3Fu);
+    return {code, 2, ClassesOf(code)};
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    if (left < 3 || p[1] < low || p[1] > high || !IsContinuation(p[2])) return malformed;
+    const char32_t code =
+        (char32_t{lead & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu);
+    return {code, 3, ClassesOf(code)};
+  }
+  if (lead < 0xF0 || lead > 0xF4) return malformed;
+  const unsigned char low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+  if (left < 4 || p[1] < low || p[1] > high || !IsContinuation(p[2]) || !IsContinuation(p[3]))
     return malformed;
-  }
-  if (left < length || p[1] < low || p[1] > high) return malformed;
-  for (size_t i = 1; i < length; ++i) {
-    if (!IsContinuation(p[i])) return malformed;
-    code = (code << 6) | (p[i] & 0x3F);
-  }
-  return {code, static_cast<uint32_t>(length), ClassesOf(code)};
+  const char32_t code = (char32_t{lead & 0x07u} << 18) | (char32_t{p[1] & 0x3Fu} << 12) |
+                        (char32_t{p[2] & 0x3Fu} << 6) | (p[3] & 0x3Fu);
+  return {code, 4, ClassesOf(code)};
 }
 
 // The full-width forms of ASCII sit in one row of code page 936 in ASCII's
@@ -114,6 +109,10 @@ char32_t GbDoubleByte(unsigned char lead, unsigned char trail) {
     return Unknown;
   case 0xA3:
     return FullWidthRow(trail);
+  case 0xA4: // hiragana, in Unicode's order
+    return trail <= 0xF3 ? 0x3041 + (trail - 0xA1) : Unknown;
+  case 0xA5: // katakana, in Unicode's order
+    return trail <= 0xF6 ? 0x30A1 + (trail - 0xA1) : Unknown;
   case 0xA6:
     return GreekRow(trail);
   case 0xA7:
@@ -156,7 +155,7 @@ TChar DecodeGb(const unsigned char* p, size_t left) {
   if (second < 0x40 || second == 0x7F || second == 0xFF) return {Malformed, 2, 0};
   const char32_t code = GbDoubleByte(lead, second);
   if (code != Unknown) return {code, 2, ClassesOf(code)};
-  return {Unknown, 2, IsHanzi(lead, second) ? Letter : TClasses{0}};
+  return {Unknown, 2, IsHanzi(lead, second) ? TClasses{Letter | Han} : TClasses{0}};
 }
 
 // Windows-1252's 80-9F; the five bytes the code page leaves unused stand

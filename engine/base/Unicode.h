@@ -1,7 +1,8 @@
 // The engine's one model of characters: what a character in the text is
 // (its code point and its length in bytes) and which classes it belongs to
-// (letter, upper case, lower case, decimal digit, combining mark, and the
-// sentence-break classes STerm, ATerm, Close and Sp). Every rule that asks
+// (letter, upper case, lower case, decimal digit, combining mark, the
+// sentence-break classes STerm, ATerm, Close and Sp, and the scripts a
+// language is told by: Latin, Cyrillic, Han and kana). Every rule that asks
 // whether a word is capitalised or a character ends a sentence asks here,
 // so «Édith», «Ärger» and «Дом» open sentences as «Anne» does.
 //
@@ -30,6 +31,12 @@
 //   Close   punctuation that may follow an end mark inside the sentence:
 //           quotes, and opening and closing brackets (" ' ( ) [ ] « » “ ” 」).
 //   Sp      a space within a line (space, tab, U+00A0, U+3000, ...).
+//   Latin, Cyrillic, Han, Kana
+//           the Script property (Scripts.txt): Latin (a, é, ß, the
+//           full-width ａ), Cyrillic (д, ё), Han (水, 々, 〇) and
+//           Hiragana or Katakana (の, カ, the half-width ｶ). Characters
+//           several scripts share (digits, punctuation, the prolonged
+//           sound mark ー) are of none.
 //
 // Text is read as the text mode says (base/TextMode.h):
 //   Utf8        UTF-8, strictly: no overlong forms, no surrogates, nothing
@@ -69,6 +76,10 @@ inline constexpr TClasses STerm = 1 << 5;
 inline constexpr TClasses ATerm = 1 << 6;
 inline constexpr TClasses Close = 1 << 7;
 inline constexpr TClasses Sp = 1 << 8;
+inline constexpr TClasses Latin = 1 << 9;
+inline constexpr TClasses Cyrillic = 1 << 10;
+inline constexpr TClasses Han = 1 << 11;
+inline constexpr TClasses Kana = 1 << 12;
 
 // TChar::Code for bytes that are not a character: a malformed or truncated
 // sequence, a surrogate or overlong form in UTF-8. Its class set is empty.
@@ -88,8 +99,8 @@ struct TChar {
 namespace Detail {
 
 constexpr TClasses AsciiClassesOf(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return Letter | Upper;
-  if (c >= 'a' && c <= 'z') return Letter | Lower;
+  if (c >= 'A' && c <= 'Z') return Letter | Upper | Latin;
+  if (c >= 'a' && c <= 'z') return Letter | Lower | Latin;
   if (c >= '0' && c <= '9') return Digit;
   if (c == '.') return ATerm;
   if (c == '!' || c == '?') return STerm;
@@ -164,11 +175,12 @@ inline bool IsDigit(char32_t code) {
 //      A2A1-A2AA ⅰ-ⅹ, A2F1-A2FC Ⅰ-Ⅻ;
 //      A3A1-A3FE the full-width forms of ASCII ！ to ～ (letters, digits,
 //      ！？．, brackets; A3A4 is ￥ and A3FE ￣, as the code page has them);
+//      A4A1-A4F3 hiragana ぁ-ん, A5A1-A5F6 katakana ァ-ヶ;
 //      A6A1-A6B8 Greek capitals Α-Ω, A6C1-A6D8 small α-ω;
 //      A7A1-A7C1 Cyrillic capitals А-Я with Ё, A7D1-A7F1 small а-я with ё;
 //      A8A1-A8BA the pinyin letters with tone marks (ā á ǎ à ... ü ê).
 //    Hanzi (GB2312's rows B0-F7 with second bytes A1-FE, GBK's rows 81-A0,
-//    and GBK's rows AA-FD with second bytes 40-A0) are {Unknown, 2, Letter}:
+//    and GBK's rows AA-FD with second bytes 40-A0) are {Unknown, 2, Letter | Han}:
 //    the code page orders them by reading, so no small map gives their code
 //    points, but all of them are letters without case. Every other double-byte character is
 //    {Unknown, 2, none}. A GB18030 four-byte form is four bytes: above

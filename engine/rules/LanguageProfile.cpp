@@ -92,6 +92,7 @@ constexpr TKindFile KindFiles[] = {
     {"labels.txt", &TLanguageProfile::Labels, true},
     {"clock-words.txt", &TLanguageProfile::ClockWords, false},
     {"quote-continuations.txt", &TLanguageProfile::QuoteContinuations, false},
+    {"frequent-words.txt", &TLanguageProfile::FrequentWords, false},
 };
 constexpr std::string_view MarksFile = "marks.txt";
 

@@ -31,6 +31,10 @@
 //                               between sentences, what goes on with the
 //                               sentence right after a quotation closed
 //                               behind its end mark: «「…。」と»
+//   frequent-words.txt          the language's most frequent words, most
+//                               frequent first, for the language guess
+//                               (LanguageGuess.h); learned from training
+//                               text
 //
 // To add a kind of entry: a file here, a member below, a row of
 // KindFiles in LanguageProfile.cpp, and the rule that asks it.
@@ -161,6 +165,7 @@ class TLanguageProfile {
   // open with, for the search of a line's places: «．» in Chinese.
   TMarkSet WideEndMarks;
   std::string WideEndLeads;
+  TWordSet FrequentWords; // in lower case, by rank: FrequentWords[0] is the most frequent
 
   // Whether the bytes of an opening quote or bracket, or an opening mark,
   // are at text[at]: their length, or 0.

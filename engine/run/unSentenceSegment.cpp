@@ -381,9 +381,11 @@ void TSentenceSegment::SegmentExtendedLine(const char* text, size_t begin, size_
   FCuts.Clear();
   const TExtendedRules* rules = &FExtended;
   if (!FAutoRules.empty()) {
-    const std::string_view found =
-        LanguageGuess::Guess(std::string_view(text + begin, end - begin), FMode);
-    if (!found.empty())
+    const std::string_view found = LanguageGuess::Guess(std::string_view(text + begin, end - begin),
+                                                        FMode, FAutoRules[FAutoLast].first);
+    // Most lines are in the language of the line before; the guess names
+    // a language by the profile's own code, found here by its address.
+    if (!found.empty() && found.data() != FAutoRules[FAutoLast].first.data())
       for (size_t i = 0; i < FAutoRules.size(); ++i)
         if (FAutoRules[i].first == found) FAutoLast = i;
     rules = &FAutoRules[FAutoLast].second;

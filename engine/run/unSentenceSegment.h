@@ -152,6 +152,14 @@ class TSentenceSegment {
   // profile serves.
   void SetLanguage(std::string_view code);
   const std::string& Language() const { return FLanguage; }
+  // The language the extended rules cut the last line (paragraph) by:
+  // under «auto», the one the guess found, or the line before's when the
+  // guess could not tell (English before the first line); otherwise
+  // Language(). Lines run on across SegmentFile and SegmentBytes calls,
+  // until SetRuleSet or SetLanguage starts again from English.
+  std::string_view LineLanguage() const {
+    return FAutoRules.empty() ? std::string_view(FLanguage) : FAutoRules[FAutoLast].first;
+  }
 
   // Where a sentence came from: the bytes [Start, End) of the input,
   // trimmed, with the line it lies in (its paragraph with paragraphs),
