@@ -107,11 +107,13 @@ def learn(paths, count):
     grammar by all the paragraphs it serves."""
     paragraphs = collections.Counter()
     uses = collections.Counter()
+    total = 0
     for path in paths:
         with open(path, encoding="utf-8") as f:
             for line in f:
                 seen = set()
                 for word in words_of(line):
+                    total += 1
                     folded = "".join(fold(ch) for ch in word)
                     if folded != folded.lower():
                         continue  # a capital the guess cannot fold
@@ -121,7 +123,7 @@ def learn(paths, count):
                     seen.add(folded)
                 paragraphs.update(seen)
     ranked = sorted(uses, key=lambda w: (-paragraphs[w], -uses[w], w))
-    return ranked[:count], sum(uses.values())
+    return ranked[:count], total
 
 
 def main():
