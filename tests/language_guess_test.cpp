@@ -150,8 +150,13 @@ TEST(LanguageGuess, EachParagraphOfAMixedDocumentIsCutByItsLanguage) {
   segmenter.SetRuleSet(TRuleSet::Extended);
   segmenter.SetLanguage("auto");
   std::vector<std::string> sentences;
+  // Each block of lines starts afresh: the document so far is one block,
+  // whose last line's language is asked.
+  std::string sofar;
   for (const TParagraph& paragraph : MixedDocument) {
-    segmenter.SegmentBytes(paragraph.Text + "\n");
+    sofar += paragraph.Text + "\n";
+    segmenter.ClearResults();
+    segmenter.SegmentBytes(sofar);
     EXPECT_EQ(segmenter.LineLanguage(), paragraph.Language) << paragraph.Text;
     // The same paragraph cut with its language given gives the same
     // sentences.
