@@ -93,8 +93,11 @@ TKind KindAt(const char* text, size_t at) {
 bool GluedAfter(const char* text, size_t at, size_t end) {
   if (at >= end || KindAt(text, at) != Glue) return false;
   if (text[at] != '.') return true;
-  return at + 1 < end && (Unicode::Detail::AsciiClasses[static_cast<unsigned char>(text[at + 1])] &
-                          (Unicode::Letter | Unicode::Digit)) != 0;
+  // A byte above 7F after the dot is no letter of the address's alphabet.
+  if (at + 1 >= end) return false;
+  const auto next = static_cast<unsigned char>(text[at + 1]);
+  return next < 0x80 &&
+         (Unicode::Detail::AsciiClasses[next] & (Unicode::Letter | Unicode::Digit)) != 0;
 }
 
 // The capitals that the frequent words are folded from: ASCII, Latin-1's
