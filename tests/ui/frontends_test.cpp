@@ -38,6 +38,21 @@ void Write(const QString& path, const QByteArray& content) {
   QCOMPARE(file.write(content), content.size());
 }
 
+// Runs quorvel-cli with arguments as a user would, from the home folder of
+// work (its own HOME and data folder, so no list of the machine's user is
+// read), in UTF-8; the exit code, or -1 when it does not finish.
+int RunCli(const QTemporaryDir& work, const QStringList& arguments) {
+  QProcess cli;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("LC_ALL", "C.UTF-8");
+  environment.insert("HOME", work.filePath("home"));
+  environment.insert("XDG_DATA_HOME", work.filePath("home/data"));
+  cli.setProcessEnvironment(environment);
+  cli.setWorkingDirectory(work.filePath("home"));
+  cli.start(QUORVEL_CLI, arguments);
+  return cli.waitForFinished(30000) ? cli.exitCode() : -1;
+}
+
 bool IsValidUtf8(const QByteArray& bytes) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   (void)QString(decoder(bytes));
@@ -178,16 +193,7 @@ class TFrontEndsTest : public QObject {
       QCOMPARE(script.Messages.size(), 1);
     }
 
-    QProcess cli;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "C.UTF-8");
-    environment.insert("HOME", work.filePath("home"));
-    environment.insert("XDG_DATA_HOME", work.filePath("home/data"));
-    cli.setProcessEnvironment(environment);
-    cli.setWorkingDirectory(work.filePath("home"));
-    cli.start(QUORVEL_CLI, {"-q", work.filePath("cli/doors.txt")});
-    QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(RunCli(work, {"-q", work.filePath("cli/doors.txt")}), 0);
 
     const QByteArray window = Read("window/doors.seg");
     QCOMPARE(Read("cli/doors.seg"), window);
@@ -216,16 +222,8 @@ class TFrontEndsTest : public QObject {
     Write("window/text.txt", text);
     Write("cli/text.txt", text);
 
-    QProcess cli;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "C.UTF-8");
-    environment.insert("HOME", work.filePath("home"));
-    environment.insert("XDG_DATA_HOME", work.filePath("home/data"));
-    cli.setProcessEnvironment(environment);
-    cli.setWorkingDirectory(work.filePath("home"));
-    cli.start(QUORVEL_CLI, {"-q", "-l", QString::fromLatin1(code), work.filePath("cli/text.txt")});
-    QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(RunCli(work, {"-q", "-l", QString::fromLatin1(code), work.filePath("cli/text.txt")}),
+             0);
     const QByteArray expected = Read("cli/text.seg");
 
     auto dialogs = std::make_unique<TScriptedDialogs>();
