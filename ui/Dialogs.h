@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,9 +20,11 @@ class TDialogs {
   virtual std::optional<std::string> SelectFolder(QWidget* owner,
                                                   const std::string& initialFolder) = 0;
 
-  // The save dialog for a run's one results file. The name accepted, or
-  // nothing when the user cancelled.
-  virtual std::optional<std::string> SaveFileName(QWidget* owner) = 0;
+  // The save dialog for a run's one results file, opened on initialFolder
+  // (or on the name accepted last). The name accepted, as a Text in the
+  // locale's codeset, or nothing when the user cancelled.
+  virtual std::optional<std::string> SaveFileName(QWidget* owner,
+                                                  const std::string& initialFolder) = 0;
 
   // The plain message box: the text, OK only, no icon, the application's
   // title as caption. Returns when the user closed it.
@@ -35,9 +38,15 @@ class TDialogs {
   // icon, OK only, the application's title as caption.
   virtual void ShowError(QWidget* owner, const QString& text) = 0;
 
-  // Asks the desktop to open a folder, a file or a mail link; false when
-  // nothing could open it (the caller says so where it matters).
+  // Asks the desktop to open a folder or a mail link; false when nothing
+  // could open it (the caller says so where it matters).
   virtual bool OpenUrl(const QUrl& url) = 0;
+
+  // Asks the desktop to open the file at path (a Text, byte for byte) with
+  // its default program. False when no opener could be started. The
+  // desktop's opener may find no program for the file only later; then
+  // nothingOpens runs, on the window's thread, after this has returned.
+  virtual bool OpenFile(const std::string& path, std::function<void()> nothingOpens) = 0;
 };
 
 // The real dialogs: QFileDialog, QMessageBox and QDesktopServices.
@@ -45,15 +54,32 @@ class TQtDialogs : public TDialogs {
  public:
   std::optional<std::string> SelectFolder(QWidget* owner,
                                           const std::string& initialFolder) override;
-  std::optional<std::string> SaveFileName(QWidget* owner) override;
+  std::optional<std::string> SaveFileName(QWidget* owner,
+                                          const std::string& initialFolder) override;
   void ShowMessage(QWidget* owner, const QString& text) override;
   bool Confirm(QWidget* owner, const QString& question) override;
   void ShowError(QWidget* owner, const QString& text) override;
   bool OpenUrl(const QUrl& url) override;
+  // Runs xdg-open on the file's URL, whose exit status 3 or 4 says that no
+  // program is set up for the file; without xdg-open, the toolkit's opener.
+  bool OpenFile(const std::string& path, std::function<void()> nothingOpens) override;
 
  private:
   QString FLastSaveName; // the save dialog offers the name accepted last
 };
+
+// The file URL of a path given as bytes: every byte outside the unreserved
+// ASCII ones percent-encoded, so a name in the locale's codeset reaches the
+// opener as it is on disk.
+QUrl FileUrl(const std::string& path);
+
+// The folder to start a dialog in: the program's folder, as the window
+// always did, unless the user cannot write there or it is one of the
+// system's folders (/bin, /sbin, anything under /usr or /opt); then the
+// working folder when it can be written to, else home. All three are
+// Texts.
+std::string DialogStartFolder(const std::string& programFolder, const std::string& workingFolder,
+                              const std::string& home);
 
 // Widens a message box to show its whole caption in the title bar, beside
 // the title bar's buttons: a short text would make a box whose caption a

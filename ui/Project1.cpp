@@ -3,6 +3,7 @@
 #include "ErrorReport.h"
 #include "StartUp.h"
 #include "Unit1.h"
+#include "Widgets.h"
 #include "base/TextMode.h"
 #include "files/ExitSignals.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   }
   TakeOverBrokenPipes();
   TakeOverProcessHelpers();
+  DrawInWholeDevicePixels();
   TApplication application(argc, argv);
   // Texts are byte strings in the locale's codeset, for the engine too.
   std::setlocale(LC_ALL, "");

@@ -68,6 +68,10 @@ std::string Convert(const char* to, const char* from, std::string_view in,
 
 } // namespace
 
+bool TextsAreUtf8() {
+  return ForeignCodeset() == nullptr;
+}
+
 std::string ToText(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
   const std::string_view bytes(utf8.constData(), static_cast<size_t>(utf8.size()));

@@ -12,6 +12,10 @@
 // codeset cannot hold becomes "?".
 std::string ToText(const QString& text);
 
+// Whether the locale's Texts are UTF-8 (or plain ASCII), as the toolkit
+// takes file names; when not, names go through ToText and FromText.
+bool TextsAreUtf8();
+
 // A Text for display. Bytes that are no character of the codeset show as
 // replacement characters; the Text itself is never changed by showing it.
 QString FromText(std::string_view text);

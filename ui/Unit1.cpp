@@ -29,13 +29,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TForm1* Form1 = nullptr;
 std::int32_t SelectedCount = 0;
@@ -85,6 +90,35 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 // The folder that holds the program file.
 std::string ProgramFolder() {
   return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+}
+
+std::string WorkingFolder() {
+  std::string folder(4096, '\0');
+  while (getcwd(folder.data(), folder.size()) == nullptr) {
+    if (errno != ERANGE) return std::string();
+    folder.resize(folder.size() * 2);
+  }
+  folder.resize(folder.find('\0'));
+  return folder;
+}
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  const passwd* user = getpwuid(getuid());
+  return user && user->pw_dir ? user->pw_dir : "/";
+}
+
+// Where the folder and save dialogs open (DialogStartFolder).
+std::string DialogFolder() {
+  return DialogStartFolder(ProgramFolder(), WorkingFolder(), HomeFolder());
+}
+
+// A results path as the user can find it again: a relative name is taken
+// from the working folder, where it was written.
+std::string AbsolutePath(const std::string& path) {
+  if (path.starts_with('/')) return path;
+  const std::string folder = WorkingFolder();
+  return folder.empty() ? path : folder + "/" + path;
 }
 
 std::string TrimmedText(const QString& text) {
@@ -386,11 +420,12 @@ void TForm1::ConnectHandlers() {
   });
   connect(clbFileList, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem* item) { Dispatch([this, item] { clbFileListDblClick(item); }); });
-  connect(clbFileList, &TCheckListBox::PathsDropped, this, [this](const QStringList& dropped) {
-    std::vector<std::string> paths;
-    for (const QString& path : dropped) paths.push_back(QFile::encodeName(path).toStdString());
-    Dispatch([this, &paths] { clbFileListDragDrop(paths); });
-  });
+  connect(clbFileList, &TCheckListBox::PathsDropped, this,
+          [this](const QList<QByteArray>& dropped) {
+            std::vector<std::string> paths;
+            for (const QByteArray& path : dropped) paths.push_back(path.toStdString());
+            Dispatch([this, &paths] { clbFileListDragDrop(paths); });
+          });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -433,16 +468,17 @@ void TForm1::SetStatusLine(int checked, int entries) {
       QStringLiteral("%1 file(s) selected, %2 file(s) in the list.").arg(checked).arg(entries));
 }
 
-void TForm1::ShowStatus(const QString& text) {
-  lblFileInfo->setText(text);
+void TForm1::ShowStatus(const QString& text, const std::string& path) {
+  lblFileInfo->SetMessage(text, path.empty() ? QString() : FromText(ShownName(path)));
   FitStatusLine();
 }
 
 void TForm1::FitStatusLine() {
   // The room runs from the label to Select All, less the gap that parts the
-  // label from Filter on its left.
+  // label from Filter on its left, and down to the panel's bottom edge.
   const int gap = lblFileInfo->x() - btnFilter->geometry().right() - 1;
-  lblFileInfo->Fit(btnSelAll->x() - gap - lblFileInfo->x());
+  lblFileInfo->Fit(btnSelAll->x() - gap - lblFileInfo->x(),
+                   plSettings->height() - lblFileInfo->y());
 }
 
 void TForm1::Recount() {
@@ -482,7 +518,7 @@ void TForm1::RzLabel2Click(QObject*) {
 
 void TForm1::btnChoseTextClick(QObject*) {
   const bool hadEntries = clbFileList->count() > 0;
-  if (const auto folder = FDialogs->SelectFolder(this, ProgramFolder())) {
+  if (const auto folder = FDialogs->SelectFolder(this, DialogFolder())) {
     const auto names = ListTextFiles(*folder);
     AddFiles(*folder, names.value_or(std::vector<std::string>{}));
   }
@@ -550,7 +586,7 @@ void TForm1::EndAdding(bool hadEntries) {
 }
 
 void TForm1::lblDirClick(QObject*) {
-  FDialogs->OpenUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(FDirText))));
+  FDialogs->OpenUrl(FileUrl(FDirText));
 }
 
 void TForm1::clbFileListDblClick(QListWidgetItem* item) {
@@ -559,19 +595,26 @@ void TForm1::clbFileListDblClick(QListWidgetItem* item) {
   const std::string path = EntryPath(item);
   const std::string name = path.substr(path.rfind('/') + 1);
   const auto found = FResults.find(path);
-  QString why;
   struct stat info {};
-  if (found == FResults.end())
-    why = QStringLiteral("No results for %1 yet: tick it and segment it first.")
-              .arg(FromText(ShownName(name)));
-  else if (stat(found->second.c_str(), &info) != 0)
-    why = QStringLiteral("The results %1 are gone: segment it again.")
-              .arg(FromText(ShownName(found->second)));
-  else if (!FDialogs->OpenUrl(
-               QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(found->second)))))
-    why = QStringLiteral("No application opens %1 here.").arg(FromText(ShownName(found->second)));
-  if (why.isEmpty()) return;
-  ShowStatus(why);
+  if (found == FResults.end()) {
+    ShowStatus(QStringLiteral("No results for %1 yet: tick it and segment it first."), name);
+    return;
+  }
+  const std::string results = found->second;
+  if (stat(results.c_str(), &info) != 0) {
+    ShowStatus(QStringLiteral("The results %1 are gone: segment it again."), results);
+    return;
+  }
+  // The desktop's opener may find no program for the file only once it has
+  // looked, after this handler; the window may be gone by then.
+  const QString nothingOpens = QStringLiteral("No program is set up to open %1.");
+  const QPointer<TForm1> form(this);
+  if (FDialogs->OpenFile(results, [form, nothingOpens, results] {
+        if (form) form->ShowStatus(nothingOpens, results);
+      }))
+    SetStatusLine(CheckedCount(clbFileList), clbFileList->count()); // no stale word of another
+  else
+    ShowStatus(nothingOpens, results);
 }
 
 void TForm1::clbFileListClick(QObject*) {
@@ -726,18 +769,24 @@ void TForm1::btnSegClick(QObject*) {
       }
     }
     const std::uint32_t endTick = FTickCount();
+    std::string savedAs;
     if (settings.OneFile) {
-      if (const auto name = FDialogs->SaveFileName(this)) {
+      if (const auto name = FDialogs->SaveFileName(this, DialogFolder())) {
         const std::string results = OneFileTarget(*name);
-        if (segmenter->SaveResults(results, cbxLineNo->isChecked(), cbxSenTag->isChecked()))
+        if (segmenter->SaveResults(results, cbxLineNo->isChecked(), cbxSenTag->isChecked())) {
           for (const std::string& input : inputs) FResults[input] = results;
+          savedAs = AbsolutePath(results);
+        }
       }
     }
     segmenter.reset();
     TByteBuffer::DrainPool(); // the run's large buffers go back to the system
     ProgressBar1->hide();
-    FDialogs->ShowMessage(
-        this, FromText(CompletionMessage(SelectedCount, ElapsedSecondsText(startTick, endTick))));
+    // The one results file may lie in a folder the user never looked at:
+    // the message says where it went.
+    std::string message = CompletionMessage(SelectedCount, ElapsedSecondsText(startTick, endTick));
+    if (!savedAs.empty()) message += "\nThe results are in \"" + ShownName(savedAs) + "\".";
+    FDialogs->ShowMessage(this, FromText(message));
   } catch (...) {
     endRun();
     throw;

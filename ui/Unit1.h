@@ -176,9 +176,11 @@ class TForm1 : public QWidget {
 
   void SetFolderLabel(std::string_view folder);
   void SetStatusLine(int checked, int entries);
-  // Shows text in the status line, whole: on one line where it fits left of
-  // Select All, else wrapped at its blanks into that room.
-  void ShowStatus(const QString& text);
+  // Shows text in the status line: on one line where it fits left of
+  // Select All, else wrapped at its blanks into that room, down to the
+  // panel's edge. A path (a Text) stands for the text's "%1", shortened in
+  // its middle where the whole would not fit.
+  void ShowStatus(const QString& text, const std::string& path = std::string());
   void FitStatusLine();
   // Counts the check marks into SelectedCount and brings the status line and
   // Segment Now! in line with them.

@@ -57,11 +57,14 @@ TCheckListBox::TCheckListBox(QWidget* parent)
 
 namespace {
 
-QStringList LocalPaths(const QMimeData* data) {
-  QStringList paths;
+QList<QByteArray> LocalPaths(const QMimeData* data) {
+  QList<QByteArray> paths;
   if (data == nullptr) return paths;
+  // The path's bytes, from its percent-encoding: decoding it as UTF-8
+  // would turn a name in another codeset into replacement characters.
   for (const QUrl& url : data->urls())
-    if (url.isLocalFile() && !url.toLocalFile().isEmpty()) paths << url.toLocalFile();
+    if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+      paths << QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
   return paths;
 }
 
@@ -76,7 +79,7 @@ void TCheckListBox::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TCheckListBox::dropEvent(QDropEvent* event) {
-  const QStringList paths = LocalPaths(event->mimeData());
+  const QList<QByteArray> paths = LocalPaths(event->mimeData());
   if (paths.isEmpty()) return;
   event->acceptProposedAction();
   emit PathsDropped(paths);
@@ -122,6 +125,13 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
   if (click && isEnabled()) emit Clicked();
 }
 
+void TClickLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The toolkit's default treats the second press as a press, whose
+  // release would open the folder a second time.
+  FPressed = false;
+  event->accept();
+}
+
 TStatusLine::TStatusLine(QWidget* parent) : QLabel(parent) {
   setTextFormat(Qt::PlainText);
 }
@@ -147,9 +157,38 @@ qreal LayOut(QTextLayout& layout, qreal width) {
 
 } // namespace
 
-void TStatusLine::Fit(int room) {
+void TStatusLine::SetMessage(const QString& message, const QString& path) {
+  FMessage = message;
+  FPath = path;
+}
+
+QString TStatusLine::WholeText() const {
+  return FPath.isEmpty() ? FMessage : FMessage.arg(FPath);
+}
+
+void TStatusLine::Fit(int room, int height) {
+  room = std::max(1, room);
+  auto wrappedHeight = [this, room](const QString& text) {
+    QTextLayout layout(text, font());
+    return static_cast<int>(std::ceil(LayOut(layout, room)));
+  };
+  QString shown = WholeText();
+  if (!FPath.isEmpty() && wrappedHeight(shown) > height) {
+    // The widest shortened path with which the message still fits.
+    const QFontMetrics metrics(font());
+    int fits = 0, tooWide = metrics.horizontalAdvance(FPath);
+    while (fits + 1 < tooWide) {
+      const int middle = (fits + tooWide) / 2;
+      if (wrappedHeight(FMessage.arg(metrics.elidedText(FPath, Qt::ElideMiddle, middle))) <= height)
+        fits = middle;
+      else
+        tooWide = middle;
+    }
+    shown = FMessage.arg(metrics.elidedText(FPath, Qt::ElideMiddle, fits));
+  }
+  setText(shown);
   const int oneLine = fontMetrics().horizontalAdvance(text()) + 1;
-  const int width = std::max(1, std::min(oneLine, room));
+  const int width = std::min(oneLine, room);
   resize(width, heightForWidth(width));
 }
 
@@ -214,6 +253,24 @@ void TLinkLabel::enterEvent(QEnterEvent* event) {
 void TLinkLabel::leaveEvent(QEvent* event) {
   SetTextColor(FNormal);
   TStyledLabel::leaveEvent(event);
+}
+
+void DrawInWholeDevicePixels() {
+  // At a device pixel ratio of 1.5 a widget whose logical edge is odd ends
+  // half way through a device pixel. Each widget paints its own rectangle,
+  // rounded out to whole device pixels, so a child (the list's viewport, a
+  // text box's page) paints over the one-pixel line of its parent's frame
+  // on the shared pixel: the list's right and bottom lines and the boxes'
+  // borders vanish or come out tinted. At a whole ratio every edge lies on
+  // a device pixel.
+  bool given = false;
+  const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&given);
+  if (!given || factor <= 0) return;
+  const double whole = std::max(1.0, std::floor(factor));
+  if (whole == factor) return;
+  qputenv("QT_SCALE_FACTOR", QByteArray::number(whole));
+  if (!qEnvironmentVariableIsSet("QT_FONT_DPI"))
+    qputenv("QT_FONT_DPI", QByteArray::number(static_cast<int>(std::lround(96 * factor / whole))));
 }
 
 TAnchors::TAnchors(QWidget* parent, QSize designSize, double scale)

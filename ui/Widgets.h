@@ -31,8 +31,10 @@ class TCheckListBox : public QListWidget {
   void CheckToggled(QListWidgetItem* item);
   void UserClicked();
   // Local files and folders dropped onto the list, as paths in the order
-  // they came; drops of anything else are refused.
-  void PathsDropped(const QStringList& paths);
+  // they came, byte for byte as the URLs carry them (a file manager encodes
+  // a name's bytes on disk, whatever the codeset); drops of anything else
+  // are refused.
+  void PathsDropped(const QList<QByteArray>& paths);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -47,7 +49,8 @@ class TCheckListBox : public QListWidget {
 };
 
 // A label that reports a left click made on it. A disabled label takes no
-// clicks.
+// clicks. A double click counts once: its first click is reported as it
+// is released, and its second press is no click of its own.
 class TClickLabel : public QLabel {
   Q_OBJECT
  public:
@@ -59,27 +62,37 @@ class TClickLabel : public QLabel {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   bool FPressed = false;
 };
 
 // The status line: plain text that keeps all of its words in whatever
-// width it is given. Fit(room) makes it one line when the text fits in
-// room, else room wide and as tall as the text wrapped into it: at blanks,
-// and inside a word only where the word alone is wider than room (a long
-// file name).
+// width it is given. Fit(room, height) makes it one line when the text fits
+// in room, else room wide and as tall as the text wrapped into it: at
+// blanks, and inside a word only where the word alone is wider than room (a
+// long file name). A message that names a path ("%1" in it) and would be
+// taller than height has the path shortened in its middle, so its end,
+// the file's name, stays in sight.
 class TStatusLine : public QLabel {
   Q_OBJECT
  public:
   explicit TStatusLine(QWidget* parent = nullptr);
-  void Fit(int room);
+  // The message to show at the next Fit, with the path for its "%1".
+  void SetMessage(const QString& message, const QString& path = QString());
+  // The message with its path whole, whatever is shown of it.
+  QString WholeText() const;
+  void Fit(int room, int height);
   // The text's height when wrapped into width, as it is drawn.
   int heightForWidth(int width) const override;
   bool hasHeightForWidth() const override { return true; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString FMessage, FPath;
 };
 
 // A label drawn in one of the kit's text styles: flat, recessed (a light
@@ -116,6 +129,13 @@ class TLinkLabel : public TStyledLabel {
  private:
   QColor FNormal, FHot;
 };
+
+// Makes the window draw in whole device pixels, to be called before the
+// application is made. A fractional scale factor (QT_SCALE_FACTOR=1.5)
+// becomes its whole part, and the rest the font's dots per inch, which the
+// layout follows (TAnchors): the window then has the same size as at that
+// factor, and no frame line is lost between two widgets' device pixels.
+void DrawInWholeDevicePixels();
 
 // Anchors of a control: the parent's edges whose distance it keeps.
 enum TAnchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };

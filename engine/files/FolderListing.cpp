@@ -46,6 +46,22 @@ std::optional<std::vector<std::string>> ListTextFiles(const std::string& folder)
   return names;
 }
 
+std::optional<std::vector<std::string>> ListFolders(const std::string& folder) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+  if (!dir) return std::nullopt;
+  const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat info {};
+    if (stat((prefix + std::string(name)).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+      names.emplace_back(name);
+  }
+  std::sort(names.begin(), names.end(), CaseBlindLess);
+  return names;
+}
+
 namespace {
 
 // Adds the text files below folder/relative to found, each as relative/name.

@@ -20,6 +20,11 @@ bool MatchesTextMask(std::string_view name);
 // cannot be read.
 std::optional<std::vector<std::string>> ListTextFiles(const std::string& folder);
 
+// The names of the folders in folder (links to folders included, "." and
+// ".." not), for a folder dialog that must take names byte for byte. In the
+// order of ListTextFiles. Nothing when the folder cannot be read.
+std::optional<std::vector<std::string>> ListFolders(const std::string& folder);
+
 // The text files anywhere below folder, as paths relative to it («a.txt»,
 // «sub/b.TXT»): the entries that match "*.txt" and are no folders, hidden
 // ones included, in every sub-folder, but never through a link to a folder

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <deque>
 #include <functional>
@@ -24,11 +25,15 @@ class TScriptedDialogs : public TDialogs {
   // What the window showed or asked, in order.
   std::vector<std::string> FolderDialogsOpenedAt;
   int SaveDialogsOpened = 0;
+  std::vector<std::string> SaveDialogsOpenedAt;
   QStringList Messages;
   QStringList Questions;
   QStringList Errors;
   std::vector<QUrl> OpenedUrls;
   bool OpensUrls = true; // whether the desktop has an application for them
+  // Whether the desktop's opener starts but then finds no program for a
+  // file, which it tells only after OpenFile has returned.
+  bool FindsNoProgramLater = false;
   QStringList Unexpected;
 
   // Runs while a box is up, to look at the window behind it.
@@ -38,8 +43,9 @@ class TScriptedDialogs : public TDialogs {
     FolderDialogsOpenedAt.push_back(initialFolder);
     return Take(Folders, "folder dialog");
   }
-  std::optional<std::string> SaveFileName(QWidget*) override {
+  std::optional<std::string> SaveFileName(QWidget*, const std::string& initialFolder) override {
     ++SaveDialogsOpened;
+    SaveDialogsOpenedAt.push_back(initialFolder);
     if (WhileBoxShown) WhileBoxShown();
     return Take(SaveNames, "save dialog");
   }
@@ -64,6 +70,11 @@ class TScriptedDialogs : public TDialogs {
   }
   bool OpenUrl(const QUrl& url) override {
     OpenedUrls.push_back(url);
+    return OpensUrls;
+  }
+  bool OpenFile(const std::string& path, std::function<void()> nothingOpens) override {
+    OpenedUrls.push_back(FileUrl(path));
+    if (OpensUrls && FindsNoProgramLater) QTimer::singleShot(0, std::move(nothingOpens));
     return OpensUrls;
   }
 

@@ -66,6 +66,11 @@ QString Completion(int files, const char* seconds) {
       .arg(QString::fromLatin1(seconds));
 }
 
+// What the completion message adds when one results file was written.
+QString SavedIn(const QString& path) {
+  return QStringLiteral("\nThe results are in \"%1\".").arg(path);
+}
+
 // Two sentences, the text of most inputs here.
 const QByteArray Rained = "It rained. We stayed home.\n";
 
@@ -283,11 +288,21 @@ class TRunTest : public QObject {
     DoubleClick(0);
     DoubleClick(1); // not in the run
     QCOMPARE(Dialogs().OpenedUrls, std::vector<QUrl>{QUrl::fromLocalFile(corpus + "/a.seg")});
-    Dialogs().OpensUrls = false; // no application for .seg files
+    Dialogs().OpensUrls = false; // no opener for .seg files
     DoubleClick(0);
     QCOMPARE(Form().lblFileInfo->text(),
-             QStringLiteral("No application opens %1/a.seg here.").arg(corpus));
+             QStringLiteral("No program is set up to open %1/a.seg.").arg(corpus));
     Dialogs().OpensUrls = true;
+    // An opener that starts, and only then finds no program for the file:
+    // the message comes when it knows, and no older one stands meanwhile.
+    Dialogs().FindsNoProgramLater = true;
+    DoubleClick(1);
+    DoubleClick(0);
+    QCOMPARE(Form().lblFileInfo->text(),
+             QStringLiteral("2 file(s) selected, 3 file(s) in the list."));
+    QTRY_COMPARE(Form().lblFileInfo->text(),
+                 QStringLiteral("No program is set up to open %1/a.seg.").arg(corpus));
+    Dialogs().FindsNoProgramLater = false;
     QFile::remove(corpus + "/a.seg");
     DoubleClick(0);
     QCOMPARE(Form().lblFileInfo->text(),
@@ -298,6 +313,74 @@ class TRunTest : public QObject {
     ClickSegmentNow();
     DoubleClick(2);
     QCOMPARE(Dialogs().OpenedUrls.back(), QUrl::fromLocalFile(Path("all.seg")));
+  }
+
+  // The real opener: xdg-open, given the file's URL, byte for byte. Its
+  // status 3 (no program is set up for the file) and 4 (the program failed)
+  // are reported once it has ended; other endings are not the window's to
+  // tell.
+  void theOpenerReportsAFileNoProgramOpens_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("opened") << 0 << false;
+    QTest::newRow("no such file") << 2 << false;
+    QTest::newRow("no program set up") << 3 << true;
+    QTest::newRow("the program failed") << 4 << true;
+  }
+
+  void theOpenerReportsAFileNoProgramOpens() {
+    QFETCH(int, status);
+    QFETCH(bool, reported);
+    const QString bin = Path("bin");
+    QVERIFY(QDir().mkpath(bin));
+    Write(bin + "/xdg-open", QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.url\"\nexit %1\n")
+                                 .arg(status)
+                                 .toUtf8());
+    QVERIFY(QFile::setPermissions(bin + "/xdg-open", QFile::ReadOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    TQtDialogs dialogs;
+    bool told = false;
+    const bool started = dialogs.OpenFile(Bytes(Path("a b.seg")), [&told] { told = true; });
+    qputenv("PATH", path);
+    QVERIFY(started);
+    // The opener has ended when its process is gone.
+    QTRY_VERIFY(QCoreApplication::instance()->findChildren<QProcess*>().isEmpty());
+    QCOMPARE(told, reported);
+    QCOMPARE(Read(bin + "/xdg-open.url"), "file://" + QFile::encodeName(Path("a%20b.seg")));
+  }
+
+  // At the design size a message about a long path still fits the status
+  // line: the path is shortened in its middle, so the file's name shows;
+  // a wider window shows the path whole again.
+  void aLongPathInTheStatusLineIsShortenedInItsMiddle() {
+    const QString deep = Path("texts of the spring term/first drafts sent in by the class");
+    QVERIFY(QDir().mkpath(deep));
+    Write(deep + "/chapter.txt", Rained);
+    List(deep);
+    ClickSegmentNow();
+    QVERIFY(QFile::remove(deep + "/chapter.seg"));
+    TForm1& f = Form();
+    const double scale = f.logicalDpiY() / 96.0;
+    f.setWindowState(Qt::WindowNoState);
+    f.resize(QSize(772, 487) * scale);
+    QTRY_COMPARE(f.size(), QSize(772, 487) * scale);
+    DoubleClick(0);
+    TStatusLine* line = f.lblFileInfo;
+    const QString whole =
+        QStringLiteral("The results %1 are gone: segment it again.").arg(deep + "/chapter.seg");
+    QCOMPARE(line->WholeText(), whole);
+    QVERIFY2(line->text().contains(QChar(0x2026)), qPrintable(line->text()));
+    QVERIFY2(line->text().endsWith(QStringLiteral(".seg are gone: segment it again.")),
+             qPrintable(line->text()));
+    QVERIFY(line->text().startsWith(QStringLiteral("The results /")));
+    QCOMPARE(line->height(), line->heightForWidth(line->width()));
+    QVERIFY(line->geometry().bottom() < f.plSettings->height());
+    QVERIFY(line->geometry().right() < f.btnSelAll->x());
+    QCOMPARE(line->visibleRegion().boundingRect(), line->rect());
+    // Fitted again as the room changes.
+    f.resize(QSize(1600, 487) * scale);
+    QTRY_COMPARE(line->text(), whole);
   }
 
   void theEditorPreviewsTheListBeingEdited() {
@@ -510,7 +593,10 @@ class TRunTest : public QObject {
     QVERIFY(barShownAtDialog);
     QVERIFY(!tabEnabledAtDialog);
     QCOMPARE(positionAtDialog, 2);
-    QCOMPARE(Dialogs().Messages, QStringList{Completion(2, "1.25")});
+    QCOMPARE(Dialogs().Messages, QStringList{Completion(2, "1.25") + SavedIn(Path(written))});
+    // The dialog opens in the program's folder, which the user can write to.
+    QCOMPARE(Dialogs().SaveDialogsOpenedAt,
+             std::vector<std::string>{Bytes(QCoreApplication::applicationDirPath())});
     VerifyIdleAfterRun();
   }
 
@@ -551,7 +637,8 @@ class TRunTest : public QObject {
     QCOMPARE(Read(Path("none.seg")), oneFile ? QByteArray() : QByteArray("<missing>"));
     QCOMPARE(Dialogs().SaveDialogsOpened, oneFile ? 1 : 0);
     QVERIFY(FSteps.isEmpty());
-    QCOMPARE(Dialogs().Messages, QStringList{Completion(0, "1.25")});
+    QCOMPARE(Dialogs().Messages, QStringList{Completion(0, "1.25") +
+                                             (oneFile ? SavedIn(Path("none.seg")) : QString())});
     VerifyIdleAfterRun();
   }
 
@@ -832,11 +919,13 @@ class TRunTest : public QObject {
       });
     };
     answer(first);
-    QCOMPARE(dialogs.SaveFileName(&Form()), std::optional<std::string>(Bytes(first)));
+    QCOMPARE(dialogs.SaveFileName(&Form(), Bytes(Path(""))),
+             std::optional<std::string>(Bytes(first)));
     QVERIFY(checked);
     checked = false;
     answer(Path("second"));
-    QCOMPARE(dialogs.SaveFileName(&Form()), std::optional<std::string>(Bytes(Path("second"))));
+    QCOMPARE(dialogs.SaveFileName(&Form(), Bytes(Path(""))),
+             std::optional<std::string>(Bytes(Path("second"))));
     QVERIFY(checked);
     QCOMPARE(offered.value(1), first);
   }

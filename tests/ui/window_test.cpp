@@ -1,5 +1,6 @@
 // The window and its file list, driven through scripted dialogs under a real
 // X server.
+#include "AbbrevEditor.h"
 #include "Dialogs.h"
 #include "ErrorReport.h"
 #include "ScriptedDialogs.h"
@@ -13,7 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -22,17 +25,22 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <clocale>
 #include <cmath>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +84,77 @@ QPoint CheckBoxCentre(TCheckListBox* list, int row) {
   const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option,
                                                   list->viewport());
   return box.center();
+}
+
+// Whether box shows its frame on all four sides in a picture of top: the
+// outermost device pixels half way along each side have the top side's
+// colour, and it is not the colour just inside.
+void VerifyFramedOnEverySide(QWidget* top, QWidget* box) {
+  const QImage shot = top->grab().toImage();
+  const double scale = shot.devicePixelRatio();
+  const QRectF place(QPointF(box->mapTo(top, QPoint(0, 0))) * scale, QSizeF(box->size()) * scale);
+  const int left = static_cast<int>(std::ceil(place.left())),
+            top_ = static_cast<int>(std::ceil(place.top())),
+            right = static_cast<int>(std::floor(place.right())) - 1,
+            bottom = static_cast<int>(std::floor(place.bottom())) - 1;
+  const int midX = (left + right) / 2, midY = (top_ + bottom) / 2;
+  const QColor frame = shot.pixelColor(midX, top_);
+  QVERIFY2(frame != shot.pixelColor(midX, top_ + 3), qPrintable(box->objectName()));
+  QCOMPARE(shot.pixelColor(left, midY), frame);
+  QCOMPARE(shot.pixelColor(midX, bottom), frame);
+  QCOMPARE(shot.pixelColor(right, midY), frame);
+}
+
+// Switches LC_CTYPE to zh_CN.GB18030 for as long as it lives: the system's
+// (scripts/install-deps.sh makes it), else one built into a scratch folder.
+class TGb18030Locale {
+ public:
+  TGb18030Locale() : FPrevious(std::setlocale(LC_CTYPE, nullptr)) {
+    if (std::setlocale(LC_CTYPE, "zh_CN.GB18030")) {
+      FActive = true;
+      return;
+    }
+    const QByteArray build = "localedef -i zh_CN -f GB18030 '" +
+                             QFile::encodeName(FScratch.path()) +
+                             "/zh_CN.GB18030' > /dev/null 2>&1";
+    if (std::system(build.constData()) != 0) return;
+    qputenv("LOCPATH", QFile::encodeName(FScratch.path()));
+    FActive = std::setlocale(LC_CTYPE, "zh_CN.GB18030") != nullptr;
+  }
+  ~TGb18030Locale() {
+    std::setlocale(LC_CTYPE, FPrevious.c_str());
+    qunsetenv("LOCPATH");
+  }
+  bool Active() const { return FActive; }
+
+ private:
+  std::string FPrevious;
+  QTemporaryDir FScratch;
+  bool FActive = false;
+};
+
+#define USE_GB18030_LOCALE(guard)                                                                  \
+  TGb18030Locale guard;                                                                            \
+  if (!guard.Active())                                                                             \
+  QSKIP("zh_CN.GB18030 cannot be made here: localedef -i zh_CN -f GB18030 failed (the locales "    \
+        "package is missing?)")
+
+// "中文" and "中" in GB18030.
+const std::string ChineseGb = "\xD6\xD0\xCE\xC4";
+const std::string MiddleGb = "\xD6\xD0";
+
+// Runs answer on the first modal dialog that opens, once the event loop
+// shows it.
+void WhenModalShown(QObject* context, std::function<void(QWidget*)> answer) {
+  auto* poll = new QTimer(context);
+  QObject::connect(poll, &QTimer::timeout, context, [poll, answer] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    poll->stop();
+    poll->deleteLater();
+    answer(modal);
+  });
+  poll->start(10);
 }
 
 } // namespace
@@ -278,11 +357,14 @@ class TWindowTest : public QObject {
     QVERIFY(box.width() > QFontMetrics(caption).horizontalAdvance(ApplicationTitle()) + 100);
   }
 
-  // Run at 96 and at 144 dpi (QT_FONT_DPI): the list's frame shows on all
-  // four sides, as drawn in its page (at a scale of 1.5 the page dropped
-  // the right and bottom lines).
+  // Run at 96 and at 144 dpi (QT_FONT_DPI), and at a scale factor of 1.5
+  // (QT_SCALE_FACTOR): the list's frame and the sample boxes' borders show
+  // on all four sides, as drawn in their pages (at a device pixel ratio of
+  // 1.5 the list lost its right and bottom lines, the boxes their borders).
   void theFileListIsFramedOnEverySide() {
     TForm1& f = Form();
+    // Whole device pixels, whatever the scale asked for.
+    QCOMPARE(f.devicePixelRatioF(), std::floor(f.devicePixelRatioF()));
     for (int i = 0; i < 80; ++i)
       f.clbFileList->addItem(QStringLiteral("/tmp/chapter%1.txt").arg(i));
     // Odd and even sizes: at a fractional scale the list's far edges fall
@@ -291,21 +373,77 @@ class TWindowTest : public QObject {
     for (const QSize size : {QSize(900, 600), QSize(901, 601), QSize(960, 600), QSize(961, 603)}) {
       f.resize(size);
       QCoreApplication::processEvents();
-      const QImage shot = f.grab().toImage();
-      const double scale = shot.devicePixelRatio();
-      const QRectF list(QPointF(f.clbFileList->mapTo(&f, QPoint(0, 0))) * scale,
-                        QSizeF(f.clbFileList->size()) * scale);
-      // The outermost device pixels of the list, half way along each side.
-      const int left = static_cast<int>(std::ceil(list.left())),
-                top = static_cast<int>(std::ceil(list.top())),
-                right = static_cast<int>(std::floor(list.right())) - 1,
-                bottom = static_cast<int>(std::floor(list.bottom())) - 1;
-      const int midX = (left + right) / 2, midY = (top + bottom) / 2;
-      const QColor frame = shot.pixelColor(midX, top);
-      QCOMPARE(shot.pixelColor(left, midY), frame);
-      QCOMPARE(shot.pixelColor(midX, bottom), frame);
-      QCOMPARE(shot.pixelColor(right, midY), frame);
+      f.PageControl1->setCurrentWidget(f.tabSettings);
+      VerifyFramedOnEverySide(&f, f.clbFileList);
+      f.PageControl1->setCurrentWidget(f.tabAbbrev);
+      VerifyFramedOnEverySide(&f, f.tabAbbrev->memoSample);
+      VerifyFramedOnEverySide(&f, f.tabAbbrev->memoPreview);
     }
+    f.PageControl1->setCurrentWidget(f.tabSettings);
+  }
+
+  // The program's folder when the user can write there and it is none of
+  // the system's; else the working folder, else home. Folders that do not
+  // exist stand for ones the user cannot write to.
+  void dialogsStartWhereTheUserCanWrite_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("working");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a build folder") << "P"
+                                    << "W"
+                                    << "P";
+    QTest::newRow("/usr/bin") << "/usr/bin"
+                              << "W"
+                              << "W";
+    QTest::newRow("/usr/local/bin") << "/usr/local/bin"
+                                    << "W"
+                                    << "W";
+    QTest::newRow("/usr itself") << "/usr"
+                                 << "W"
+                                 << "W";
+    QTest::newRow("/bin") << "/bin"
+                          << "W"
+                          << "W";
+    QTest::newRow("/sbin") << "/sbin"
+                           << "W"
+                           << "W";
+    QTest::newRow("under /opt") << "/opt/quorvel/bin"
+                                << "W"
+                                << "W";
+    QTest::newRow("a name that only begins like /usr") << "P/usrlocal"
+                                                       << "W"
+                                                       << "P/usrlocal";
+    QTest::newRow("not writable") << "P/gone"
+                                  << "W"
+                                  << "W";
+    QTest::newRow("system, working folder not writable") << "/usr/bin"
+                                                         << "W/gone"
+                                                         << "H";
+    QTest::newRow("not writable either") << "P/gone"
+                                         << "W/gone"
+                                         << "H";
+  }
+
+  void dialogsStartWhereTheUserCanWrite() {
+    QFETCH(QString, program);
+    QFETCH(QString, working);
+    QFETCH(QString, expected);
+    QVERIFY(QDir().mkpath(FRoot.filePath("P/usrlocal")));
+    QVERIFY(QDir().mkpath(FRoot.filePath("W")));
+    auto real = [this](QString name) {
+      if (name.startsWith(QLatin1Char('P')) || name.startsWith(QLatin1Char('W')))
+        return Bytes(FRoot.filePath(name));
+      return name == QLatin1String("H") ? std::string("/home/someone") : Bytes(name);
+    };
+    QCOMPARE(DialogStartFolder(real(program), real(working), "/home/someone"), real(expected));
+  }
+
+  // In a build, the program's folder is the user's: Choose Text(s) opens
+  // there.
+  void chooseOpensInTheProgramsFolder() {
+    Choose(MakeFolder("any", {"a.txt"}));
+    QCOMPARE(Dialogs().FolderDialogsOpenedAt,
+             std::vector<std::string>{Bytes(QCoreApplication::applicationDirPath())});
   }
 
   // The languages by their English names, English first and chosen, Auto
@@ -786,6 +924,51 @@ class TWindowTest : public QObject {
     QCOMPARE(Dialogs().OpenedUrls, std::vector<QUrl>{QUrl::fromLocalFile(folder)});
   }
 
+  // The tooltip speaks of a double click, a single click opens the folder:
+  // a double click opens it once, not twice. As the toolkit delivers one:
+  // press, release, press, double click, release.
+  void aDoubleClickOnTheFolderLabelOpensItOnce() {
+    TForm1& f = Form();
+    const QString folder = MakeFolder("open me once", {"a.txt"});
+    Choose(folder);
+    const QPoint at(2, 2);
+    QTest::mousePress(f.lblDir, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(f.lblDir, Qt::LeftButton, {}, at);
+    QTest::mousePress(f.lblDir, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(f.lblDir, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(f.lblDir, Qt::LeftButton, {}, at);
+    QCOMPARE(Dialogs().OpenedUrls, std::vector<QUrl>{QUrl::fromLocalFile(folder)});
+  }
+
+  // The same through the X server, with a real double click.
+  void aRealDoubleClickOnTheFolderLabelOpensItOnce() {
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    QVERIFY2(!xdotool.isEmpty(), "xdotool is needed to click through the X server");
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      QSKIP("real input needs an X server");
+    TForm1& f = Form();
+    const QString folder = MakeFolder("open me by X", {"a.txt"});
+    Choose(folder);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    // The double click is over once its last release has reached the label.
+    struct TReleases : QObject {
+      int Count = 0;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) ++Count;
+        return false;
+      }
+    } releases;
+    f.lblDir->installEventFilter(&releases);
+    const QPoint at = f.lblDir->mapToGlobal(QPoint(3, f.lblDir->height() / 2));
+    QCOMPARE(
+        QProcess::execute(xdotool, {"mousemove", QString::number(at.x()), QString::number(at.y()),
+                                    "click", "--repeat", "2", "--delay", "40", "1"}),
+        0);
+    QTRY_COMPARE(releases.Count, 2);
+    QCOMPARE(Dialogs().OpenedUrls, std::vector<QUrl>{QUrl::fromLocalFile(folder)});
+  }
+
   void contactLabelMailsAndLightsUp() {
     TForm1& f = Form();
     f.PageControl1->setCurrentWidget(f.tabAbout);
@@ -885,6 +1068,75 @@ class TWindowTest : public QObject {
     QCOMPARE(QByteArray::fromStdString(unmapped), QByteArray("?x"));
   }
 
+  // A folder named in a GB18030 locale's bytes: the folder dialog shows it
+  // by name and with its sub-folders, and gives back its bytes.
+  void theFolderDialogTakesANameInTheLocalesCodeset() {
+    USE_GB18030_LOCALE(locale);
+    const std::string root = Bytes(FRoot.path());
+    const std::string chinese = root + "/" + ChineseGb;
+    QCOMPARE(::mkdir(chinese.c_str(), 0755), 0);
+    QCOMPARE(::mkdir((chinese + "/inner").c_str(), 0755), 0);
+    QStringList shown, inside;
+    WhenModalShown(this, [&](QWidget* dialog) {
+      auto* tree = dialog->findChild<QTreeWidget*>(QStringLiteral("folders"));
+      QVERIFY(tree);
+      QTreeWidgetItem* at = tree->currentItem();
+      QVERIFY(at);
+      at->setExpanded(true);
+      for (int i = 0; i < at->childCount(); ++i) shown << at->child(i)->text(0);
+      for (int i = 0; i < at->childCount(); ++i)
+        if (at->child(i)->text(0) == QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87")) {
+          tree->setCurrentItem(at->child(i));
+          at->child(i)->setExpanded(true);
+          for (int k = 0; k < at->child(i)->childCount(); ++k)
+            inside << at->child(i)->child(k)->text(0);
+        }
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    TQtDialogs dialogs;
+    const auto chosen = dialogs.SelectFolder(&Form(), root);
+    QVERIFY(shown.contains(QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87")));
+    QCOMPARE(inside, QStringList{"inner"});
+    QCOMPARE(chosen, std::optional<std::string>(chinese));
+  }
+
+  // A file named in GB18030 bytes, dropped from a file manager (which
+  // percent-encodes the name's bytes): the entry is the file on disk.
+  void aDroppedFileNamedInTheLocalesCodesetKeepsItsBytes() {
+    USE_GB18030_LOCALE(locale);
+    const std::string path = Bytes(FRoot.path()) + "/" + MiddleGb + ".txt";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    QMimeData data;
+    data.setUrls({FileUrl(path)});
+    QWidget* target = Form().clbFileList->viewport();
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QCOMPARE(Form().clbFileList->count(), 1);
+    QCOMPARE(TForm1::EntryPath(Form().clbFileList->item(0)), path);
+    QCOMPARE(Form().clbFileList->item(0)->text(),
+             FRoot.path() + QString::fromUtf8("/\xE4\xB8\xAD.txt"));
+  }
+
+  // A one-file name typed in Chinese is written in the locale's bytes.
+  void aOneFileNameTypedInChineseIsInTheLocalesCodeset() {
+    USE_GB18030_LOCALE(locale);
+    WhenModalShown(this, [](QWidget* dialog) {
+      auto* save = qobject_cast<QFileDialog*>(dialog);
+      QVERIFY(save);
+      save->selectFile(QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87"));
+      static_cast<QDialog*>(save)->accept();
+    });
+    TQtDialogs dialogs;
+    const std::string root = Bytes(FRoot.path());
+    QCOMPARE(dialogs.SaveFileName(&Form(), root),
+             std::optional<std::string>(root + "/" + ChineseGb));
+  }
+
   void textMask_data() {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("listed");
@@ -906,6 +1158,7 @@ class TWindowTest : public QObject {
 };
 
 int main(int argc, char** argv) {
+  DrawInWholeDevicePixels();
   TApplication application(argc, argv);
   std::setlocale(LC_ALL, "");
   SetApplicationTitle(QStringLiteral("Quorvel 1.0"));
