@@ -22,10 +22,18 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The window's tests of file names in a locale whose codeset is not UTF-8
+# run in zh_CN.GB18030 (from the locales package's sources).
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.gb18030'; then
+  echo "Generating the locale zh_CN.GB18030"
+  $sudo localedef -i zh_CN -f GB18030 zh_CN.GB18030
+fi

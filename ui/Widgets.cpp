@@ -174,17 +174,30 @@ void TStatusLine::Fit(int room, int height) {
   };
   QString shown = WholeText();
   if (!FPath.isEmpty() && wrappedHeight(shown) > height) {
-    // The widest shortened path with which the message still fits.
+    // The folder part is shortened first, so the file's name stays whole;
+    // only where even that is too long is the whole path shortened.
     const QFontMetrics metrics(font());
-    int fits = 0, tooWide = metrics.horizontalAdvance(FPath);
+    const qsizetype slash = FPath.lastIndexOf(QLatin1Char('/'));
+    QString folder = slash > 0 ? FPath.left(slash) : QString();
+    QString name = slash > 0 ? FPath.mid(slash) : FPath;
+    auto shorten = [&](int width) {
+      if (folder.isEmpty()) return FMessage.arg(metrics.elidedText(name, Qt::ElideMiddle, width));
+      return FMessage.arg(metrics.elidedText(folder, Qt::ElideMiddle, width) + name);
+    };
+    if (!folder.isEmpty() && wrappedHeight(shorten(0)) > height) {
+      name = FPath;
+      folder.clear();
+    }
+    // The widest shortened part with which the message still fits.
+    int fits = 0, tooWide = metrics.horizontalAdvance(folder.isEmpty() ? name : folder);
     while (fits + 1 < tooWide) {
       const int middle = (fits + tooWide) / 2;
-      if (wrappedHeight(FMessage.arg(metrics.elidedText(FPath, Qt::ElideMiddle, middle))) <= height)
+      if (wrappedHeight(shorten(middle)) <= height)
         fits = middle;
       else
         tooWide = middle;
     }
-    shown = FMessage.arg(metrics.elidedText(FPath, Qt::ElideMiddle, fits));
+    shown = shorten(fits);
   }
   setText(shown);
   const int oneLine = fontMetrics().horizontalAdvance(text()) + 1;
@@ -288,8 +301,14 @@ QRect TAnchors::PlaceFor(const QWidget* child, QSize parentSize) const {
                                   [child](const TEntry& e) { return e.Child == child; });
   if (found == FEntries.end()) return child->geometry();
   auto scaled = [this](int v) { return static_cast<int>(std::lround(v * FScale)); };
-  const QRect d(scaled(found->Design.x()), scaled(found->Design.y()), scaled(found->Design.width()),
-                scaled(found->Design.height()));
+  // Edges are scaled, not sizes: at a fractional scale a rounded place plus
+  // a rounded size can end a pixel past an edge that was shared at design
+  // (Clear Selection's right edge and its panel's), and the parent then
+  // cuts the control's frame line off.
+  const QRect& design = found->Design;
+  const QRect d(QPoint(scaled(design.left()), scaled(design.top())),
+                QPoint(scaled(design.left() + design.width()) - 1,
+                       scaled(design.top() + design.height()) - 1));
   // Each axis alone: keep the near edge, the far edge, both, or the middle.
   auto axis = [](int pos, int len, int delta, bool nearEdge, bool farEdge) {
     if (nearEdge && farEdge) return std::pair{pos, std::max(0, len + delta)};

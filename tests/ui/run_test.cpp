@@ -371,7 +371,7 @@ class TRunTest : public QObject {
         QStringLiteral("The results %1 are gone: segment it again.").arg(deep + "/chapter.seg");
     QCOMPARE(line->WholeText(), whole);
     QVERIFY2(line->text().contains(QChar(0x2026)), qPrintable(line->text()));
-    QVERIFY2(line->text().endsWith(QStringLiteral(".seg are gone: segment it again.")),
+    QVERIFY2(line->text().endsWith(QStringLiteral("/chapter.seg are gone: segment it again.")),
              qPrintable(line->text()));
     QVERIFY(line->text().startsWith(QStringLiteral("The results /")));
     QCOMPARE(line->height(), line->heightForWidth(line->width()));

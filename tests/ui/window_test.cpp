@@ -375,6 +375,11 @@ class TWindowTest : public QObject {
       QCoreApplication::processEvents();
       f.PageControl1->setCurrentWidget(f.tabSettings);
       VerifyFramedOnEverySide(&f, f.clbFileList);
+      // No control ends past its parent's edge, which would cut its frame.
+      for (QWidget* control : f.tabSettings->findChildren<QWidget*>())
+        if (control->isVisibleTo(f.tabSettings) && control->parentWidget() == f.plSettings)
+          QVERIFY2(f.plSettings->rect().contains(control->geometry()),
+                   qPrintable(control->metaObject()->className()));
       f.PageControl1->setCurrentWidget(f.tabAbbrev);
       VerifyFramedOnEverySide(&f, f.tabAbbrev->memoSample);
       VerifyFramedOnEverySide(&f, f.tabAbbrev->memoPreview);
