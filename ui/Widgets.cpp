@@ -180,9 +180,14 @@ void TStatusLine::Fit(int room, int height) {
     const qsizetype slash = FPath.lastIndexOf(QLatin1Char('/'));
     QString folder = slash > 0 ? FPath.left(slash) : QString();
     QString name = slash > 0 ? FPath.mid(slash) : FPath;
+    // Too little room even for the ellipsis still shows one.
+    auto elide = [&metrics](const QString& text, int width) {
+      const QString shortened = metrics.elidedText(text, Qt::ElideMiddle, width);
+      return shortened.isEmpty() ? QString(QChar(0x2026)) : shortened;
+    };
     auto shorten = [&](int width) {
-      if (folder.isEmpty()) return FMessage.arg(metrics.elidedText(name, Qt::ElideMiddle, width));
-      return FMessage.arg(metrics.elidedText(folder, Qt::ElideMiddle, width) + name);
+      if (folder.isEmpty()) return FMessage.arg(elide(name, width));
+      return FMessage.arg(elide(folder, width) + name);
     };
     if (!folder.isEmpty() && wrappedHeight(shorten(0)) > height) {
       name = FPath;

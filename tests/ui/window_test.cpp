@@ -1084,7 +1084,10 @@ class TWindowTest : public QObject {
     QStringList shown, inside;
     WhenModalShown(this, [&](QWidget* dialog) {
       auto* tree = dialog->findChild<QTreeWidget*>(QStringLiteral("folders"));
-      QVERIFY(tree);
+      if (!tree) {
+        static_cast<QDialog*>(dialog)->reject();
+        QFAIL("the folder dialog reads names as UTF-8");
+      }
       QTreeWidgetItem* at = tree->currentItem();
       QVERIFY(at);
       at->setExpanded(true);
