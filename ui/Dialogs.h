@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QUrl>
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +16,17 @@ class QWidget;
 class TDialogs {
  public:
   virtual ~TDialogs() = default;
+
+  // The open dialog for the texts the Abbreviations tab learns from:
+  // several files may be chosen at once. Their paths, in the order given,
+  // or none when the user cancelled.
+  virtual std::vector<std::string> OpenTextFiles(QWidget* owner) = 0;
+
+  // The suggested abbreviations, each with its count and an example and a
+  // tick box, none ticked. The positions in candidates of those ticked when
+  // the user chose Add, in list order; none when the user cancelled.
+  virtual std::vector<size_t>
+  ChooseAbbreviations(QWidget* owner, const std::vector<TAbbrevCandidate>& candidates) = 0;
 
   // The folder dialog, opened on initialFolder. The chosen folder's path,
   // or nothing when the user cancelled. A returned path is never empty.
@@ -42,22 +52,15 @@ class TDialogs {
   // Asks the desktop to open a folder, a file or a mail link; false when
   // nothing could open it (the caller says so where it matters).
   virtual bool OpenUrl(const QUrl& url) = 0;
-
-  // The open dialog for the texts the Abbreviations tab learns from:
-  // several files may be chosen at once. Their paths, in the order given,
-  // or none when the user cancelled.
-  virtual std::vector<std::string> OpenTextFiles(QWidget* owner) = 0;
-
-  // The suggested abbreviations, each with its count and an example and a
-  // tick box, none ticked. The positions in candidates of those ticked when
-  // the user chose Add, in list order; none when the user cancelled.
-  virtual std::vector<size_t>
-  ChooseAbbreviations(QWidget* owner, const std::vector<TAbbrevCandidate>& candidates) = 0;
 };
 
 // The real dialogs: QFileDialog, QMessageBox and QDesktopServices.
 class TQtDialogs : public TDialogs {
  public:
+  // The Abbreviations tab's (AbbrevDialogs.cpp).
+  std::vector<std::string> OpenTextFiles(QWidget* owner) override;
+  std::vector<size_t> ChooseAbbreviations(QWidget* owner,
+                                          const std::vector<TAbbrevCandidate>& candidates) override;
   std::optional<std::string> SelectFolder(QWidget* owner,
                                           const std::string& initialFolder) override;
   std::optional<std::string> SaveFileName(QWidget* owner) override;
@@ -65,9 +68,6 @@ class TQtDialogs : public TDialogs {
   bool Confirm(QWidget* owner, const QString& question) override;
   void ShowError(QWidget* owner, const QString& text) override;
   bool OpenUrl(const QUrl& url) override;
-  std::vector<std::string> OpenTextFiles(QWidget* owner) override;
-  std::vector<size_t> ChooseAbbreviations(QWidget* owner,
-                                          const std::vector<TAbbrevCandidate>& candidates) override;
 
  private:
   QString FLastSaveName; // the save dialog offers the name accepted last

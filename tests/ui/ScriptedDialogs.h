@@ -28,15 +28,25 @@ class TScriptedDialogs : public TDialogs {
   int SaveDialogsOpened = 0;
   QStringList Messages;
   QStringList Questions;
+  std::vector<std::vector<TAbbrevCandidate>> SuggestionsShown;
   QStringList Errors;
   std::vector<QUrl> OpenedUrls;
-  std::vector<std::vector<TAbbrevCandidate>> SuggestionsShown;
   bool OpensUrls = true; // whether the desktop has an application for them
   QStringList Unexpected;
 
   // Runs while a box is up, to look at the window behind it.
   std::function<void()> WhileBoxShown;
 
+  std::vector<std::string> OpenTextFiles(QWidget*) override {
+    if (WhileBoxShown) WhileBoxShown();
+    return TakeList(TextFiles, "open dialog");
+  }
+  std::vector<size_t> ChooseAbbreviations(QWidget*,
+                                          const std::vector<TAbbrevCandidate>& shown) override {
+    SuggestionsShown.push_back(shown);
+    if (WhileBoxShown) WhileBoxShown();
+    return TakeList(Ticks, "suggestions");
+  }
   std::optional<std::string> SelectFolder(QWidget*, const std::string& initialFolder) override {
     FolderDialogsOpenedAt.push_back(initialFolder);
     return Take(Folders, "folder dialog");
@@ -68,16 +78,6 @@ class TScriptedDialogs : public TDialogs {
   bool OpenUrl(const QUrl& url) override {
     OpenedUrls.push_back(url);
     return OpensUrls;
-  }
-  std::vector<std::string> OpenTextFiles(QWidget*) override {
-    if (WhileBoxShown) WhileBoxShown();
-    return TakeList(TextFiles, "open dialog");
-  }
-  std::vector<size_t> ChooseAbbreviations(QWidget*,
-                                          const std::vector<TAbbrevCandidate>& shown) override {
-    SuggestionsShown.push_back(shown);
-    if (WhileBoxShown) WhileBoxShown();
-    return TakeList(Ticks, "suggestions");
   }
 
  private:
