@@ -313,8 +313,8 @@ void TAbbrevEditor::Load(bool report) {
   lblAbbrevFile->setText(
       QStringLiteral("Abbreviations in \"%1\":").arg(FromText(ShownName(FullPath(ListFile)))) +
       (FUnreadable ? QStringLiteral("\nIt cannot be read: %1").arg(FromText(reason)) : QString()) +
-      (FShipped ? QStringLiteral("\nNot there yet: the shipped list, which the next run writes "
-                                 "there, or Save with your changes.")
+      (FShipped ? QStringLiteral("\nNot there yet: this is the shipped list, which the next "
+                                 "run writes there; Save writes it with your changes.")
                 : QString()));
   lstAbbrev->setEnabled(!FUnreadable);
   btnAbbrevAdd->setEnabled(!FUnreadable);
