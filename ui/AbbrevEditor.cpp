@@ -1,13 +1,18 @@
 #include "AbbrevEditor.h"
 
 #include "Dialogs.h"
+#include "ErrorReport.h"
 #include "TextCodec.h"
 #include "base/Errors.h"
 #include "files/FileLayer.h"
+#include "files/InputFile.h"
 #include "files/LineFile.h"
+#include "rules/AbbrevList.h"
+#include "rules/BuiltInLists.h"
 #include "run/RunSettings.h"
 #include "run/unSentenceSegment.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -70,6 +75,57 @@ constexpr TSample Samples[] = {
     {"ja", "田中さんは「また明日。」と言って帰った。明日は雨だろうか？きっと晴れるよ！"},
 };
 
+// The engine's learner, as the tab's source of suggestions.
+class TLearnerSuggester : public TAbbrevSuggester {
+ public:
+  explicit TLearnerSuggester(TTextMode mode) : FLearner(mode) {}
+  void Add(std::string_view text) override { FLearner.Add(text); }
+  std::vector<TAbbrevCandidate> Candidates(const TAbbrevList& known) const override {
+    return FLearner.Candidates(&known);
+  }
+
+ private:
+  TAbbrevLearner FLearner;
+};
+
+// Hands a file's content to the suggester in blocks of whole lines, as a
+// run reads it (the same reader, the byte-order mark left out in UTF-8
+// mode, the content ending at its first NUL), and ends it with a line end
+// so that the next file's first line is a line of its own. Throws
+// EFOpenError when the file cannot be opened or read.
+void FeedFile(const Text& fileName, TTextMode mode, TAbbrevSuggester& suggester) {
+  constexpr size_t Block = size_t{4} << 20;
+  TInputFile input;
+  input.Open(fileName, /*map=*/true, mode, Block);
+  TByteBuffer buffer;
+  TInputLines lines;
+  char last = '\n';
+  // False once a NUL has ended the content.
+  auto feed = [&] {
+    if (lines.Error != 0) throw EFOpenError(fileName, lines.Error);
+    std::string_view text = lines.Lines;
+    const size_t nul = text.find('\0');
+    if (nul != std::string_view::npos) text = text.substr(0, nul);
+    input.Bring(text);
+    suggester.Add(text);
+    input.Done(text);
+    if (!text.empty()) last = text.back();
+    return nul == std::string_view::npos;
+  };
+  if (input.Ranged()) {
+    for (off_t from = input.Start(); from < input.Size(); from += Block) {
+      lines = input.ReadRange(from, std::min<off_t>(from + Block, input.Size()), buffer, false);
+      if (!feed()) break;
+    }
+  } else {
+    while (input.NextBlock(buffer, lines))
+      if (!feed()) break;
+    if (lines.Error != 0) throw EFOpenError(fileName, lines.Error);
+  }
+  if (input.Shrank()) throw EFOpenError(fileName, FileShrank);
+  if (last != '\n' && last != '\r') suggester.Add("\n");
+}
+
 bool IsHexDigit(QChar c) {
   return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
          (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ||
@@ -79,13 +135,17 @@ bool IsHexDigit(QChar c) {
 } // namespace
 
 TAbbrevEditor::TAbbrevEditor(TDialogs& dialogs, TTextMode mode, QWidget* parent)
-    : QWidget(parent), FDialogs(dialogs), FMode(mode) {
+    : QWidget(parent), FDialogs(dialogs), FMode(mode),
+      FMakeSuggester([](TTextMode textMode) -> std::unique_ptr<TAbbrevSuggester> {
+        return std::make_unique<TLearnerSuggester>(textMode);
+      }) {
   lblAbbrevFile = new QLabel(this);
   lblAbbrevFile->setWordWrap(true);
   lstAbbrev = new QListWidget(this);
   btnAbbrevAdd = new QPushButton(QStringLiteral("Add"), this);
   btnAbbrevRemove = new QPushButton(QStringLiteral("Remove"), this);
   btnAbbrevSave = new QPushButton(QStringLiteral("Save"), this);
+  btnAbbrevSuggest = new QPushButton(QStringLiteral("Suggest from Texts\u2026"), this);
   memoSample = new QPlainTextEdit(this);
   memoSample->setPlaceholderText(QStringLiteral("Type or paste a sample text here."));
   memoPreview = new QPlainTextEdit(this);
@@ -97,10 +157,11 @@ TAbbrevEditor::TAbbrevEditor(TDialogs& dialogs, TTextMode mode, QWidget* parent)
   grid->addWidget(btnAbbrevAdd, 4, 0);
   grid->addWidget(btnAbbrevRemove, 4, 1);
   grid->addWidget(btnAbbrevSave, 4, 2);
+  grid->addWidget(btnAbbrevSuggest, 5, 0, 1, 3);
   grid->addWidget(new QLabel(QStringLiteral("Sample text:"), this), 0, 3);
   grid->addWidget(memoSample, 1, 3);
   grid->addWidget(new QLabel(QStringLiteral("Its sentences, one per line:"), this), 2, 3);
-  grid->addWidget(memoPreview, 3, 3, 2, 1);
+  grid->addWidget(memoPreview, 3, 3, 3, 1);
   grid->setColumnStretch(3, 2);
 
   connect(btnAbbrevAdd, &QPushButton::clicked, this, [this] {
@@ -120,6 +181,7 @@ TAbbrevEditor::TAbbrevEditor(TDialogs& dialogs, TTextMode mode, QWidget* parent)
     }
   });
   connect(btnAbbrevSave, &QPushButton::clicked, this, [this] { Save(); });
+  connect(btnAbbrevSuggest, &QPushButton::clicked, this, [this] { SuggestFromTexts(); });
   connect(lstAbbrev, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
     if (FLoading) return;
     {
@@ -206,6 +268,7 @@ void TAbbrevEditor::Load(bool report) {
   FLoading = true;
   lstAbbrev->clear();
   FUnreadable = false;
+  FShipped = false;
   FByteOrderMark.clear();
   FLineEnd = "\r\n";
   std::string reason;
@@ -213,14 +276,16 @@ void TAbbrevEditor::Load(bool report) {
   try {
     content = ReadListBytes(ListFile);
   } catch (const EFileError& e) {
-    // No list yet: the editor starts empty, and Save makes one. A list that
-    // is there but cannot be read must not be replaced by what the editor
-    // shows.
+    // A list that is there but cannot be read must not be replaced by what
+    // the editor shows.
     struct stat info {};
     FUnreadable = stat(ListFile, &info) == 0 || !IsMissing(errno);
+    FShipped = !FUnreadable;
     reason = SysErrorText(e.ErrorCode());
   }
-  std::string_view bytes = content.View();
+  // No list yet: the next run makes one from the shipped list, byte for
+  // byte, and uses it; the editor shows and edits just that.
+  std::string_view bytes = FShipped ? std::string_view(ShippedAbbreviations) : content.View();
   if (bytes.starts_with(ByteOrderMark)) {
     FByteOrderMark = QByteArray(ByteOrderMark.data(), ByteOrderMark.size());
     bytes.remove_prefix(ByteOrderMark.size());
@@ -247,10 +312,14 @@ void TAbbrevEditor::Load(bool report) {
   }
   lblAbbrevFile->setText(
       QStringLiteral("Abbreviations in \"%1\":").arg(FromText(ShownName(FullPath(ListFile)))) +
-      (FUnreadable ? QStringLiteral("\nIt cannot be read: %1").arg(FromText(reason)) : QString()));
+      (FUnreadable ? QStringLiteral("\nIt cannot be read: %1").arg(FromText(reason)) : QString()) +
+      (FShipped ? QStringLiteral("\nNot there yet: this is the shipped list, which the next "
+                                 "run writes there; Save writes it with your changes.")
+                : QString()));
   lstAbbrev->setEnabled(!FUnreadable);
   btnAbbrevAdd->setEnabled(!FUnreadable);
   btnAbbrevRemove->setEnabled(!FUnreadable);
+  btnAbbrevSuggest->setEnabled(!FUnreadable);
   FLoading = false;
   FModified = false;
   btnAbbrevSave->setEnabled(false);
@@ -338,6 +407,61 @@ void TAbbrevEditor::SettleChanges() {
     if (Save()) return;
   }
   Load();
+}
+
+void TAbbrevEditor::SuggestFromTexts() {
+  if (FUnreadable) return;
+  const std::vector<std::string> files = FDialogs.OpenTextFiles(this);
+  if (files.empty()) return;
+  const std::vector<std::string> entries = Entries();
+  TLineList known;
+  for (const std::string& entry : entries) known.Add(entry);
+  std::vector<TAbbrevCandidate> candidates;
+  std::vector<std::string> failed;
+  {
+    // Read on the window's thread: a large text keeps the window busy for
+    // as long as it takes, and the cursor says so.
+    struct TBusy {
+      TBusy() {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // shows it
+      }
+      ~TBusy() { QApplication::restoreOverrideCursor(); }
+    } busy;
+    const std::unique_ptr<TAbbrevSuggester> suggester = FMakeSuggester(FMode);
+    for (const std::string& file : files) {
+      try {
+        FeedFile(file, FMode, *suggester);
+      } catch (const EFileError&) {
+        // Shown in the error box once the cursor is back; the other files
+        // still count.
+        failed.push_back(WithFullStop(CurrentFailureText()));
+      }
+    }
+    candidates = suggester->Candidates(TAbbrevList(std::move(known)));
+  }
+  for (const std::string& message : failed) FDialogs.ShowError(this, FromText(message));
+  if (failed.size() == files.size()) return; // nothing was read
+  if (candidates.empty()) {
+    FDialogs.ShowMessage(this, QStringLiteral("The texts chosen suggest no abbreviation that the "
+                                              "list does not hold already."));
+    return;
+  }
+  const std::vector<size_t> ticked = FDialogs.ChooseAbbreviations(this, candidates);
+  QListWidgetItem* added = nullptr;
+  {
+    const QSignalBlocker quiet(lstAbbrev);
+    for (const size_t at : ticked) {
+      if (at >= candidates.size()) continue;
+      added = AddItem({}, FLineEnd);
+      added->setText(FromText(candidates[at].Entry));
+      added->setData(RoleEdited, true);
+    }
+  }
+  if (added == nullptr) return;
+  lstAbbrev->setCurrentItem(added);
+  lstAbbrev->scrollToItem(added);
+  Changed();
 }
 
 void TAbbrevEditor::SetExtendedRules(bool on) {

@@ -17,13 +17,26 @@
 // control bytes) is shown escaped, \xHH and \\, and an edit of it is read
 // back the same way. A list that is there but cannot be read is reported
 // when the tab opens, with the reason, and cannot be saved over.
+//
+// With no list there yet, the tab shows the list the next run will use:
+// the shipped one, as the run writes it when it makes the file. Edits to
+// it are edits of that file's bytes, so a save writes the shipped entries
+// and the user's changes, never the changes alone.
+//
+// Suggest from Texts… learns abbreviations from text files the user
+// chooses (TAbbrevLearner), offers those the list does not hold yet, with
+// their counts and an example each, and adds the ones ticked as entries,
+// unsaved like any other edit.
 #pragma once
 
 #include "base/TextMode.h"
 #include "files/LineFile.h"
+#include "rules/AbbrevLearner.h"
 
 #include <QByteArray>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +47,19 @@ class QListWidget;
 class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
+class TAbbrevList;
 class TDialogs;
+
+// Where the tab's suggestions come from: the chosen texts are handed to
+// Add in pieces of whole lines, file after file (each ending in a line
+// end), then Candidates gives those the list being edited does not hold.
+// The engine's learner; a test may put its own in (SetSuggester).
+class TAbbrevSuggester {
+ public:
+  virtual ~TAbbrevSuggester() = default;
+  virtual void Add(std::string_view text) = 0;
+  virtual std::vector<TAbbrevCandidate> Candidates(const TAbbrevList& known) const = 0;
+};
 
 class TAbbrevEditor : public QWidget {
   Q_OBJECT
@@ -46,11 +71,13 @@ class TAbbrevEditor : public QWidget {
   QPushButton* btnAbbrevAdd;
   QPushButton* btnAbbrevRemove;
   QPushButton* btnAbbrevSave;
+  QPushButton* btnAbbrevSuggest;
   QPlainTextEdit* memoSample;
   QPlainTextEdit* memoPreview;
 
   // Reads the list from the file again, dropping unsaved changes; a file
-  // that is not there reads as an empty list. One that is there but cannot
+  // that is not there reads as the shipped list, whose bytes the next run
+  // would write there, and is not written by reading. One that is there but cannot
   // be read leaves the tab empty and unable to save; with report, the user
   // is told why («Can't load "abbrev.ini"!» and the system's reason on a
   // line of its own).
@@ -77,6 +104,19 @@ class TAbbrevEditor : public QWidget {
   std::vector<std::string> Entries() const;
   // The bytes Save would write.
   std::string FileBytes() const;
+  // Whether the list shown is the shipped one, no file being there yet.
+  bool ShowsShippedList() const { return FShipped; }
+
+  // Suggest from Texts…: asks for text files, reads them in the window's
+  // text mode (a file that cannot be read is shown in the error box, and
+  // the others are still read), and offers what they suggest; the entries
+  // ticked are added at the end of the list, unsaved. No suggestion at all
+  // is said in a message. The files are read on the window's thread, under
+  // a busy cursor.
+  void SuggestFromTexts();
+  using TMakeSuggester = std::function<std::unique_ptr<TAbbrevSuggester>(TTextMode)>;
+  // Replaces the engine's learner as the source of suggestions.
+  void SetSuggester(TMakeSuggester make) { FMakeSuggester = std::move(make); }
 
  private:
   // An item's line as the file would hold it: its own bytes when it was not
@@ -96,7 +136,9 @@ class TAbbrevEditor : public QWidget {
   bool FModified = false;
   bool FLoading = false;
   bool FUnreadable = false;  // the file is there but could not be read
+  bool FShipped = false;     // no file there: the shipped list is shown
   bool FUtf8 = true;         // the list's encoding: UTF-8, or the locale's codeset
   QByteArray FByteOrderMark; // as the file began, kept
   QByteArray FLineEnd;       // for added entries: the file's first line end, or CR LF
+  TMakeSuggester FMakeSuggester;
 };

@@ -3,17 +3,31 @@
 // so no test ever waits on a real dialog.
 #pragma once
 
+#include "rules/AbbrevLearner.h"
+
 #include <QString>
 #include <QUrl>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
 class TDialogs {
  public:
   virtual ~TDialogs() = default;
+
+  // The open dialog for the texts the Abbreviations tab learns from:
+  // several files may be chosen at once. Their paths, in the order given,
+  // or none when the user cancelled.
+  virtual std::vector<std::string> OpenTextFiles(QWidget* owner) = 0;
+
+  // The suggested abbreviations, each with its count and an example and a
+  // tick box, none ticked. The positions in candidates of those ticked when
+  // the user chose Add, in list order; none when the user cancelled.
+  virtual std::vector<size_t>
+  ChooseAbbreviations(QWidget* owner, const std::vector<TAbbrevCandidate>& candidates) = 0;
 
   // The folder dialog, opened on initialFolder. The chosen folder's path,
   // or nothing when the user cancelled. A returned path is never empty.
@@ -52,6 +66,10 @@ class TDialogs {
 // The real dialogs: QFileDialog, QMessageBox and QDesktopServices.
 class TQtDialogs : public TDialogs {
  public:
+  // The Abbreviations tab's (AbbrevDialogs.cpp).
+  std::vector<std::string> OpenTextFiles(QWidget* owner) override;
+  std::vector<size_t> ChooseAbbreviations(QWidget* owner,
+                                          const std::vector<TAbbrevCandidate>& candidates) override;
   std::optional<std::string> SelectFolder(QWidget* owner,
                                           const std::string& initialFolder) override;
   std::optional<std::string> SaveFileName(QWidget* owner,

@@ -21,6 +21,8 @@ class TScriptedDialogs : public TDialogs {
   std::deque<std::optional<std::string>> Folders;
   std::deque<std::optional<std::string>> SaveNames;
   std::deque<bool> Confirmations;
+  std::deque<std::vector<std::string>> TextFiles; // chosen in the open dialog
+  std::deque<std::vector<size_t>> Ticks;          // ticked among the suggestions
 
   // What the window showed or asked, in order.
   std::vector<std::string> FolderDialogsOpenedAt;
@@ -28,6 +30,7 @@ class TScriptedDialogs : public TDialogs {
   std::vector<std::string> SaveDialogsOpenedAt;
   QStringList Messages;
   QStringList Questions;
+  std::vector<std::vector<TAbbrevCandidate>> SuggestionsShown;
   QStringList Errors;
   std::vector<QUrl> OpenedUrls;
   bool OpensUrls = true; // whether the desktop has an application for them
@@ -39,6 +42,16 @@ class TScriptedDialogs : public TDialogs {
   // Runs while a box is up, to look at the window behind it.
   std::function<void()> WhileBoxShown;
 
+  std::vector<std::string> OpenTextFiles(QWidget*) override {
+    if (WhileBoxShown) WhileBoxShown();
+    return TakeList(TextFiles, "open dialog");
+  }
+  std::vector<size_t> ChooseAbbreviations(QWidget*,
+                                          const std::vector<TAbbrevCandidate>& shown) override {
+    SuggestionsShown.push_back(shown);
+    if (WhileBoxShown) WhileBoxShown();
+    return TakeList(Ticks, "suggestions");
+  }
   std::optional<std::string> SelectFolder(QWidget*, const std::string& initialFolder) override {
     FolderDialogsOpenedAt.push_back(initialFolder);
     return Take(Folders, "folder dialog");
@@ -86,6 +99,16 @@ class TScriptedDialogs : public TDialogs {
       return std::nullopt;
     }
     auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  template <class T>
+  std::vector<T> TakeList(std::deque<std::vector<T>>& answers, const char* what) {
+    if (answers.empty()) {
+      Unexpected << QString::fromLatin1(what);
+      return {};
+    }
+    std::vector<T> answer = std::move(answers.front());
     answers.pop_front();
     return answer;
   }

@@ -6,7 +6,10 @@
 #include "ScriptedDialogs.h"
 #include "Unit1.h"
 #include "Widgets.h"
+#include "files/LineFile.h"
+#include "rules/AbbrevList.h"
 #include "rules/BuiltInLists.h"
+#include "run/RunSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,6 +86,26 @@ struct TStep {
   bool operator==(const TStep&) const = default;
 };
 
+// Suggestions set by the test, whatever the texts: what the tab gives the
+// learner, and what the learner gives back, without its judgement.
+struct TSetSuggester : TAbbrevSuggester {
+  std::string& Fed;
+  std::vector<std::string>& Known;
+  std::vector<TAbbrevCandidate> Answer;
+  TSetSuggester(std::string& fed, std::vector<std::string>& known,
+                std::vector<TAbbrevCandidate> answer)
+      : Fed(fed), Known(known), Answer(std::move(answer)) {}
+  void Add(std::string_view text) override { Fed += text; }
+  std::vector<TAbbrevCandidate> Candidates(const TAbbrevList& known) const override {
+    Known.clear();
+    for (size_t i = 0; i < known.Count(); ++i) Known.emplace_back(known[i]);
+    return Answer;
+  }
+};
+
+const QString NothingSuggested =
+    QStringLiteral("The texts chosen suggest no abbreviation that the list does not hold already.");
+
 } // namespace
 
 namespace QTest {
@@ -107,6 +130,8 @@ class TRunTest : public QObject {
   std::deque<std::uint32_t> FTicks;
   int FTicksRead = 0;
   QList<TStep> FSteps;
+  std::string FFed;                // the text the suggester was given
+  std::vector<std::string> FKnown; // the entries it was told to leave out
 
   TForm1& Form() { return *FForm; }
   TScriptedDialogs& Dialogs() { return *FDialogs; }
@@ -154,6 +179,13 @@ class TRunTest : public QObject {
 
   QString Preview() { return Editor().memoPreview->toPlainText(); }
 
+  // Suggest from Texts… offers these, whatever the texts chosen hold.
+  void Suggesting(std::vector<TAbbrevCandidate> answer) {
+    Form().tabAbbrev->SetSuggester([this, answer](TTextMode) {
+      return std::make_unique<TSetSuggester>(FFed, FKnown, answer);
+    });
+  }
+
   // Types text into the entry being edited in place, and ends the edit.
   void TypeEntry(const QString& text) {
     QLineEdit* edit = nullptr;
@@ -182,6 +214,8 @@ class TRunTest : public QObject {
     FTicks = {1000, 2250};
     FTicksRead = 0;
     FSteps.clear();
+    FFed.clear();
+    FKnown.clear();
     auto dialogs = std::make_unique<TScriptedDialogs>();
     FDialogs = dialogs.get();
     FForm = std::make_unique<TForm1>(LocaleTextMode(), std::move(dialogs));
@@ -539,6 +573,94 @@ class TRunTest : public QObject {
              QByteArray("\xEF\xBB\xBF"
                         "Dr. \n\r\ncaf\xE9s.\r\n\xD6\xD0.\rSt.\r\nZo\xC3\xAB.\r\n"));
     QVERIFY(Dialogs().Messages.isEmpty());
+  }
+
+  // With no list there yet, the tab shows the list the next run will make
+  // and use, the shipped one, and cuts its sample by it; nothing is
+  // written until a save, which writes the shipped list with the edits.
+  void withNoListTheTabShowsAndSavesTheShippedOne() {
+    QVERIFY(QFile::remove(Path("abbrev.ini")));
+    TAbbrevEditor& e = Editor();
+    const TAbbrevList& shipped = *ShippedAbbrevList();
+    std::vector<std::string> entries;
+    for (size_t i = 0; i < shipped.Count(); ++i) entries.emplace_back(shipped[i]);
+    QVERIFY(e.ShowsShippedList());
+    QCOMPARE(e.Entries(), entries);
+    QCOMPARE(e.lstAbbrev->item(0)->text(), QStringLiteral("Mr."));
+    QVERIFY(e.lblAbbrevFile->text().contains(QStringLiteral("Not there yet")));
+    QVERIFY(!e.btnAbbrevSave->isEnabled());
+    e.memoSample->setPlainText(QStringLiteral("Dr. Jones met the team. They left."));
+    QCOMPARE(Preview(), QStringLiteral("Dr. Jones met the team. \nThey left."));
+    QCOMPARE(Read(Path("abbrev.ini")), "<missing>");
+    // One entry added, one removed: the rest of the shipped list stays.
+    QTest::mouseClick(e.btnAbbrevAdd, Qt::LeftButton);
+    TypeEntry(QStringLiteral("approx."));
+    e.lstAbbrev->setCurrentRow(0);
+    QTest::mouseClick(e.btnAbbrevRemove, Qt::LeftButton);
+    QTest::mouseClick(e.btnAbbrevSave, Qt::LeftButton);
+    const QByteArray written = QByteArray(ShippedAbbreviations).mid(4) + "approx.\n";
+    QVERIFY(QByteArray(ShippedAbbreviations).startsWith("Mr.\n"));
+    QCOMPARE(Read(Path("abbrev.ini")), written);
+    QVERIFY(!e.ShowsShippedList());
+    QCOMPARE(e.lstAbbrev->count(), int(entries.size()));
+    QVERIFY(Dialogs().Messages.isEmpty());
+  }
+
+  // The texts chosen are read whole, one after another; a file that is not
+  // there is reported as a run reports it, and the others still count. Only
+  // the candidates ticked are added, and only as unsaved edits.
+  void suggestFromTextsAddsOnlyTheTickedCandidates() {
+    const QString corpus = Corpus({{"a.txt", "\xEF\xBB\xBFSee fig. 3 first.\r\nThen go."},
+                                   {"b.txt", "Ask the dept. head.\n"}});
+    Suggesting({{"Sgt.", 9, 0, 3.0, "Ask Sgt. Hale"},
+                {"dept.", 4, 1, 2.0, "the dept. head"},
+                {"Insp.", 2, 0, 1.0, "then Insp. Moss"}});
+    Dialogs().TextFiles.push_back(
+        {Bytes(corpus + "/a.txt"), Bytes(Path("gone.txt")), Bytes(corpus + "/b.txt")});
+    Dialogs().Ticks.push_back({0, 2});
+    TAbbrevEditor& e = Editor();
+    e.memoSample->setPlainText(QStringLiteral("Ask Sgt. Hale at the dept. Insp. Moss came."));
+    QCOMPARE(Preview(), QStringLiteral("Ask Sgt. \nHale at the dept. \nInsp. Moss came."));
+
+    QTest::mouseClick(e.btnAbbrevSuggest, Qt::LeftButton);
+
+    const std::string first = LocaleTextMode() == TTextMode::Utf8 ? "" : "\xEF\xBB\xBF";
+    QCOMPARE(FFed, first + "See fig. 3 first.\r\nThen go.\nAsk the dept. head.\n");
+    QCOMPARE(Dialogs().Errors,
+             QStringList{QStringLiteral("Cannot open file \"%1\". No such file or directory.")
+                             .arg(Path("gone.txt"))});
+    QCOMPARE(FKnown, std::vector<std::string>{"Mr."});
+    QCOMPARE(Dialogs().SuggestionsShown.size(), size_t{1});
+    QCOMPARE(Dialogs().SuggestionsShown[0].size(), size_t{3});
+    QCOMPARE(e.Entries(), (std::vector<std::string>{"Mr.", "Sgt.", "Insp."}));
+    QCOMPARE(Preview(), QStringLiteral("Ask Sgt. Hale at the dept. \nInsp. Moss came."));
+    QVERIFY(e.btnAbbrevSave->isEnabled());
+    QCOMPARE(Read(Path("abbrev.ini")), "Mr.\r\n");
+    // Cancelled, the suggestions add nothing; the list given to leave out
+    // holds the entries being edited.
+    Dialogs().TextFiles.push_back({Bytes(corpus + "/b.txt")});
+    Dialogs().Ticks.push_back({});
+    QTest::mouseClick(e.btnAbbrevSuggest, Qt::LeftButton);
+    QCOMPARE(FKnown, (std::vector<std::string>{"Mr.", "Sgt.", "Insp."}));
+    QCOMPARE(e.lstAbbrev->count(), 3);
+    QTest::mouseClick(e.btnAbbrevSave, Qt::LeftButton);
+    QCOMPARE(Read(Path("abbrev.ini")), "Mr.\r\nSgt.\r\nInsp.\r\n");
+  }
+
+  // Texts with no period give the learner nothing to suggest, whatever its
+  // judgement: the tab says so. A cancelled open dialog reads nothing.
+  void suggestFromTextsSaysWhenThereIsNothingToAdd() {
+    const QString corpus = Corpus({{"a.txt", "It rained all day\nand we stayed home\n"}});
+    Dialogs().TextFiles.push_back({});
+    Dialogs().TextFiles.push_back({Bytes(corpus + "/a.txt")});
+    TAbbrevEditor& e = Editor();
+    QTest::mouseClick(e.btnAbbrevSuggest, Qt::LeftButton);
+    QVERIFY(Dialogs().Messages.isEmpty());
+    QTest::mouseClick(e.btnAbbrevSuggest, Qt::LeftButton);
+    QCOMPARE(Dialogs().Messages, QStringList{NothingSuggested});
+    QVERIFY(Dialogs().SuggestionsShown.empty());
+    QVERIFY(!e.IsModified());
+    QVERIFY(Dialogs().Errors.isEmpty());
   }
 
   void anInputWithoutSentencesStillGetsItsResultsFile() {
