@@ -114,7 +114,7 @@ TEST(Cli, ResultsAreNamedByTheirFormAndOneFileAsGiven) {
   }
   EXPECT_EQ(ReadFile(dir / "a.seg"), "earlier results\r\n");
   EXPECT_EQ(Entries(dir.Path()),
-            (std::vector<std::string>{".stderr", ".stdin", ".stdout", "a.jsonl", "a.sent", "a.seg",
+            (std::vector<std::string>{".stderr", ".stdin", ".stdout", "a.jsonl", "a.seg", "a.sent",
                                       "a.txt", "all", "all.txt", "out", "out.seg", "out.txt"}));
 }
 
@@ -854,7 +854,9 @@ TEST(Cli, UsageErrorsExitWithTwo) {
     EXPECT_EQ(run.Status, 2) << c.Name;
     EXPECT_EQ(run.Err.rfind("quorvel-cli: " + std::string(c.Said), 0), 0u)
         << c.Name << ": " << run.Err;
-    if (*c.Said) EXPECT_EQ(run.Err.find('\n'), 13 + strlen(c.Said)) << c.Name << ": " << run.Err;
+    if (*c.Said) {
+      EXPECT_EQ(run.Err.find('\n'), 13 + strlen(c.Said)) << c.Name << ": " << run.Err;
+    }
   }
   // Refused before the folder was made, which would stay empty.
   EXPECT_FALSE(std::filesystem::exists(dir / "out"));
