@@ -350,7 +350,7 @@ int main(int argc, char** argv) {
           ""))
       ->check(CLI::Range(1u, 1024u).description(""));
   app.add_flag("-q,--quiet", options.Quiet,
-               "no progress line, and no hint when standard input is a terminal");
+               "no progress line, no hint when standard input is a terminal, no summary");
   app.add_flag("-v,--verbose", options.Verbose,
                "say which abbreviation list, text mode, language and rules the run uses,\n"
                "and how many files it segmented");
