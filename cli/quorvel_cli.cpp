@@ -197,6 +197,9 @@ int Run(const TOptions& options, TConsole& console) {
   }
   if (names.empty()) names.push_back("-");
   const TInputList inputs = GatherInputs(names, options.Recursive, listedFrom, say);
+  // Every name failed (said): a run of no input would only replace a one
+  // results file with an empty one.
+  if (inputs.Failed && inputs.Paths.empty()) return ExitFailure;
   if (!options.OutputDir.empty() && !MakeOutputFolders(options.OutputDir, inputs.NamesUnder, say))
     return ExitFailure;
 
