@@ -4,6 +4,7 @@
 #include "files/FileLayer.h"
 #include "files/FolderListing.h"
 #include "files/LineFile.h"
+#include "files/OutputNames.h"
 
 #include <cerrno>
 #include <set>
@@ -30,14 +31,23 @@ std::vector<std::string> ReadNameList(const std::string& list, bool nulSeparated
   return names;
 }
 
-TInputList GatherInputs(const std::vector<std::string>& names, bool recursive,
+TInputList GatherInputs(const std::vector<std::string>& names, bool recursive, size_t listedFrom,
                         const std::function<void(const std::string&)>& say) {
   TInputList inputs;
-  for (const std::string& name : names) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    const bool listed = i >= listedFrom;
     struct stat info {};
-    if (!recursive || name == "-" || stat(name.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (name == "-" || stat(name.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
       inputs.Paths.push_back(name);
-      inputs.NamesUnder.emplace_back();
+      inputs.NamesUnder.push_back(listed ? NameBelowFolder(name) : std::string());
+      continue;
+    }
+    // Said here, by the name given: reading it would say «Cannot open
+    // file» with its full path, and not what the user meant.
+    if (!recursive) {
+      say(ShownName(name) + ": Is a folder; give -R to segment the .txt files below it");
+      inputs.Failed = true;
       continue;
     }
     std::vector<std::string> unreadable;
@@ -52,9 +62,11 @@ TInputList GatherInputs(const std::vector<std::string>& names, bool recursive,
       inputs.Failed = true;
     }
     const std::string prefix = name.ends_with('/') ? name : name + "/";
+    std::string under = listed ? NameBelowFolder(name) : std::string();
+    if (!under.empty()) under += '/';
     for (const std::string& relative : *below) {
       inputs.Paths.push_back(prefix + relative);
-      inputs.NamesUnder.push_back(relative);
+      inputs.NamesUnder.push_back(under + relative);
     }
   }
   return inputs;

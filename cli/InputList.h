@@ -11,8 +11,10 @@
 struct TInputList {
   std::vector<std::string> Paths;
   // Each path's name under an output folder: «sub/b.txt» for a file -R
-  // found in sub/ of a folder given, empty for a name given (its file name
-  // is taken).
+  // found in sub/ of a folder given, empty for a name given as an argument
+  // (its file name is taken, as cp takes it). A name a list held keeps its
+  // folders, as -R keeps those below a folder: «a/b.txt» stays «a/b.txt»
+  // (NameBelowFolder: never above the output folder).
   std::vector<std::string> NamesUnder;
   bool Failed = false; // a list or a folder could not be read (said)
 };
@@ -24,8 +26,10 @@ std::vector<std::string> ReadNameList(const std::string& list, bool nulSeparated
 
 // The inputs for the names given; with recursive, a folder among them
 // stands for the text files below it (ListTextFilesBelow), in its place.
-// What cannot be read is told through say, and marks the list Failed.
-TInputList GatherInputs(const std::vector<std::string>& names, bool recursive,
+// The names from listedFrom on came from a list of inputs, and keep their
+// folders below an output folder. What cannot be read, and a folder given
+// without recursive, is told through say, and marks the list Failed.
+TInputList GatherInputs(const std::vector<std::string>& names, bool recursive, size_t listedFrom,
                         const std::function<void(const std::string&)>& say);
 
 // Makes the output folder and every folder the names under it need, as

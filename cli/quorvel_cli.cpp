@@ -31,6 +31,8 @@ namespace {
 
 constexpr const char* ProgramName = "quorvel-cli";
 constexpr int ExitFailure = 1, ExitUsage = 2;
+constexpr const char* OutputDirTakesNoStandardInput =
+    "--output-dir is for files; the results of standard input go to standard output";
 
 struct TOptions {
   std::vector<std::string> Files;
@@ -53,14 +55,25 @@ struct TOptions {
   bool Verbose = false;
 };
 
-// Standard error: messages, and the progress line when it is a terminal.
+// Standard error is a terminal, and not the one standard output writes to:
+// only then can a progress line be shown without landing among sentences
+// printed to the terminal (`cat big.txt | quorvel-cli -f plain`).
+bool ProgressCanShow() {
+  if (isatty(STDERR_FILENO) != 1) return false;
+  struct stat out {};
+  struct stat err {};
+  if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0) return false;
+  const bool sameFile = out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+  const bool sameTerminal =
+      S_ISCHR(out.st_mode) && S_ISCHR(err.st_mode) && out.st_rdev == err.st_rdev;
+  return !sameFile && !sameTerminal;
+}
+
+// Standard error: messages, and the progress line when it can show.
 // Threads take turns.
 class TConsole {
  public:
-  explicit TConsole(bool showProgress)
-      : FShowProgress(showProgress), FTerminal(isatty(STDERR_FILENO) == 1) {}
-
-  bool IsTerminal() const { return FTerminal; }
+  explicit TConsole(bool showProgress) : FShowProgress(showProgress) {}
 
   void Say(const std::string& message) {
     std::lock_guard lock(FMutex);
@@ -106,7 +119,6 @@ class TConsole {
 
   std::mutex FMutex;
   bool FShowProgress;
-  bool FTerminal;
   bool FShown = false;
   std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point FLastDraw;
@@ -152,6 +164,7 @@ int Run(const TOptions& options, TConsole& console) {
   }
 
   std::vector<std::string> names = options.Files;
+  const size_t listedFrom = names.size();
   if (!options.FilesFrom.empty()) {
     try {
       for (std::string& name : ReadNameList(options.FilesFrom, options.NulNames))
@@ -177,9 +190,16 @@ int Run(const TOptions& options, TConsole& console) {
       say("Standard input holds the list of inputs; it cannot be an input as well");
       return ExitUsage;
     }
+    if (!options.OutputDir.empty() && std::find(names.begin(), names.end(), "-") != names.end()) {
+      say(OutputDirTakesNoStandardInput);
+      return ExitUsage;
+    }
   }
   if (names.empty()) names.push_back("-");
-  const TInputList inputs = GatherInputs(names, options.Recursive, say);
+  const TInputList inputs = GatherInputs(names, options.Recursive, listedFrom, say);
+  // Every name failed (said): a run of no input would only replace a one
+  // results file with an empty one.
+  if (inputs.Failed && inputs.Paths.empty()) return ExitFailure;
   if (!options.OutputDir.empty() && !MakeOutputFolders(options.OutputDir, inputs.NamesUnder, say))
     return ExitFailure;
 
@@ -202,11 +222,22 @@ int Run(const TOptions& options, TConsole& console) {
   TBatchRun run(batch, say, [&console](const TBatchProgress& p) { console.Progress(p); });
   const bool ok = run.Run();
   console.EndProgress();
-  // A pipeline or a cron job wants no chatter on standard error.
-  if (!options.Quiet && (console.IsTerminal() || options.Verbose))
+  // Quiet on success, as other tools are: the count only when asked for.
+  if (!options.Quiet && options.Verbose)
     console.Say(CompletionMessage(static_cast<long long>(run.Counts().FilesSegmented),
                                   ElapsedSecondsText(startTick, TickCount())));
   return ok && !inputs.Failed ? EXIT_SUCCESS : ExitFailure;
+}
+
+// CLI11 puts the option's name before a check's message, and the engine's
+// messages name it already: «--rules: --rules must be one of …».
+std::string NamedOnce(const std::string& message) {
+  const size_t colon = message.find(": ");
+  if (colon == std::string::npos || colon == 0) return message;
+  const std::string_view rest = std::string_view(message).substr(colon + 2);
+  const std::string_view name = std::string_view(message).substr(0, colon);
+  return rest.starts_with(name) && rest.substr(name.size()).starts_with(' ') ? std::string(rest)
+                                                                             : message;
 }
 
 // A check of a name the engine reads (RunSettings.h), in any letter case.
@@ -240,7 +271,10 @@ int main(int argc, char** argv) {
   TOptions options;
   CLI::App app{"Cuts plain text into one sentence per line: each FILE gets its results\n"
                "beside it, named by form (a.txt gives a.seg, with -f jsonl a.jsonl, with -f plain\n"
-               "a.sent); standard input (no FILE, or -) streams to output.",
+               "a.sent); standard input (no FILE, or -) streams to output. For pipelines, give\n"
+               "-f plain: a sentence a line, LF. The default form, seg, is the results file the\n"
+               "window writes, kept byte for byte: CRLF line ends, and a sentence keeps the\n"
+               "blank that followed its period.",
                ProgramName};
   app.add_option("FILE", options.Files, "input text files")->type_name("");
   // An option given again overrides the earlier one, as with other tools.
@@ -252,16 +286,17 @@ int main(int argc, char** argv) {
                  "read more FILE names from LIST, one a line (- : standard input)")
       ->type_name("LIST");
   app.add_flag("-0,--null", options.NulNames,
-               "the names in LIST are ended by NUL, not by line ends");
-  auto* outputDir = app.add_option("--output-dir", options.OutputDir,
-                                   "results into DIR (made when missing) instead of beside each\n"
-                                   "input, under their names; with -R, in the folders below")
-                        ->type_name("DIR");
-  auto* oneFile =
-      app.add_option("-o,--one-file", options.OneFile,
-                     "all results into NAME.seg (.jsonl, .sent by form; NAME as it is when it\n"
-                     "ends so; - : standard output)")
-          ->type_name("NAME");
+               "the names in LIST are ended by NUL, not by line ends (with --files-from)");
+  auto* outputDir =
+      app.add_option("--output-dir", options.OutputDir,
+                     "results into DIR (made when missing) instead of beside each input,\n"
+                     "under their file names; with -R, in the folders below; names from\n"
+                     "--files-from keep their folders (a leading / and a .. that would\n"
+                     "climb out of DIR are dropped: /a/b.txt and ../a/b.txt give DIR/a/b.seg)")
+          ->type_name("DIR");
+  auto* oneFile = app.add_option("-o,--one-file", options.OneFile,
+                                 "all results into NAME, exactly as given (- : standard output)")
+                      ->type_name("NAME");
   outputDir->excludes(oneFile);
   app.add_flag("-n,--line-numbers", options.LineNumbers, "number the sentences (\"1.<TAB>\")");
   app.add_flag("-t,--tags", options.Tags, "enclose each sentence in <s> and </s>");
@@ -281,8 +316,8 @@ int main(int argc, char** argv) {
           ""))
       ->capture_default_str();
   app.add_option("-r,--rules", options.Rules,
-                 "specified (the two passes), extended (more accurate; see docs/rules.md;\n"
-                 "the default for every language but English)")
+                 "specified (the two passes), extended (more accurate; see the rules\n"
+                 "below; the default for every language but English)")
       ->type_name("SET")
       ->check(NameCheck("--rules", RuleSetNames(),
                         [](const std::string& name) { return ParseRuleSet(name).has_value(); }))
@@ -317,31 +352,44 @@ int main(int argc, char** argv) {
           },
           ""))
       ->check(CLI::Range(1u, 1024u).description(""));
-  app.add_flag("-q,--quiet", options.Quiet, "no progress line and no closing summary");
+  app.add_flag("-q,--quiet", options.Quiet,
+               "no progress line, no hint when standard input is a terminal, no summary");
   app.add_flag("-v,--verbose", options.Verbose,
-               "say which abbreviation list, text mode, language and rules the run uses");
+               "say which abbreviation list, text mode, language and rules the run uses,\n"
+               "and how many files it segmented");
   app.set_version_flag("--version", std::string(ProgramName) + " " + QUORVEL_VERSION);
   app.footer("Abbreviations: -a FILE, else ./abbrev.ini, else the user's list\n"
              "  ${XDG_DATA_HOME:-~/.local/share}/quorvel/abbrev.ini, else the built-in list;\n"
              "  -a /dev/null for none. None is ever created; -v says which one a run uses.\n"
+             "Progress: a line on standard error when it is a terminal that standard output\n"
+             "  is not; nothing else is said on success.\n"
              "Examples:\n"
+             "  zcat dump.txt.gz | quorvel-cli -f plain | wc -l   count sentences\n"
              "  quorvel-cli -n -t corpus/*.txt      numbered, tagged corpus/*.seg\n"
-             "  zcat dump.txt.gz | quorvel-cli -q > dump.seg\n"
+             "The rules: rules.md in " QUORVEL_DOC_DIR " (docs/ in the source tree).\n"
              "Exit status: 0 done, 1 an input or a result failed, 2 usage. See quorvel-cli(1).");
+  const auto usageError = [](const std::string& message) {
+    std::cerr << ProgramName << ": " << message << "\n"
+              << "Run with --help for more information." << std::endl;
+    return ExitUsage;
+  };
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);
-    std::cerr << ProgramName << ": " << ShownName(e.what()) << "\n"
-              << "Run with --help for more information." << std::endl;
-    return ExitUsage;
+    return usageError(ShownName(NamedOnce(e.what())));
   }
   if (*ParseOutputFormat(options.Format) != TOutputFormat::Seg &&
-      (options.LineNumbers || options.Tags)) {
-    std::cerr << ProgramName << ": --line-numbers and --tags apply to --format seg only\n"
-              << "Run with --help for more information." << std::endl;
-    return ExitUsage;
-  }
+      (options.LineNumbers || options.Tags))
+    return usageError("--line-numbers and --tags apply to --format seg only");
+  // Taken silently, -0 would leave the user sure the list was read by NUL.
+  if (options.NulNames && options.FilesFrom.empty())
+    return usageError("-0 applies to --files-from only");
+  const bool standardInput =
+      (options.Files.empty() && options.FilesFrom.empty()) ||
+      std::find(options.Files.begin(), options.Files.end(), "-") != options.Files.end();
+  // Before the folder is made: it would stay empty.
+  if (!options.OutputDir.empty() && standardInput) return usageError(OutputDirTakesNoStandardInput);
   {
     TRunSettings chosen;
     chosen.Rules = *ParseRuleSet(options.Rules);
@@ -354,7 +402,11 @@ int main(int argc, char** argv) {
     options.Rules = std::string(RuleSetName(chosen.Rules));
     options.Language = chosen.Language;
   }
-  TConsole console(!options.Quiet && isatty(STDERR_FILENO));
+  TConsole console(!options.Quiet && ProgressCanShow());
+  // A user who typed no name would otherwise face a silent wait.
+  if (!options.Quiet && options.Files.empty() && options.FilesFrom.empty() &&
+      isatty(STDIN_FILENO) == 1 && isatty(STDERR_FILENO) == 1)
+    console.Say("reading standard input; --help for usage");
   try {
     return Run(options, console);
   } catch (...) {

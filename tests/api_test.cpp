@@ -194,7 +194,7 @@ TEST(Doors, TheLibraryCutsEachLanguageAsTheCommandLine) {
         << code;
     const std::string ours = (folder.Path / "ours").string();
     quorvel::SegmentFiles({fixture}, {.language = code}, {.output = ours});
-    EXPECT_EQ(ReadAll(ours + ".seg"),
+    EXPECT_EQ(ReadAll(ours),
               CliOutput(folder, std::string("-l ") + code + " -o - '" + fixture + "'"))
         << code;
   }

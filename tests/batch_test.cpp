@@ -178,7 +178,7 @@ TEST(BatchRun, OneFileKeepsTheInputOrderAndNumbersOn) {
       TBatchOptions options;
       options.Inputs = s.Inputs;
       options.OneFile = true;
-      options.OneFileName = s.Dir / "all";
+      options.OneFileName = s.Dir / "all.seg";
       options.BlockSize = block;
       options.Jobs = jobs;
       options.LineNumbers = options.Tags = true;
@@ -254,7 +254,7 @@ TEST(BatchRun, AFullDiskIsASaveFailureAndADeviceIsNeverReplaced) {
   TBatchOptions options;
   options.Inputs = {s.Inputs[0]};
   options.OneFile = true;
-  options.OneFileName = s.Dir / "all";
+  options.OneFileName = s.Dir / "all.seg";
   std::vector<std::string> messages;
   EXPECT_FALSE(s.Run(options, &messages));
   EXPECT_EQ(messages, std::vector<std::string>{"Can't save results to \"" + (s.Dir / "all.seg") +
@@ -282,7 +282,7 @@ TEST(BatchRun, AnInputThatGetsShorterWhileReadGetsNoResults) {
         TBatchOptions options;
         options.Inputs = {input, s.Inputs[1]};
         options.OneFile = oneFile;
-        options.OneFileName = s.Dir / "all";
+        options.OneFileName = s.Dir / "all.seg";
         options.BlockSize = 256;
         options.MapFiles = mapped;
         std::vector<std::string> messages;
@@ -337,7 +337,7 @@ TEST(BatchRun, OtherFormsAreTheSameAtAnyBlockSizeJobsAndReading) {
         options.Jobs = jobs;
         options.MapFiles = map;
         EXPECT_TRUE(s.Run(options));
-        return ReadFile(s.Dir / ("all" + std::string(ResultsSuffix(format))));
+        return ReadFile(s.Dir / "all");
       };
       const std::string reference = run(1 << 20, 1, true);
       for (size_t block : {1, 7, 64})

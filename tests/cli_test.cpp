@@ -5,12 +5,15 @@
 #include "run/unSentenceSegment.h"
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -26,7 +29,7 @@ TEST(Cli, ClosedStandardDescriptorsNeverTakeResults) {
     const char* Name;
     std::string Args, Results;
   } cases[] = {
-      {"one file", "-q -o all a.txt missing.txt b.txt", "all.seg"},
+      {"one file", "-q -o all.seg a.txt missing.txt b.txt", "all.seg"},
       {"per file, two jobs", "-q -j 2 missing.txt a.txt missing2.txt b.txt", "b.seg"},
   };
   for (const auto& c : cases) {
@@ -76,38 +79,43 @@ TEST(Cli, OneFileNumbersRunOnAcrossInputs) {
   TScratchDir dir;
   WriteFile(dir / "a.txt", "One. Two! Three.");
   WriteFile(dir / "b.txt", "Four? Five.");
-  const TRun run = RunCli(dir, "-n -t -o out a.txt b.txt");
+  const TRun run = RunCli(dir, "-n -t -o out.seg a.txt b.txt");
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(ReadFile(dir / "out.seg"), "1.\t<s>One. Two!</s>\r\n2.\t<s>Three.</s>\r\n"
                                        "3.\t<s>Four?</s>\r\n4.\t<s>Five.</s>\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "a.seg"));
 }
 
-// Each form names its results: a jsonl run never replaces the .seg
-// results of an earlier run, and a name given with the form's suffix is
-// taken as it is.
-TEST(Cli, ResultsAreNamedByTheirForm) {
+// Results named after their input are named by their form: a jsonl run
+// never replaces the .seg results of an earlier run. -o names its file
+// exactly, in every form, as GNU tools take an output name.
+TEST(Cli, ResultsAreNamedByTheirFormAndOneFileAsGiven) {
   TScratchDir dir;
   WriteFile(dir / "a.txt", "It rained. We left.");
   WriteFile(dir / "a.seg", "earlier results\r\n");
   const struct {
+    const char* Name;
     const char* Args;
     const char* Written;
     const char* Holds;
   } cases[] = {
-      {"-f jsonl a.txt", "a.jsonl", "{\"file\": \"a.txt\""},
-      {"-f plain a.txt", "a.sent", "It rained.\nWe left.\n"},
-      {"-f jsonl -o out.jsonl a.txt", "out.jsonl", "{\"file\""},
-      {"-f plain -o out a.txt", "out.sent", "It rained.\nWe left.\n"},
-      {"-f PLAIN -o out.seg a.txt", "out.seg.sent", "It rained.\nWe left.\n"},
+      {"jsonl beside", "-f jsonl a.txt", "a.jsonl", "{\"file\": \"a.txt\""},
+      {"plain beside", "-f plain a.txt", "a.sent", "It rained.\nWe left.\n"},
+      {"plain as .txt", "-f plain -o out.txt a.txt", "out.txt", "It rained.\nWe left.\n"},
+      {"seg as .txt", "-o all.txt a.txt", "all.txt", "It rained. \r\nWe left.\r\n"},
+      {"seg, no suffix", "-o all a.txt", "all", "It rained. \r\nWe left.\r\n"},
+      {"jsonl, no suffix", "-f jsonl -o out a.txt", "out", "{\"file\""},
+      {"plain as .seg", "-f PLAIN -o out.seg a.txt", "out.seg", "It rained.\nWe left.\n"},
   };
   for (const auto& c : cases) {
     const TRun run = RunCli(dir, c.Args);
-    EXPECT_EQ(run.Status, 0) << c.Args << ": " << run.Err;
-    EXPECT_EQ(ReadFile(dir / c.Written).rfind(c.Holds, 0), 0u) << c.Args;
+    EXPECT_EQ(run.Status, 0) << c.Name << ": " << run.Err;
+    EXPECT_EQ(ReadFile(dir / c.Written).rfind(c.Holds, 0), 0u) << c.Name;
   }
   EXPECT_EQ(ReadFile(dir / "a.seg"), "earlier results\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "out.jsonl.seg"));
+  EXPECT_EQ(Entries(dir.Path()),
+            (std::vector<std::string>{".stderr", ".stdin", ".stdout", "a.jsonl", "a.seg", "a.sent",
+                                      "a.txt", "all", "all.txt", "out", "out.seg", "out.txt"}));
 }
 
 // -R takes every text file below a folder, hidden ones and those in a
@@ -146,6 +154,77 @@ TEST(Cli, RecursiveRunsIntoAnOutputFolder) {
   EXPECT_EQ(RunCli(dir, "--output-dir out -o all c/a.txt").Status, 2);
 }
 
+// A name from --files-from keeps its folders below --output-dir, as -R
+// keeps those below a folder: a.txt and b/a.txt do not clash. A name
+// that would lead out of the folder stays below it.
+TEST(Cli, ListedNamesKeepTheirFoldersBelowTheOutputFolder) {
+  TScratchDir dir;
+  for (const char* folder : {"work/a", "work/b/c", "top"})
+    std::filesystem::create_directories(dir / folder);
+  const std::string text = "It rained. We left.";
+  for (const char* name : {"work/notes.txt", "work/a/notes.txt", "work/b/c/notes.txt",
+                           "work/b/c/deep.txt", "top/up.txt"})
+    WriteFile(dir / name, text);
+  const std::string absolute = dir / "work/b/c/deep.txt";
+  const struct {
+    const char* Name;
+    std::string Listed, Written;
+  } cases[] = {
+      {"a bare name", "notes.txt", "notes.seg"},
+      {"a folder kept", "a/notes.txt", "a/notes.seg"},
+      {"two folders kept", "b/c/notes.txt", "b/c/notes.seg"},
+      {"an absolute name", absolute, absolute.substr(1, absolute.size() - 5) + ".seg"},
+      {"a .. out of the folder", "../top/up.txt", "top/up.seg"},
+      {"a .. inside", "b/../a/./notes.txt", "a/notes.seg"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir / "out");
+    WriteFile(dir / "work/list", c.Listed + "\n");
+    const int status = RunShell(dir, "cd work && '" QUORVEL_CLI
+                                     "' -q --files-from list --output-dir ../out 2> ../err");
+    EXPECT_EQ(status, 0) << c.Name << ": " << ReadFile(dir / "err");
+    EXPECT_EQ(ReadFile(dir / ("out/" + c.Written)), "It rained. \r\nWe left.\r\n") << c.Name;
+  }
+  for (const char* name : {"work/notes.seg", "top/up.seg", "up.seg"})
+    EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+
+  // -R below a listed folder keeps the folder's path too; a name given as
+  // an argument goes by its file name, as cp puts it.
+  WriteFile(dir / "work/list", "b\n");
+  EXPECT_EQ(RunShell(dir, "cd work && '" QUORVEL_CLI "' -q -R --files-from list --output-dir "
+                          "../tree a/notes.txt"),
+            0);
+  EXPECT_EQ(Entries(dir / "tree"), (std::vector<std::string>{"b", "notes.seg"}));
+  EXPECT_EQ(Entries(dir / "tree/b/c"), (std::vector<std::string>{"deep.seg", "notes.seg"}));
+}
+
+// A folder given without -R is named as the user gave it, with the way to
+// take its files; the other inputs are segmented.
+TEST(Cli, AFolderWithoutRecursiveSuggestsIt) {
+  TScratchDir dir;
+  std::filesystem::create_directories(dir / "somedir/sub");
+  WriteFile(dir / "a.txt", "It rained. We left.");
+  WriteFile(dir / "list", "somedir/sub\n");
+  const struct {
+    const char* Name;
+    const char* Args;
+    const char* Said;
+  } cases[] = {
+      {"an argument", "somedir a.txt", "somedir"},
+      {"with a slash", "somedir/ a.txt", "somedir/"},
+      {"from a list", "--files-from list a.txt", "somedir/sub"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir / "a.seg");
+    const TRun run = RunCli(dir, c.Args);
+    EXPECT_EQ(run.Status, 1) << c.Name;
+    EXPECT_EQ(run.Err, "quorvel-cli: " + std::string(c.Said) +
+                           ": Is a folder; give -R to segment the .txt files below it\n")
+        << c.Name;
+    EXPECT_EQ(ReadFile(dir / "a.seg"), "It rained. \r\nWe left.\r\n") << c.Name;
+  }
+}
+
 // --files-from reads the names of the inputs, a line each or, with -0,
 // NUL-separated, from a file or standard input.
 TEST(Cli, FilesFromAListOfNames) {
@@ -160,7 +239,7 @@ TEST(Cli, FilesFromAListOfNames) {
 
   const char names[] = "a.txt\0sub/b b.txt\0";
   const TRun nul =
-      RunCli(dir, "-q -0 --files-from - -o both", std::string(names, sizeof names - 1));
+      RunCli(dir, "-q -0 --files-from - -o both.seg", std::string(names, sizeof names - 1));
   EXPECT_EQ(nul.Status, 0) << nul.Err;
   EXPECT_EQ(ReadFile(dir / "both.seg"), "It rained. \r\nWe left.\r\nIt snowed. \r\nWe stayed.\r\n");
 
@@ -519,7 +598,7 @@ TEST(Cli, AnOptionGivenAgainOverridesTheEarlier) {
             "1.\tA!\r\n2.\tB!\r\n");
 }
 
-// -o names a device or a named pipe as it is, rather than NAME.seg beside it.
+// -o writes into a named pipe where it stands.
 TEST(Cli, ResultsGoIntoAnExistingNamedPipe) {
   TScratchDir dir;
   WriteFile(dir / "a.txt", "One! Two!");
@@ -642,42 +721,157 @@ TEST(Cli, WrittenFormsAreTheSameFromFilesPipesAndThreads) {
             "\"File \\\"two\\\".\"}\n");
 }
 
-TEST(Cli, ProgressOnlyOnATerminal) {
+// What a terminal showed of a run, standard input, output and error on
+// it unless the shell words in args send them elsewhere.
+struct TTerminalRun {
+  int Status;
+  std::string Shown;
+};
+
+// Runs quorvel-cli in dir on a pseudo-terminal of its own; typed (whole
+// lines) is typed at it, then end of file.
+TTerminalRun RunOnTerminal(const TScratchDir& dir, const std::string& args,
+                           const std::string& typed = "") {
+  const std::string command = "cd '" + dir.Path().string() + "' && exec env XDG_DATA_HOME='" +
+                              (dir / ".data") + "' LC_ALL=C.UTF-8 '" + QUORVEL_CLI + "' " + args;
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child == 0) {
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+      modes.c_lflag &= ~static_cast<tcflag_t>(ECHO); // what is typed is not shown again
+      tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    }
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (child < 0) return {-1, ""};
+  if (!typed.empty()) {
+    const std::string keys = typed + "\x04"; // Ctrl-D: the end of the input
+    if (write(terminal, keys.data(), keys.size()) < 0) return {-1, ""};
+  }
+  std::string shown;
+  char buffer[4096];
+  for (pollfd ready{terminal, POLLIN, 0}; poll(&ready, 1, 30000) > 0;) {
+    const ssize_t n = read(terminal, buffer, sizeof buffer);
+    if (n <= 0) break; // EIO: the program and its terminal are gone
+    shown.append(buffer, static_cast<size_t>(n));
+  }
+  close(terminal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, shown};
+}
+
+// The progress line only where it cannot land among sentences printed to
+// the terminal; the closing summary only when asked for.
+TEST(Cli, ProgressOnATerminalOtherThanTheOutputsAndTheSummaryWithVerbose) {
   TScratchDir dir;
   WriteFile(dir / "a.txt", ManyLines());
-  // script(1) gives the program a terminal for its standard error.
-  const std::string onTerminal = "cd '" + dir.Path().string() + "' && script -qec \"'" +
-                                 QUORVEL_CLI + "' a.txt\" .typescript > /dev/null 2>&1";
-  ASSERT_EQ(std::system(onTerminal.c_str()), 0);
-  const std::string shown = ReadFile(dir / ".typescript");
-  EXPECT_NE(shown.find("\rquorvel-cli: 1/1 files, "), std::string::npos) << shown;
-  EXPECT_NE(shown.find(" MB/s"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("I've just segmented 1 file(s)"), std::string::npos) << shown;
-  // Quiet: neither progress nor summary, on a terminal or not.
-  const std::string quiet = "cd '" + dir.Path().string() + "' && script -qec \"'" + QUORVEL_CLI +
-                            "' -q a.txt\" .quiet > /dev/null 2>&1";
-  ASSERT_EQ(std::system(quiet.c_str()), 0);
-  const std::string quietShown = ReadFile(dir / ".quiet");
-  EXPECT_EQ(quietShown.find(" files, "), std::string::npos) << quietShown;
-  EXPECT_EQ(quietShown.find("I've just"), std::string::npos) << quietShown;
-  EXPECT_EQ(RunCli(dir, "-q a.txt").Err, "");
+  const struct {
+    const char* Name;
+    const char* Args;
+    bool Progress, Summary;
+  } cases[] = {
+      {"results to files, output on the terminal", "a.txt", false, false},
+      {"output elsewhere", "a.txt > /dev/null", true, false},
+      {"a pipe read to the terminal", "-f plain < a.txt", false, false},
+      {"a pipe read to a file", "-f plain < a.txt > out.sent", true, false},
+      {"verbose", "-v a.txt > /dev/null", true, true},
+      {"verbose, output on the terminal", "-v a.txt", false, true},
+      {"quiet", "-q -v a.txt > /dev/null", false, false},
+      {"standard error no terminal", "-v a.txt > /dev/null 2> .err", false, false},
+  };
+  for (const auto& c : cases) {
+    const TTerminalRun run = RunOnTerminal(dir, c.Args);
+    EXPECT_EQ(run.Status, 0) << c.Name << ": " << run.Shown;
+    EXPECT_EQ(run.Shown.find("\rquorvel-cli: 1/1 files, ") != std::string::npos, c.Progress)
+        << c.Name << ": " << run.Shown;
+    EXPECT_EQ(run.Shown.find("quorvel-cli: I've just segmented 1 file(s), and it costs ") !=
+                  std::string::npos,
+              c.Summary)
+        << c.Name << ": " << run.Shown;
+  }
+  EXPECT_NE(ReadFile(dir / ".err").find("I've just segmented 1 file(s)"), std::string::npos);
+  EXPECT_EQ(RunCli(dir, "a.txt").Err, "");
+}
+
+// A program that waits for a terminal's input says so, once, and only
+// where the user is at that terminal.
+TEST(Cli, WaitingForATerminalsInputIsSaid) {
+  TScratchDir dir;
+  WriteFile(dir / "a.txt", "It rained. We left.\n");
+  const std::string hint = "quorvel-cli: reading standard input; --help for usage\r\n";
+  const struct {
+    const char* Name;
+    const char* Args;
+    bool Said;
+  } cases[] = {
+      {"no FILE", "-f plain", true},
+      {"- given", "-f plain -", false},
+      {"quiet", "-q -f plain", false},
+      {"input from a file", "-f plain < a.txt", false},
+      {"standard error no terminal", "-f plain 2> .err", false},
+  };
+  for (const auto& c : cases) {
+    const TTerminalRun run = RunOnTerminal(dir, c.Args, "It rained. We left.\n");
+    EXPECT_EQ(run.Status, 0) << c.Name << ": " << run.Shown;
+    EXPECT_EQ(run.Shown.find(hint) != std::string::npos, c.Said) << c.Name << ": " << run.Shown;
+    EXPECT_NE(run.Shown.find("It rained.\r\nWe left.\r\n"), std::string::npos)
+        << c.Name << ": " << run.Shown;
+  }
+  EXPECT_EQ(ReadFile(dir / ".err"), "");
 }
 
 TEST(Cli, UsageErrorsExitWithTwo) {
   TScratchDir dir;
-  for (const char* args : {"-a missing.ini", "-e klingon", "--no-such-option", "-o", "-j 0",
-                           "-j abc", "-f xml", "-r loose", "-n -f jsonl", "-t -f plain"}) {
-    const TRun run = RunCli(dir, args);
-    EXPECT_EQ(run.Status, 2) << args;
-    EXPECT_EQ(run.Err.rfind("quorvel-cli: ", 0), 0u) << run.Err;
+  WriteFile(dir / "a.txt", "It rained.");
+  WriteFile(dir / "list", "a.txt\n-\n");
+  const struct {
+    const char* Name;
+    const char* Args;
+    const char* Said; // the first line, after «quorvel-cli: », or "" for any
+  } cases[] = {
+      {"a missing list", "-a missing.ini", ""},
+      {"a text mode", "-e klingon", ""},
+      {"an unknown option", "--no-such-option", ""},
+      {"-o without a name", "-o", ""},
+      {"no jobs", "-j 0", ""},
+      {"jobs not a number", "-j abc", ""},
+      {"numbers in plain", "-t -f plain", ""},
+      {"a form", "-f xml", "--format must be one of seg, plain, jsonl, not \"xml\""},
+      {"a rule set", "-r loose", "--rules must be one of specified, extended, not \"loose\""},
+      {"-0 alone", "-0 a.txt", "-0 applies to --files-from only"},
+      {"an output folder for standard input", "--output-dir out",
+       "--output-dir is for files; the results of standard input go to standard output"},
+      {"an output folder for -", "--output-dir out a.txt -",
+       "--output-dir is for files; the results of standard input go to standard output"},
+      {"an output folder for - in a list", "--output-dir out --files-from list",
+       "--output-dir is for files; the results of standard input go to standard output"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunCli(dir, c.Args);
+    EXPECT_EQ(run.Status, 2) << c.Name;
+    EXPECT_EQ(run.Err.rfind("quorvel-cli: " + std::string(c.Said), 0), 0u)
+        << c.Name << ": " << run.Err;
+    if (*c.Said) {
+      EXPECT_EQ(run.Err.find('\n'), 13 + strlen(c.Said)) << c.Name << ": " << run.Err;
+    }
   }
+  // Refused before the folder was made, which would stay empty.
+  EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.seg"));
 }
 
 TEST(Cli, HelpAndVersion) {
   TScratchDir dir;
   const TRun help = RunCli(dir, "--help");
   EXPECT_EQ(help.Status, 0);
-  EXPECT_NE(help.Out.find("Usage: quorvel-cli"), std::string::npos);
+  // The form for pipelines, why seg is as it is, and where the rules are
+  // described once installed.
+  for (const char* said : {"Usage: quorvel-cli", "For pipelines, give\n-f plain", "CRLF line ends",
+                           "/share/doc/quorvel/docs (docs/ in the source tree)"})
+    EXPECT_NE(help.Out.find(said), std::string::npos) << said;
   const TRun version = RunCli(dir, "--version");
   EXPECT_EQ(version.Status, 0);
   EXPECT_EQ(version.Out, "quorvel-cli " QUORVEL_VERSION "\n");

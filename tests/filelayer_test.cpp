@@ -104,6 +104,24 @@ TEST(ResultsFile, KeepsTheModeAndTheOwnerOfWhatItReplaces) {
   EXPECT_EQ(ModeOf(dir / "fresh.seg"), 0644u);
 }
 
+// A part that names a folder already there («..») once ended the walk:
+// the folders after it were never made.
+TEST(MakeFolders, MakesEveryFolderAfterADotDot) {
+  TScratchDir dir;
+  const struct {
+    const char* Name;
+    const char* Made;
+  } cases[] = {
+      {"a/../b/c", "b/c"},
+      {"a/b/../../d", "d"},
+      {"./e/./f", "e/f"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MakeFolders(dir / c.Name), 0) << c.Name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / c.Made)) << c.Name;
+  }
+}
+
 TEST(ResultsFile, FitsTheLongestNameAFolderTakes) {
   TScratchDir dir;
   const std::string name = dir / (std::string(251, 'n') + ".seg"); // 255 bytes, the limit

@@ -209,7 +209,7 @@ TEST_P(RandomBinary, IsSegmentedAlikeByBothFrontEnds) {
   ASSERT_TRUE(segmenter.SaveResults(dir / "window.seg", true, true));
   const long enginePeak = PeakBytes(); // before the test reads results
   WriteFile(dir / "empty.ini", "");    // the window's segmenter above has no list either
-  const TShellRun run = Shell(dir, Cli() + " -q -n -t -e single-byte -a empty.ini -o cli '" +
+  const TShellRun run = Shell(dir, Cli() + " -q -n -t -e single-byte -a empty.ini -o cli.seg '" +
                                        big.Path() + "' 2> err");
   ASSERT_EQ(run.Status, 0) << ReadFile(dir / "err");
   const std::string results = ReadFile(dir / "window.seg");

@@ -39,6 +39,27 @@ TEST(OutputNames, OneFileNameAppendsSegUnlessPresentInExactCase) {
   for (const auto& c : cases) EXPECT_EQ(OneFileResultsName(c.Given), c.Expected) << c.Given;
 }
 
+// A listed name below an output folder: its folders kept, never leading
+// out of the folder.
+TEST(OutputNames, ANameBelowAFolderNeverLeadsOut) {
+  const TNameCase cases[] = {
+      {"a.txt", "a.txt"},
+      {"a/b/c.txt", "a/b/c.txt"},
+      {"/srv/a.txt", "srv/a.txt"},
+      {"//srv//a.txt", "srv/a.txt"},
+      {"./a/./b.txt", "a/b.txt"},
+      {"../x/a.txt", "x/a.txt"},
+      {"../../a.txt", "a.txt"},
+      {"a/../../b.txt", "b.txt"},
+      {"a/b/../c.txt", "a/c.txt"},
+      {"..", ""},
+      {"/", ""},
+      {"a/..", ""},
+      {"..a/b..", "..a/b.."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NameBelowFolder(c.Given), c.Expected) << c.Given;
+}
+
 TEST(OutputNames, EachFormHasItsSuffix) {
   EXPECT_EQ(ResultsSuffix(TOutputFormat::Seg), ".seg");
   EXPECT_EQ(ResultsSuffix(TOutputFormat::Jsonl), ".jsonl");

@@ -51,11 +51,11 @@ TEST(NothingLost, NulSeparatedNamesReadAsLinesAreAUsageError) {
     EXPECT_EQ(ReadFile(dir / "y/two.txt"), "TWO'S OWN TEXT\n") << c.Name;
     EXPECT_EQ(Entries(dir / "y"), Lines{"two.txt"}) << c.Name;
   }
-  // With -0 they are the two names they are.
+  // With -0 they are the two names they are, their folders kept.
   const TRun run = RunCli(dir, "-q -0 --files-from names --output-dir out");
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(Entries(dir / "out"), (Lines{"one.seg", "two.seg"}));
-  EXPECT_EQ(ReadFile(dir / "out/two.seg"), "TWO'S OWN TEXT\r\n");
+  EXPECT_EQ(Entries(dir / "out"), (Lines{"x", "y"}));
+  EXPECT_EQ(ReadFile(dir / "out/y/two.seg"), "TWO'S OWN TEXT\r\n");
 }
 
 // A one-file run whose inputs all failed replaced the earlier results with
@@ -64,31 +64,33 @@ TEST(NothingLost, AOneFileRunThatReadsNoInputKeepsTheEarlierResults) {
   TScratchDir dir;
   std::filesystem::create_directory(dir / "folder.txt");
   WriteFile(dir / "a.txt", "Read this. It is here.\n");
+  const std::string folder =
+      "quorvel-cli: folder.txt: Is a folder; give -R to segment the .txt files below it\n";
   const struct {
     const char* Name;
-    std::string Args, Results;
+    std::string Args, Results, Said;
   } cases[] = {
-      {"a missing input", "-o all missing.txt", "all.seg"},
-      {"a folder", "-o all folder.txt", "all.seg"},
-      {"two, on two threads", "-j 2 -o all missing.txt folder.txt", "all.seg"},
-      {"jsonl", "-f jsonl -o all missing.txt", "all.jsonl"},
+      {"a missing input", "-o all.seg missing.txt", "all.seg",
+       "quorvel-cli: No input could be read; all.seg is left as it was\n"},
+      {"a folder", "-o all.seg folder.txt", "all.seg", folder},
+      {"two, on two threads", "-j 2 -o all.seg missing.txt folder.txt", "all.seg",
+       "quorvel-cli: No input could be read; all.seg is left as it was\n"},
+      {"jsonl", "-f jsonl -o all.jsonl missing.txt", "all.jsonl",
+       "quorvel-cli: No input could be read; all.jsonl is left as it was\n"},
   };
   for (const auto& c : cases) {
     WriteFile(dir / c.Results, "EARLIER\r\n");
     const TRun run = RunCli(dir, "-q " + c.Args);
     EXPECT_EQ(run.Status, 1) << c.Name;
     EXPECT_EQ(ReadFile(dir / c.Results), "EARLIER\r\n") << c.Name;
-    EXPECT_NE(
-        run.Err.find("quorvel-cli: No input could be read; " + c.Results + " is left as it was\n"),
-        std::string::npos)
-        << c.Name << ": " << run.Err;
+    EXPECT_NE(run.Err.find(c.Said), std::string::npos) << c.Name << ": " << run.Err;
     std::filesystem::remove(dir / c.Results);
     EXPECT_EQ(RunCli(dir, "-q " + c.Args).Status, 1) << c.Name;
     EXPECT_FALSE(std::filesystem::exists(dir / c.Results)) << c.Name << ": none is made";
   }
   // With one input read, its results are written, and the failure named.
   WriteFile(dir / "all.seg", "EARLIER\r\n");
-  const TRun some = RunCli(dir, "-q -o all missing.txt a.txt");
+  const TRun some = RunCli(dir, "-q -o all.seg missing.txt a.txt");
   EXPECT_EQ(some.Status, 1);
   EXPECT_EQ(ReadFile(dir / "all.seg"), "Read this. \r\nIt is here.\r\n");
   EXPECT_NE(some.Err.find("missing.txt"), std::string::npos) << some.Err;

@@ -69,7 +69,7 @@ TEST_F(SharedFolder, ALinkInTheMiddleOfANameIsNotFollowed) {
     const char* Name;
     std::string Args, Said;
   } cases[] = {
-      {"one file", "-o shared/dlink/precious src.txt",
+      {"one file", "-o shared/dlink/precious.seg src.txt",
        "quorvel-cli: Can't save results to \"shared/dlink/precious.seg\", please check whether the "
        "folder is writable!: " +
            LinkRefused + "\n"},
@@ -96,7 +96,7 @@ TEST_F(SharedFolder, ALinkInTheMiddleOfANameIsNotFollowed) {
 
   // A link of root's own there is followed, as anywhere.
   std::filesystem::create_symlink(Dir / "victim", Shared + "/mine");
-  EXPECT_EQ(RunCli(Dir, "-q -o shared/mine/out src.txt").Status, 0);
+  EXPECT_EQ(RunCli(Dir, "-q -o shared/mine/out.seg src.txt").Status, 0);
   EXPECT_EQ(ReadFile(Dir / "victim/out.seg"), "It rained. \r\nWe stayed home.\r\n");
 }
 
@@ -110,7 +110,7 @@ TEST_F(SharedFolder, AnotherUsersFileThereIsNeitherReplacedNorWrittenInto) {
     std::string Args, Results;
   } cases[] = {
       {"beside the input", "shared/notes.txt", "shared/notes.seg"},
-      {"one file", "-o shared/notes src.txt", "shared/notes.seg"},
+      {"one file", "-o shared/notes.seg src.txt", "shared/notes.seg"},
       {"a named pipe", "-o shared/pipe.seg src.txt", "shared/pipe.seg"},
   };
   for (const auto& c : cases) {
@@ -130,7 +130,7 @@ TEST_F(SharedFolder, AnotherUsersFileThereIsNeitherReplacedNorWrittenInto) {
 
   // Root's own results there are replaced as anywhere.
   WriteFile(Shared + "/own.seg", "EARLIER\r\n");
-  EXPECT_EQ(RunCli(Dir, "-q -o shared/own src.txt").Status, 0);
+  EXPECT_EQ(RunCli(Dir, "-q -o shared/own.seg src.txt").Status, 0);
   EXPECT_EQ(ReadFile(Shared + "/own.seg"), "It rained. \r\nWe stayed home.\r\n");
 }
 

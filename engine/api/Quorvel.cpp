@@ -293,7 +293,7 @@ std::string JoinResults(const std::vector<std::string>& parts, const FileOptions
   CheckNames(parts);
   CheckNames(protect);
   CheckFileName(files.output);
-  const std::string name = OneFileTarget(files.output);
+  const std::string& name = files.output;
   std::vector<TFileId> protectedFiles;
   for (const std::vector<std::string>* paths : {&protect, &parts})
     for (const std::string& path : *paths)

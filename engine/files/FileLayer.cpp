@@ -427,7 +427,12 @@ int MakeFolders(const Text& path) {
     prefix += *part;
     for (int attempt = 0;; ++attempt) {
       TResolvedName resolved;
-      if (const int error = ResolveName(prefix, resolved)) return error == EISDIR ? 0 : error;
+      // A name that ends in a folder («..», «../..») is one that is there:
+      // the folders after it are still to be made.
+      if (const int error = ResolveName(prefix, resolved)) {
+        if (error != EISDIR) return error;
+        break;
+      }
       if (resolved.Exists) {
         if (!S_ISDIR(resolved.Info.st_mode)) return ENOTDIR;
         break;

@@ -29,6 +29,27 @@ Text OneFileResultsName(std::string_view nameGiven, std::string_view suffix) {
   return std::string(nameGiven) + std::string(suffix);
 }
 
+Text NameBelowFolder(std::string_view path) {
+  std::vector<std::string_view> parts;
+  for (size_t at = 0; at <= path.size();) {
+    size_t end = path.find('/', at);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  Text name;
+  for (const std::string_view part : parts) {
+    if (!name.empty()) name += '/';
+    name += part;
+  }
+  return name;
+}
+
 namespace {
 
 // The name's full path with its folder's symbolic links resolved, so that

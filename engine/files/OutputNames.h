@@ -20,6 +20,15 @@ Text PerFileResultsName(std::string_view inputPath, std::string_view suffix = ".
 // «out» gives «out.seg», «out.seg» stays, «out.SEG» gives «out.SEG.seg».
 Text OneFileResultsName(std::string_view nameGiven, std::string_view suffix = ".seg");
 
+// An input's name as the name of its results below an output folder, for
+// names that keep their folders there (those a list of inputs holds): the
+// path read as relative, with "." and empty parts dropped, and each ".."
+// taking back the part before it; a leading "/" and a ".." with nothing
+// before it are dropped, so the name never leads out of the folder.
+// «/srv/a.txt» gives «srv/a.txt», «../x/./a.txt» «x/a.txt», «a/../b.txt»
+// «b.txt»; "" when nothing is left («..», «/»).
+Text NameBelowFolder(std::string_view path);
+
 // For each results name, the position of the first earlier name that leads
 // to the same file: the same full path (FullPath, with the folder's
 // symbolic links resolved), or, for files that exist, the same device and

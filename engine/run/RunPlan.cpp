@@ -78,7 +78,9 @@ TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings,
   if (!sizesKnown) plan.BytesTotal = 0;
 
   if (settings.OneFile) {
-    plan.OneFile = OneFileTarget(settings.OneFileName, ResultsSuffix(settings.Format));
+    // The name as given, as GNU tools take an output name: a suffix added
+    // would write a file the user never named.
+    plan.OneFile = settings.OneFileName;
     for (TPlannedInput& input : plan.Inputs) input.Results = plan.OneFile;
     return plan;
   }

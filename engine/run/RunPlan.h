@@ -7,7 +7,9 @@
 //
 //  - Each input's results go beside it, named by their form
 //    (PerFileResultsName with ResultsSuffix: a.txt gives a.seg, a.jsonl or
-//    a.sent), or, in one-file mode, all into OneFileTarget(OneFileName).
+//    a.sent), or, in one-file mode, all into OneFileName exactly as given
+//    (the command line's -o, the library's output; the window names its
+//    one file by OneFileTarget).
 //    Standard input ("-") has standard output as its results.
 //  - Every input that exists is protected: no results file of the run may
 //    replace it, through a link included.
@@ -18,8 +20,9 @@
 //    since it could not be kept from being overwritten either, and one
 //    whose name holds a NUL byte, which the system would cut there. A
 //    missing input is not set aside: reading it says so, in order.
-//  - Every results name is made here, from the bytes the input is opened
-//    by, and must end in its form's suffix, or the input is set aside.
+//  - Every results name named after its input is made here, from the bytes
+//    the input is opened by, and must end in its form's suffix, or the input
+//    is set aside.
 #pragma once
 
 #include "base/Text.h"
@@ -53,8 +56,9 @@ struct TRunPlan {
 TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings,
                  const std::vector<Text>& namesUnder = {});
 
-// The file one-file results are written to for the name given: "-" (standard
-// output) and an existing device or named pipe (/dev/null, a FIFO) as they
-// are, which take the results where they stand; else OneFileResultsName
-// with the form's suffix.
+// The window's one results file for the name typed in its Save As dialog:
+// "-" (standard output) and an existing device or named pipe (/dev/null, a
+// FIFO) as they are, which take the results where they stand; else
+// OneFileResultsName with the form's suffix («all» gives «all.seg»). The
+// command line and the library write the name given as it is.
 Text OneFileTarget(const Text& nameGiven, std::string_view suffix = ".seg");

@@ -35,8 +35,8 @@ struct TRunSettings {
   TOutputFormat Format = TOutputFormat::Seg;
   bool LineNumbers = false;
   bool Tags = false;
-  // One results file for the whole run (OneFileName: see run/RunPlan.h for
-  // the name it gives), or else one beside each input.
+  // One results file for the whole run, OneFileName as it is ("-" for
+  // standard output), or else one beside each input.
   bool OneFile = false;
   Text OneFileName;
   // Each input's results in this folder instead of beside the input

@@ -264,7 +264,7 @@ def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
                   language: str = "en") -> list[str]:
     """Writes the results file of each path as quorvel-cli does, and returns
     the results names in the order of paths (one name when output is given:
-    all results go to output, with ".seg" added unless it ends so).
+    all results go to output, named exactly so, as quorvel-cli -o does).
 
     jobs: threads (None: one per processor). line_numbers, tags and
     paragraphs take a bool only; rules, abbreviations, encoding, paragraphs

@@ -57,12 +57,12 @@ def test_a_local_cluster_writes_what_the_command_line_writes(tmp_path, client):
 def test_one_results_file_is_what_the_command_line_writes_with_o(tmp_path, client, options):
     paths = corpus(tmp_path, 7)
     (tmp_path / "all.seg").write_bytes(b"earlier results")
-    names = quorvel.dask.segment_files(paths, client=client, output=str(tmp_path / "all"),
+    names = quorvel.dask.segment_files(paths, client=client, output=str(tmp_path / "all.seg"),
                                        **options)
     assert names == [str(tmp_path / "all.seg")]
     ours = (tmp_path / "all.seg").read_bytes()
     flags = ["-n", "-t"] if options else []
-    cli(tmp_path, *flags, "-o", tmp_path / "cli", *paths)
+    cli(tmp_path, *flags, "-o", tmp_path / "cli.seg", *paths)
     assert ours == (tmp_path / "cli.seg").read_bytes()
     # The parts are gone.
     assert sorted(os.listdir(tmp_path)) == sorted(
@@ -78,7 +78,7 @@ def test_inputs_that_share_a_results_name_are_refused_and_nothing_is_written(tmp
     assert (tmp_path / "notes.seg").read_bytes() == b"earlier results"
 
 
-@pytest.mark.parametrize("output", [None, "all"])
+@pytest.mark.parametrize("output", [None, "all.seg"])
 def test_one_failing_input_of_200_is_named_after_the_others_are_written(tmp_path, client, output):
     paths = corpus(tmp_path, 200)
     missing = str(tmp_path / "part123.txt")
@@ -94,7 +94,7 @@ def test_one_failing_input_of_200_is_named_after_the_others_are_written(tmp_path
         assert all(os.path.exists(p[:-4] + ".seg") for p in written)
     else:
         ours = (tmp_path / "all.seg").read_bytes()
-        cli(tmp_path, "-o", tmp_path / "cli", *written)
+        cli(tmp_path, "-o", tmp_path / "cli.seg", *written)
         assert ours == (tmp_path / "cli.seg").read_bytes()
 
 
@@ -109,7 +109,7 @@ def test_each_language_is_cut_as_the_command_line_cuts_it(tmp_path, client, code
     source.write_bytes(open(os.path.join(FIXTURES, f"language-{code}.txt"), "rb").read())
     names = quorvel.dask.segment_files([source], client=client, language=name)
     ours = open(names[0], "rb").read()
-    cli(tmp_path, "-l", code, "-o", tmp_path / "cli", source)
+    cli(tmp_path, "-l", code, "-o", tmp_path / "cli.seg", source)
     assert ours == (tmp_path / "cli.seg").read_bytes()
 
 
@@ -132,11 +132,11 @@ def test_a_long_output_name_takes_parts_that_fit(tmp_path, client):
     """The parts' names once went past the folder's name limit: every task
     failed, and the clean-up emptied the earlier results."""
     paths = corpus(tmp_path, 3)
-    output = tmp_path / ("n" * 251)  # NAME.seg is 255 bytes, the limit
-    (tmp_path / ("n" * 251 + ".seg")).write_bytes(b"earlier results")
+    output = tmp_path / ("n" * 251 + ".seg")  # 255 bytes, the limit
+    output.write_bytes(b"earlier results")
     names = quorvel.dask.segment_files(paths, client=client, output=str(output))
-    assert names == [str(output) + ".seg"]
-    cli(tmp_path, "-o", tmp_path / "cli", *paths)
+    assert names == [str(output)]
+    cli(tmp_path, "-o", tmp_path / "cli.seg", *paths)
     assert open(names[0], "rb").read() == (tmp_path / "cli.seg").read_bytes()
     assert hidden(tmp_path) == []
 
@@ -146,7 +146,7 @@ def test_one_results_file_of_no_input_read_keeps_the_earlier_one(tmp_path, clien
     (tmp_path / "all.seg").write_bytes(b"earlier results")
     with pytest.raises(quorvel.dask.SegmentationError) as raised:
         quorvel.dask.segment_files([tmp_path / "folder.txt"], client=client,
-                                   output=str(tmp_path / "all"))
+                                   output=str(tmp_path / "all.seg"))
     assert raised.value.names == [] and "Is a directory" in str(raised.value)
     assert (tmp_path / "all.seg").read_bytes() == b"earlier results"
     assert hidden(tmp_path) == []
@@ -161,7 +161,7 @@ paths = [f"{folder}/part{i:03}.txt" for i in range(int(sys.argv[2]))]
 with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
                               dashboard_address=None) as cluster, \\
         distributed.Client(cluster) as client:
-    quorvel.dask.segment_files(paths, client=client, output=f"{folder}/all")
+    quorvel.dask.segment_files(paths, client=client, output=f"{folder}/all.seg")
 """
 
 

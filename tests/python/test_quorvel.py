@@ -269,7 +269,11 @@ def test_segment_files_in_order_and_into_one_file(tmp_path):
         paths.append(tmp_path / f"{i}.txt")
         paths[-1].write_text(f"File {i}. Ends here.\n")
     assert quorvel.segment_files(paths, jobs=2) == [str(tmp_path / f"{i}.seg") for i in range(5)]
-    out = quorvel.segment_files(paths, output=tmp_path / "all")
+    # The name as given, as quorvel-cli -o writes it.
+    out = quorvel.segment_files(paths, output=tmp_path / "all.txt")
+    assert out == [str(tmp_path / "all.txt")]
+    assert (tmp_path / "all.txt").read_text().count("Ends here.") == 5
+    out = quorvel.segment_files(paths, output=tmp_path / "all.seg")
     assert out == [str(tmp_path / "all.seg")]
     assert (tmp_path / "all.seg").read_text().count("Ends here.") == 5
     # A device takes the results where it stands, as with quorvel-cli -o.
@@ -319,7 +323,7 @@ def test_one_results_file_of_no_input_read_keeps_the_earlier_one(tmp_path):
     (tmp_path / "folder.txt").mkdir()
     (tmp_path / "all.seg").write_bytes(b"EARLIER\r\n")
     with pytest.raises(OSError, match="No input could be read"):
-        quorvel.segment_files([tmp_path / "folder.txt"], output=str(tmp_path / "all"))
+        quorvel.segment_files([tmp_path / "folder.txt"], output=str(tmp_path / "all.seg"))
     assert (tmp_path / "all.seg").read_bytes() == b"EARLIER\r\n"
 
 

@@ -135,9 +135,9 @@ class Segmenter {
 
 // How results files are written (the command line's options).
 struct FileOptions {
-  // One results file for all (-o): NAME.seg, or the name as it is for "-"
-  // (standard output) and an existing device or named pipe. Empty: the
-  // results of each input beside it (a.txt gives a.seg).
+  // One results file for all (-o), named exactly so (no suffix is added);
+  // "-" is standard output. Empty: the results of each input beside it
+  // (a.txt gives a.seg).
   std::string output;
   bool lineNumbers = false; // "1.<TAB>" before each sentence
   bool tags = false;        // "<s>…</s>" around each sentence
