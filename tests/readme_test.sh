@@ -151,8 +151,9 @@ for block in "$work/blocks"/*.cpp; do
 done
 
 # What the command-line block and the install lines made.
-[ -s notes.seg ] && [ -s dump.seg ] && [ -f out/a.seg ] && [ -f out/sub/b.seg ] ||
-  fail "the command-line examples did not write their results"
+for result in notes.seg dump.seg out/a.seg out/sub/b.seg; do
+  [ -s "$result" ] || fail "the command-line examples did not write $result"
+done
 [ -x "$DESTDIR/usr/local/bin/quorvel-cli" ] || fail "cmake --install build installed no quorvel-cli"
 ls dist/quorvel-*.whl > /dev/null 2>&1 || fail "pip wheel . -w dist made no wheel"
 # The .gitignore keeps out what the README's commands make.
@@ -163,4 +164,4 @@ if command -v git > /dev/null; then
 fi
 cmake --build build --target uninstall > /dev/null || fail "the uninstall target fails"
 [ -z "$(find "$DESTDIR" -type f)" ] || fail "uninstall leaves $(find "$DESTDIR" -type f | head -3)"
-echo "ok: $(ls "$work/blocks" | wc -l) blocks"
+echo "ok: $(find "$work/blocks" -type f | wc -l) blocks"
