@@ -24,7 +24,8 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
+echo "install-deps.sh: installing ${missing[*]} with apt-get, and what they need" \
+  "(a few minutes on a fresh machine; dpkg names each package as it sets it up)"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 $sudo apt-get update -qq
