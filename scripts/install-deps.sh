@@ -25,7 +25,7 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "install-deps.sh: installing ${missing[*]} with apt-get, and what they need" \
-  "(a few minutes on a fresh machine; dpkg names each package as it sets it up)"
+  "(a few minutes on a fresh machine)"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 $sudo apt-get update -qq
