@@ -26,7 +26,8 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
+  echo "install-deps.sh: installing ${missing[*]} with apt-get, and what they need" \
+    "(a few minutes on a fresh machine)"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
@@ -35,5 +36,8 @@ fi
 # run in zh_CN.GB18030 (from the locales package's sources).
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.gb18030'; then
   echo "Generating the locale zh_CN.GB18030"
-  $sudo localedef -i zh_CN -f GB18030 zh_CN.GB18030
+  # localedef warns and exits 1 on some definitions that it still makes;
+  # the tests make the locale in a scratch folder when this one is missing.
+  $sudo localedef -i zh_CN -f GB18030 zh_CN.GB18030 ||
+    echo "install-deps.sh: zh_CN.GB18030 was not made; the tests that need it make their own"
 fi

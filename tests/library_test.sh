@@ -31,9 +31,18 @@ export PKG_CONFIG_PATH=$(dirname "$pc")
 [ "$(pkg-config --modversion quorvel)" = "$version" ] || fail "pkg-config gives another version"
 libdir=$(pkg-config --variable=libdir quorvel)
 # shellcheck disable=SC2046
-c++ -o "$work/outside-pc" "$here/library/outside.cpp" $(pkg-config --cflags --libs quorvel) \
-  -Wl,-rpath,"$libdir" || fail "the pkg-config build fails"
-[ "$("$work/outside-pc")" = "$expected" ] || fail "the pkg-config-built program differs"
+c++ -std=c++17 -pedantic-errors -o "$work/outside-pc" "$here/library/outside.cpp" \
+  $(pkg-config --cflags --libs quorvel) || fail "the pkg-config build fails"
+# Built against a prefix the loader does not search, the program finds the
+# library as docs/library.md says: by LD_LIBRARY_PATH, or by the rpath
+# pkg-config's libdir gives.
+[ "$(LD_LIBRARY_PATH=$libdir "$work/outside-pc")" = "$expected" ] ||
+  fail "the pkg-config-built program differs"
+# shellcheck disable=SC2046
+c++ -std=c++17 -pedantic-errors -o "$work/outside-rpath" "$here/library/outside.cpp" \
+  $(pkg-config --cflags --libs quorvel) -Wl,-rpath,"$(pkg-config --variable=libdir quorvel)" ||
+  fail "the pkg-config build with an rpath fails"
+[ "$("$work/outside-rpath")" = "$expected" ] || fail "the program built with an rpath differs"
 
 # The default segmenter cuts as quorvel-cli does where it finds no list
 # file (both use the built-in list), and segmenting files leaves the

@@ -8,7 +8,8 @@
 # in that prose with no end mark (markless_cuts):
 #   bench/accuracy/run.sh [DATASET_DIR...]          the table
 #   bench/accuracy/run.sh --errors DATASET_DIR      our wrong boundaries, by cause
-# Default data sets: every development set in ../shared/gold (English's,
+# Default data sets: every development set in ../shared/gold (see
+# bench/README.md for what it holds and how to make it; English's,
 # ewt-dev and gum-dev, then the other languages'). A set's language is
 # its name's first part (ewt and gum are English); English sets get every
 # row above, the others quorvel-cli with --lang and, beside it, the peers'

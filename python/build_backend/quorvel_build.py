@@ -38,13 +38,18 @@ def _build() -> tuple[str, str]:
     # where their headers are.
     which = hashlib.sha256(os.path.realpath(sys.executable).encode()).hexdigest()[:8]
     build = os.path.join(ROOT, "build", "pip", f"{_tag()}-{which}")
+    # pip shows what is printed here with -v, and on a failure; the
+    # compiler's errors are in Ninja's output, so it goes to standard error
+    # rather than nowhere.
+    print(f"quorvel_build: building the extension for {sys.executable} in {build}"
+          " (a minute or two the first time)", file=sys.stderr, flush=True)
     subprocess.run(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=Release",
                     "-DQUORVEL_UI=OFF", "-DQUORVEL_TESTS=OFF", "-DQUORVEL_BENCH=OFF",
                     "-DQUORVEL_PYTHON=ON", f"-DPython_EXECUTABLE={sys.executable}"],
                    check=True, stdout=subprocess.DEVNULL)
     jobs = str(min(os.cpu_count() or 1, 4))
     subprocess.run(["cmake", "--build", build, "-j", jobs, "--target", "_quorvel"], check=True,
-                   stdout=subprocess.DEVNULL)
+                   stdout=sys.stderr)
     with open(os.path.join(build, "engine", "include", "quorvel", "version.h"),
               encoding="ascii") as header:
         version = re.search(r'#define QUORVEL_VERSION "([^"]+)"', header.read()).group(1)

@@ -17,7 +17,9 @@ void OwnHandler(int) {}
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    const quorvel::Segmenter segmenter({.rules = quorvel::Rules::Extended});
+    quorvel::Options options;
+    options.rules = quorvel::Rules::Extended;
+    const quorvel::Segmenter segmenter(options);
     for (std::string_view sentence : segmenter.Split("It rained. We stayed home. i left."))
       std::cout << sentence << '\n';
     std::cout << quorvel::Version() << '\n';

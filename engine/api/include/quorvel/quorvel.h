@@ -1,16 +1,20 @@
 // Quorvel: plain text cut into sentences, in-process.
 //
 //   #include <quorvel/quorvel.h>
-//   quorvel::Segmenter segmenter({.rules = quorvel::Rules::Extended});
+//   quorvel::Options options;
+//   options.rules = quorvel::Rules::Extended;
+//   quorvel::Segmenter segmenter(options);
 //   for (std::string_view s : segmenter.Split("It rained. We stayed home."))
 //     std::cout << s << '\n';
-//   quorvel::Segmenter german({.language = "de"}); // the extended rules, German's profile
+//   quorvel::Options german;
+//   german.language = "de";
+//   quorvel::Segmenter in_german(german); // the extended rules, German's profile
 //
 // The cuts are the command line's and the window's, byte for byte: the
 // text is cleaned to decide them, and each sentence is then given as the
 // text's own bytes, trimmed (--format plain). A sentence never spans two
-// lines of the text, unless Options::paragraphs joins them. The header asks
-// for C++17 (the example's designated initializer is C++20's).
+// lines of the text, unless Options::paragraphs joins them. The header, and
+// the example, ask for C++17 only.
 #pragma once
 
 #include "quorvel/version.h"
