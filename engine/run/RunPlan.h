@@ -58,3 +58,7 @@ TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings,
 // are, which take the results where they stand; else OneFileResultsName
 // with the form's suffix.
 Text OneFileTarget(const Text& nameGiven, std::string_view suffix = ".seg");
+
+// «Can't make the folder "out" for the results: Permission denied»: what
+// the user is told when an output folder (--output-dir) cannot be made.
+Text OutputFolderMessage(const Text& folder, int error);
