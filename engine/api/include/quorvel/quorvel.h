@@ -151,7 +151,7 @@ struct FileOptions {
   // One results file for all (-o), named as the command line names it: see
   // PlanResults for the name. Empty: the results of each input beside it,
   // named by form (a.txt gives a.seg, a.sent or a.jsonl).
-  std::string output;
+  std::string output = {};
   bool lineNumbers = false; // "1.<TAB>" before each sentence (seg only)
   bool tags = false;        // "<s>…</s>" around each sentence (seg only)
   unsigned jobs = 1;        // threads
