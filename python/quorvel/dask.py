@@ -102,6 +102,13 @@ def segment_files(paths, client=None, *, output: str | None = None,
         output = _os.fspath(output)
         if output in ("", "-"):
             raise ValueError("output must name a file on storage the client shares")
+    if not isinstance(abbreviations, (type(None), str, bytes, _os.PathLike)):
+        # Entries from an iterator are read once, here, and the same list
+        # goes to every task.
+        try:
+            abbreviations = list(abbreviations)
+        except TypeError:
+            pass  # refused below, in the words segment_files uses
     native = _package._file_options(paths, output, output_dir, format, line_numbers, tags, rules,
                                     abbreviations, encoding, paragraphs, language)
     paths = [_os.fsdecode(path) for path in native["paths"]]

@@ -145,6 +145,20 @@ def test_each_form_into_a_folder_and_into_one_file_as_the_command_line(tmp_path,
     assert hidden(tmp_path) == []
 
 
+def test_abbreviations_from_an_iterator_reach_every_task(tmp_path, client):
+    paths = corpus(tmp_path, 3)
+    for path in paths:
+        with open(path, "a") as text:
+            text.write("We met Gen. Gordon there.\n")
+    results = {}
+    for name, entries in (("listed", ["Gen."]), ("iterated", iter(["Gen."])),
+                          ("none", [])):
+        out = quorvel.dask.segment_files(paths, client=client, abbreviations=entries,
+                                         output=str(tmp_path / f"{name}.seg"))
+        results[name] = open(out[0], "rb").read()
+    assert results["iterated"] == results["listed"] != results["none"]
+
+
 class UnusableClient:
     """A client that fails the test if anything reaches it."""
 
