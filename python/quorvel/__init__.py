@@ -239,7 +239,8 @@ class Segmenter:
     def tokenize_sents(self, texts: _abc.Iterable[str]) -> list[list[str]]:
         return [self.split(text) for text in texts]
 
-    def span_tokenize_sents(self, texts: _abc.Iterable[str]) -> _abc.Iterator[list[tuple[int, int]]]:
+    def span_tokenize_sents(self,
+                            texts: _abc.Iterable[str]) -> _abc.Iterator[list[tuple[int, int]]]:
         for text in texts:
             yield self.spans(text)
 
@@ -268,8 +269,10 @@ def sent_tokenize(text: str, language: str = "english") -> list[str]:
     tokenizer = _TOKENIZERS.get(code)
     if tokenizer is None:
         with _TOKENIZERS_LOCK:
-            tokenizer = _TOKENIZERS.setdefault(
-                code, Segmenter(rules="extended", paragraphs=True, language=code))
+            tokenizer = _TOKENIZERS.get(code)
+            if tokenizer is None:
+                tokenizer = Segmenter(rules="extended", paragraphs=True, language=code)
+                _TOKENIZERS[code] = tokenizer
     return tokenizer.split(text)
 
 

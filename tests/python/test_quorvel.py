@@ -427,13 +427,15 @@ def test_sent_tokenize_gives_whole_sentences_of_wrapped_prose(tmp_path):
     assert [s.replace("\n", " ") for s in sentences] == [
         line for line in plain.decode().splitlines() if line]
     # Segmenter() stays the command line's default: each line on its own.
-    assert quorvel.Segmenter().split(WRAPPED)[0] == "The storm had passed by the time Dr. Okafor reached"
+    first_line = WRAPPED.split("\n")[0]
+    assert quorvel.Segmenter().split(WRAPPED)[0] == first_line
 
 
 @pytest.mark.parametrize("language", ["german", "de", "auto"])
 def test_sent_tokenize_takes_nltk_language_names(language):
-    assert quorvel.sent_tokenize("Er kam um 5 Uhr\nnach Hause. Dann aß er.", language=language) == [
-        "Er kam um 5 Uhr\nnach Hause.", "Dann aß er."]
+    text = "Er kam um 5 Uhr\nnach Hause. Dann aß er."
+    assert quorvel.sent_tokenize(text, language=language) == ["Er kam um 5 Uhr\nnach Hause.",
+                                                                "Dann aß er."]
     with pytest.raises(ValueError, match="language must be one of"):
         quorvel.sent_tokenize("Text.", language="klingon")
 
