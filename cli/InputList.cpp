@@ -5,6 +5,7 @@
 #include "files/FolderListing.h"
 #include "files/LineFile.h"
 #include "files/OutputNames.h"
+#include "run/RunPlan.h"
 
 #include <cerrno>
 #include <set>
@@ -80,8 +81,7 @@ bool MakeOutputFolders(const std::string& outputDir, const std::vector<std::stri
       folders.insert(outputDir + "/" + name.substr(0, slash));
   for (const std::string& folder : folders)
     if (const int error = MakeFolders(folder); error != 0) {
-      say("Can't make the folder \"" + ShownName(folder) +
-          "\" for the results: " + SysErrorText(error));
+      say(OutputFolderMessage(folder, error));
       return false;
     }
   return true;

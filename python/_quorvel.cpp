@@ -58,6 +58,10 @@ PYBIND11_MODULE(_quorvel, m) {
       .value("Latin1", quorvel::Encoding::Latin1)
       .value("Latin9", quorvel::Encoding::Latin9)
       .value("Cp1252", quorvel::Encoding::Cp1252);
+  py::enum_<quorvel::Format>(m, "Format")
+      .value("Seg", quorvel::Format::Seg)
+      .value("Plain", quorvel::Format::Plain)
+      .value("Jsonl", quorvel::Format::Jsonl);
 
   py::class_<quorvel::Segmenter>(m, "Segmenter")
       // No abbreviations given: the shipped list, as every door uses; no
@@ -134,20 +138,27 @@ PYBIND11_MODULE(_quorvel, m) {
       [](const std::vector<std::string>& paths, std::optional<quorvel::Rules> rules,
          quorvel::Encoding encoding, std::optional<std::vector<std::string>> abbreviations,
          const std::string& output, bool lineNumbers, bool tags, unsigned jobs, bool paragraphs,
-         const std::string& language) {
+         const std::string& language, quorvel::Format format, const std::string& outputDir) {
         quorvel::Options options{.rules = rules, .language = language, .encoding = encoding};
         if (abbreviations) options.abbreviations = std::move(*abbreviations);
         options.paragraphs = paragraphs;
         std::vector<std::string> names;
         {
           py::gil_scoped_release free;
-          names = quorvel::SegmentFiles(paths, options, {output, lineNumbers, tags, jobs});
+          names = quorvel::SegmentFiles(paths, options,
+                                        {.output = output,
+                                         .lineNumbers = lineNumbers,
+                                         .tags = tags,
+                                         .jobs = jobs,
+                                         .format = format,
+                                         .outputDir = outputDir});
         }
         return BytesOf(names);
       },
       py::arg("paths"), py::arg("rules"), py::arg("encoding"), py::arg("abbreviations"),
       py::arg("output"), py::arg("line_numbers"), py::arg("tags"), py::arg("jobs"),
-      py::arg("paragraphs") = false, py::arg("language") = "en");
+      py::arg("paragraphs") = false, py::arg("language") = "en",
+      py::arg("format") = quorvel::Format::Seg, py::arg("output_dir") = "");
   // std::invalid_argument (ValueError) for a name that holds a NUL byte.
   m.def("check_name", [](const std::string& name) { quorvel::CheckFileName(name); });
   m.def("temporary_name", [](const std::string& target, const std::string& tail) {
@@ -157,6 +168,9 @@ PYBIND11_MODULE(_quorvel, m) {
   m.def("parse_rules", [](std::string_view name) { return quorvel::ParseRules(name); });
   m.def("parse_encoding", [](std::string_view name) { return quorvel::ParseEncoding(name); });
   m.def("parse_language", [](std::string_view name) { return quorvel::ParseLanguage(name); });
+  m.def("parse_format", [](std::string_view name) { return quorvel::ParseFormat(name); });
+  m.def("format_names", &quorvel::FormatNames);
+  m.def("results_suffix", &quorvel::ResultsSuffix);
   m.def("rules_names", &quorvel::RulesNames);
   m.def("encoding_names", &quorvel::EncodingNames);
   m.def("language_names", &quorvel::LanguageNames);
@@ -170,23 +184,27 @@ PYBIND11_MODULE(_quorvel, m) {
   // joined last.
   m.def(
       "plan_results",
-      [](const std::vector<std::string>& paths, const std::string& output) {
-        const quorvel::ResultsPlan plan = quorvel::PlanResults(paths, {.output = output});
+      [](const std::vector<std::string>& paths, const std::string& output, quorvel::Format format,
+         const std::string& outputDir) {
+        const quorvel::ResultsPlan plan = quorvel::PlanResults(
+            paths, {.output = output, .format = format, .outputDir = outputDir});
         return py::make_tuple(BytesOf(plan.names), BytesOf(plan.refused));
       },
-      py::arg("paths"), py::arg("output"));
+      py::arg("paths"), py::arg("output"), py::arg("format") = quorvel::Format::Seg,
+      py::arg("output_dir") = "");
   m.def(
       "join_results",
       [](const std::vector<std::string>& parts, const std::string& output, bool lineNumbers,
-         const std::vector<std::string>& protect) {
+         const std::vector<std::string>& protect, quorvel::Format format) {
         std::string joined;
         {
           py::gil_scoped_release free;
-          joined =
-              quorvel::JoinResults(parts, {.output = output, .lineNumbers = lineNumbers}, protect);
+          joined = quorvel::JoinResults(
+              parts, {.output = output, .lineNumbers = lineNumbers, .format = format}, protect);
         }
         return py::bytes(joined);
       },
-      py::arg("parts"), py::arg("output"), py::arg("line_numbers"), py::arg("protect"));
+      py::arg("parts"), py::arg("output"), py::arg("line_numbers"), py::arg("protect"),
+      py::arg("format") = quorvel::Format::Seg);
   m.attr("__version__") = quorvel::Version();
 }

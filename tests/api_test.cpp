@@ -199,3 +199,93 @@ TEST(Doors, TheLibraryCutsEachLanguageAsTheCommandLine) {
         << code;
   }
 }
+
+// File options the command line refuses as a usage error, in its words
+// with the fields' names, before anything is read, made or written.
+TEST(Library, FileOptionsTheCommandLineRefusesAreAnInvalidArgument) {
+  const TFolder folder;
+  const std::string input = (folder.Path / "a.txt").string();
+  std::ofstream(input) << "One. Two.\n";
+  const std::string out = (folder.Path / "out").string();
+  const struct {
+    const char* Name;
+    quorvel::FileOptions Given;
+    const char* Said;
+  } refused[] = {
+      {"one file and a folder",
+       {.output = out + ".seg", .outputDir = out},
+       "outputDir excludes output"},
+      {"numbers with plain",
+       {.lineNumbers = true, .format = quorvel::Format::Plain},
+       "lineNumbers and tags apply to format seg only"},
+      {"tags with jsonl",
+       {.tags = true, .format = quorvel::Format::Jsonl},
+       "lineNumbers and tags apply to format seg only"},
+  };
+  for (const auto& c : refused) {
+    for (const auto& attempt :
+         std::vector<std::function<void()>>{[&] { quorvel::SegmentFiles({input}, {}, c.Given); },
+                                            [&] { quorvel::PlanResults({input}, c.Given); },
+                                            [&] { quorvel::JoinResults({}, c.Given); }}) {
+      try {
+        attempt();
+        ADD_FAILURE() << c.Name << ": no exception";
+      } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), c.Said) << c.Name;
+      }
+    }
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(Library, FormsGoByTheCommandLineNames) {
+  const struct {
+    const char* Name;
+    quorvel::Format Form;
+    const char* Suffix;
+  } forms[] = {{"SEG", quorvel::Format::Seg, ".seg"},
+               {"plain", quorvel::Format::Plain, ".sent"},
+               {"Jsonl", quorvel::Format::Jsonl, ".jsonl"}};
+  for (const auto& c : forms) {
+    EXPECT_EQ(quorvel::ParseFormat(c.Name), c.Form) << c.Name;
+    EXPECT_EQ(quorvel::ResultsSuffix(c.Form), c.Suffix) << c.Name;
+  }
+  EXPECT_EQ(quorvel::ParseFormat("html"), std::nullopt);
+  EXPECT_EQ(quorvel::FormatNames(), (std::vector<std::string>{"seg", "plain", "jsonl"}));
+}
+
+// Each form into an output folder, made when missing, and into one file,
+// joined from parts as the Dask helper joins them: the command line's
+// bytes, and the names PlanResults gave before.
+TEST(Doors, EachFormIntoAFolderAndIntoOneFileAsTheCommandLine) {
+  const struct {
+    const char* Name;
+    quorvel::Format Form;
+    const char* Suffix;
+  } forms[] = {{"seg", quorvel::Format::Seg, ".seg"},
+               {"plain", quorvel::Format::Plain, ".sent"},
+               {"jsonl", quorvel::Format::Jsonl, ".jsonl"}};
+  for (const auto& c : forms) {
+    const TFolder folder;
+    std::vector<std::string> inputs;
+    for (const char* name : {"a.txt", "b.txt"}) {
+      inputs.push_back((folder.Path / name).string());
+      std::ofstream(inputs.back()) << "It rained. Mr. Smith stayed home.\nWe left at noon!\n";
+    }
+    const std::string below = (folder.Path / "out" / "below").string();
+    const quorvel::FileOptions toFolder{.format = c.Form, .outputDir = below};
+    const std::vector<std::string> names = quorvel::SegmentFiles(inputs, {}, toFolder);
+    EXPECT_EQ(names, (std::vector<std::string>{below + "/a" + c.Suffix, below + "/b" + c.Suffix}))
+        << c.Name;
+    EXPECT_EQ(quorvel::PlanResults(inputs, toFolder).names, names) << c.Name;
+    const std::string form = std::string("-f ") + c.Name + " -o - ";
+    for (size_t i = 0; i < inputs.size(); ++i)
+      EXPECT_EQ(ReadAll(names[i]), CliOutput(folder, form + "'" + inputs[i] + "'")) << c.Name;
+    const std::string all = (folder.Path / "all").string() + c.Suffix;
+    const std::string whole = CliOutput(folder, form + "'" + inputs[0] + "' '" + inputs[1] + "'");
+    EXPECT_EQ(quorvel::JoinResults(names, {.output = all, .format = c.Form}, inputs), all);
+    EXPECT_EQ(ReadAll(all), whole) << c.Name;
+  }
+}

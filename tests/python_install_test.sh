@@ -36,6 +36,25 @@ assert quorvel.Segmenter(paragraphs=True).split("It was late when\nwe left.") ==
   tried=$((tried + 1))
 done
 [ $tried -gt 0 ] || fail "no Python could make a venv"
+# The dask extra: declared in the package's metadata, and named by the
+# error of a venv that lacks distributed.
+"$work/venv-0/bin/python" -c '
+import importlib.metadata
+assert "distributed; extra == \"dask\"" in importlib.metadata.requires("quorvel")
+try:
+    import quorvel.dask
+except ImportError as missing:
+    assert "pip install '"'quorvel[dask]'"'" in str(missing), missing
+else:
+    raise AssertionError("quorvel.dask imported without distributed")' ||
+  fail "the dask extra is not declared or not named"
+# With the extra asked for, pip takes the system's distributed, offline.
+if /usr/bin/python3 -c 'import distributed' 2> /dev/null; then
+  /usr/bin/python3 -m venv --system-site-packages "$work/venv-dask" > /dev/null
+  "$work/venv-dask/bin/pip" install -q --no-index "$source[dask]" > "$work/pip.log" 2>&1 ||
+    { tail -20 "$work/pip.log"; fail "pip install SOURCE[dask]"; }
+  "$work/venv-dask/bin/python" -c 'import quorvel.dask' || fail "quorvel.dask with the extra"
+fi
 "$work/venv-0/bin/pip" wheel -q "$source" -w "$work/wheels" > "$work/pip.log" 2>&1 ||
   { tail -20 "$work/pip.log"; fail "pip wheel"; }
 ls "$work/wheels"/quorvel-*.whl > /dev/null || fail "no wheel"

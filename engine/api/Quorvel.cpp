@@ -36,6 +36,19 @@ TTextMode ModeOf(Encoding encoding) {
   return TTextMode::Utf8;
 }
 
+// The facade's forms and the engine's, one for one.
+constexpr std::pair<Format, TOutputFormat> Formats[] = {
+    {Format::Seg, TOutputFormat::Seg},
+    {Format::Plain, TOutputFormat::Plain},
+    {Format::Jsonl, TOutputFormat::Jsonl},
+};
+
+TOutputFormat OutputFormatOf(Format format) {
+  for (const auto& [given, form] : Formats)
+    if (given == format) return form;
+  return TOutputFormat::Seg;
+}
+
 TRuleSet RuleSetOf(Rules rules) {
   return rules == Rules::Extended ? TRuleSet::Extended : TRuleSet::Specified;
 }
@@ -114,6 +127,21 @@ std::optional<Encoding> ParseEncoding(std::string_view name) {
   for (const auto& [encoding, mode] : Encodings)
     if (parsed == mode) return encoding;
   return std::nullopt;
+}
+
+std::optional<Format> ParseFormat(std::string_view name) {
+  const std::optional<TOutputFormat> parsed = ParseOutputFormat(name);
+  for (const auto& [format, form] : Formats)
+    if (parsed == form) return format;
+  return std::nullopt;
+}
+
+std::vector<std::string> FormatNames() {
+  return Strings(OutputFormatNames());
+}
+
+std::string ResultsSuffix(Format format) {
+  return std::string(::ResultsSuffix(OutputFormatOf(format)));
 }
 
 std::vector<std::string> RulesNames() {
@@ -237,10 +265,20 @@ std::vector<std::string_view> Segmenter::Split(std::string_view text) const {
 
 namespace {
 
+// The file options as a run's settings, refused as the command line
+// refuses them, with the names they have here.
 TRunSettings SettingsOf(const FileOptions& files) {
+  CheckFileName(files.output);
+  CheckFileName(files.outputDir);
+  if (!files.output.empty() && !files.outputDir.empty())
+    throw std::invalid_argument("outputDir excludes output");
+  if (files.format != Format::Seg && (files.lineNumbers || files.tags))
+    throw std::invalid_argument("lineNumbers and tags apply to format seg only");
   TRunSettings settings;
   settings.OneFile = !files.output.empty();
   settings.OneFileName = files.output;
+  settings.OutputDir = files.outputDir;
+  settings.Format = OutputFormatOf(files.format);
   settings.LineNumbers = files.lineNumbers;
   settings.Tags = files.tags;
   return settings;
@@ -251,10 +289,12 @@ TRunSettings SettingsOf(const FileOptions& files) {
 std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, const Options& options,
                                       const FileOptions& files) {
   CheckNames(paths);
-  CheckFileName(files.output);
-  const TRunSettings settled = LanguageSettingsOf(options);
   TBatchOptions batch;
   static_cast<TRunSettings&>(batch) = SettingsOf(files);
+  const TRunSettings settled = LanguageSettingsOf(options);
+  if (!batch.OutputDir.empty())
+    if (const int error = MakeFolders(batch.OutputDir))
+      throw std::runtime_error(OutputFolderMessage(batch.OutputDir, error));
   batch.Inputs = paths;
   batch.Jobs = std::max(1u, files.jobs);
   batch.Rules = settled.Rules;
@@ -278,7 +318,6 @@ std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, con
 
 ResultsPlan PlanResults(const std::vector<std::string>& paths, const FileOptions& files) {
   CheckNames(paths);
-  CheckFileName(files.output);
   const TRunPlan plan = PlanRun(paths, SettingsOf(files));
   ResultsPlan out;
   for (const TPlannedInput& input : plan.Inputs) {
@@ -293,7 +332,10 @@ std::string JoinResults(const std::vector<std::string>& parts, const FileOptions
   CheckNames(parts);
   CheckNames(protect);
   CheckFileName(files.output);
-  const std::string& name = files.output;
+  TRunSettings settings = SettingsOf(files);
+  settings.OneFile = true;
+  // Named by the run's own plan, as SegmentFiles names its one file.
+  const std::string name = PlanRun({}, settings).OneFile;
   std::vector<TFileId> protectedFiles;
   for (const std::vector<std::string>* paths : {&protect, &parts})
     for (const std::string& path : *paths)

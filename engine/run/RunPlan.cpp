@@ -15,6 +15,11 @@ Text OneFileTarget(const Text& nameGiven, std::string_view suffix) {
   return asIs ? nameGiven : OneFileResultsName(nameGiven, suffix);
 }
 
+Text OutputFolderMessage(const Text& folder, int error) {
+  return "Can't make the folder \"" + ShownName(folder) +
+         "\" for the results: " + SysErrorText(error);
+}
+
 namespace {
 
 Text FileNameOf(const Text& path) {

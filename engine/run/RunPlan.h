@@ -62,3 +62,7 @@ TRunPlan PlanRun(const std::vector<Text>& inputs, const TRunSettings& settings,
 // OneFileResultsName with the form's suffix («all» gives «all.seg»). The
 // command line and the library write the name given as it is.
 Text OneFileTarget(const Text& nameGiven, std::string_view suffix = ".seg");
+
+// «Can't make the folder "out" for the results: Permission denied»: what
+// the user is told when an output folder (--output-dir) cannot be made.
+Text OutputFolderMessage(const Text& folder, int error);

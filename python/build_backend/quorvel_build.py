@@ -57,9 +57,30 @@ def _build() -> tuple[str, str]:
     return os.path.join(build, "python", "quorvel", "_quorvel" + suffix), version
 
 
+def _extras() -> dict[str, list[str]]:
+    """pyproject.toml's [project.optional-dependencies], each extra's
+    requirements in order: the one place they are written."""
+    with open(os.path.join(ROOT, "pyproject.toml"), "rb") as project:
+        text = project.read()
+    try:
+        import tomllib
+    except ImportError:  # before Python 3.11: the table's simple form, read by hand
+        table = re.search(rb"^\[project\.optional-dependencies\]\n(.*?)(?=^\[|\Z)", text,
+                          re.M | re.S)
+        return {m.group(1).decode(): re.findall(r'"([^"]+)"', m.group(2).decode())
+                for m in re.finditer(rb"^([A-Za-z0-9_.-]+)\s*=\s*\[(.*?)\]",
+                                     table.group(1) if table else b"", re.M | re.S)}
+    return tomllib.loads(text.decode()).get("project", {}).get("optional-dependencies", {})
+
+
 def _metadata(version: str) -> str:
-    return (f"Metadata-Version: 2.1\nName: quorvel\nVersion: {version}\n"
-            f"Summary: {SUMMARY}\nRequires-Python: >=3.9\n")
+    lines = [f"Metadata-Version: 2.1\nName: quorvel\nVersion: {version}\n"
+             f"Summary: {SUMMARY}\nRequires-Python: >=3.9\n"]
+    for extra, requirements in _extras().items():
+        lines.append(f"Provides-Extra: {extra}\n")
+        lines.extend(f'Requires-Dist: {requirement}; extra == "{extra}"\n'
+                     for requirement in requirements)
+    return "".join(lines)
 
 
 def _record_line(name: str, data: bytes) -> str:

@@ -13,6 +13,11 @@ The cuts are those of the quorvel-cli program and the window, byte for
 byte; each sentence is the text's own characters, trimmed. A sentence never
 spans two lines of the text. Spans are indices into the str given.
 
+Which to use: ``sent_tokenize(text)`` for prose as NLTK's sent_tokenize
+takes it (the extended rules, and a line break inside a paragraph is a
+blank, so hard-wrapped text is cut into whole sentences); ``Segmenter()``
+for exactly what quorvel-cli gives without options.
+
 ``tokenize`` and ``span_tokenize`` have the names and meanings of NLTK's
 sentence tokenizers, so a Segmenter drops in where PunktSentenceTokenizer
 is used. ``segment_file`` and ``segment_files`` write results files as the
@@ -20,14 +25,19 @@ command line does; ``quorvel.dask.segment_files`` spreads them over a Dask
 cluster.
 """
 
+# What the package imports is its own, under names of its own: dir(quorvel)
+# shows the package's names only.
 from __future__ import annotations
 
-import os
-from collections.abc import Iterable, Iterator
+import collections.abc as _abc
+import os as _os
+import threading as _threading
 
 from . import _quorvel
 
-__all__ = ["Segmenter", "segment_file", "segment_files", "__version__"]
+del annotations
+
+__all__ = ["Segmenter", "sent_tokenize", "segment_file", "segment_files", "__version__"]
 __version__ = _quorvel.__version__
 
 # Threads for one call, as quorvel-cli -j takes them.
@@ -109,8 +119,8 @@ def _abbreviations(abbreviations, codec: str):
     list file (as the file holds them), or those given."""
     if abbreviations is None:
         return None
-    if isinstance(abbreviations, (str, os.PathLike)):
-        return _quorvel.read_abbreviations(os.fsencode(abbreviations))
+    if isinstance(abbreviations, (str, _os.PathLike)):
+        return _quorvel.read_abbreviations(_os.fsencode(abbreviations))
     if isinstance(abbreviations, bytes):
         raise TypeError("abbreviations must be a path or an iterable of str, not bytes")
     try:
@@ -221,15 +231,16 @@ class Segmenter:
         return self.split(text)
 
     def span_tokenize(self, text: str,
-                      realign_boundaries: bool = True) -> Iterator[tuple[int, int]]:
+                      realign_boundaries: bool = True) -> _abc.Iterator[tuple[int, int]]:
         """The (start, end) of each sentence, as NLTK's span_tokenize."""
         _flag("realign_boundaries", realign_boundaries)
         return iter(self.spans(text))
 
-    def tokenize_sents(self, texts: Iterable[str]) -> list[list[str]]:
+    def tokenize_sents(self, texts: _abc.Iterable[str]) -> list[list[str]]:
         return [self.split(text) for text in texts]
 
-    def span_tokenize_sents(self, texts: Iterable[str]) -> Iterator[list[tuple[int, int]]]:
+    def span_tokenize_sents(self,
+                            texts: _abc.Iterable[str]) -> _abc.Iterator[list[tuple[int, int]]]:
         for text in texts:
             yield self.spans(text)
 
@@ -238,73 +249,136 @@ class Segmenter:
                 f"encoding={self.encoding!r}, paragraphs={self.paragraphs!r})")
 
 
+# sent_tokenize's segmenters, one a language, made on first use.
+_TOKENIZERS: dict = {}
+_TOKENIZERS_LOCK = _threading.Lock()
+
+
+def sent_tokenize(text: str, language: str = "english") -> list[str]:
+    """The sentences of text, as NLTK's sent_tokenize gives them: cut by
+    the extended rules, with lines joined into paragraphs (blank lines
+    between them), so that a line break inside a paragraph is a blank and
+    hard-wrapped prose gives whole sentences. Each sentence is the text's
+    own characters, trimmed (a line break inside one stays in it).
+
+    language: any name Segmenter takes, NLTK's ("english", "german",
+    "portuguese", ...) included, or "auto". For exactly what quorvel-cli
+    gives without options, use Segmenter().split.
+    """
+    code = _language(language)
+    tokenizer = _TOKENIZERS.get(code)
+    if tokenizer is None:
+        with _TOKENIZERS_LOCK:
+            tokenizer = _TOKENIZERS.get(code)
+            if tokenizer is None:
+                tokenizer = Segmenter(rules="extended", paragraphs=True, language=code)
+                _TOKENIZERS[code] = tokenizer
+    return tokenizer.split(text)
+
+
 def _checked_name(name: str) -> bytes:
     """The name's bytes; ValueError, as open() gives, when it holds a NUL,
     which the system would cut it at."""
-    data = os.fsencode(name)
+    data = _os.fsencode(name)
     _quorvel.check_name(data)
     return data
 
 
 def _paths(paths) -> list[str]:
-    """The paths as str, checked: an iterable of str or os.PathLike."""
-    if isinstance(paths, (str, bytes, os.PathLike)):
+    """The paths as str, checked: an iterable of str or _os.PathLike."""
+    if isinstance(paths, (str, bytes, _os.PathLike)):
         raise TypeError("paths must be an iterable of paths; for one, use segment_file")
-    paths = [os.fspath(p) for p in paths]
+    paths = [_os.fspath(p) for p in paths]
     for path in paths:
         if not isinstance(path, str):
-            raise TypeError("each path must be a str or os.PathLike of str")
+            raise TypeError("each path must be a str or _os.PathLike of str")
         _checked_name(path)
     return paths
 
 
+def _format(format):
+    return _name("format", format, _quorvel.parse_format, _quorvel.format_names)
+
+
+def _file_options(paths, output, output_dir, format, line_numbers, tags, rules, abbreviations,
+                  encoding, paragraphs, language) -> dict:
+    """Every argument of a run that writes results files, checked as the
+    command line checks its options, before anything is read or written:
+    the native call's arguments (paths as bytes, the list's entries read)."""
+    paths = _paths(paths)
+    native_format = _format(format)
+    line_numbers, tags = _flag("line_numbers", line_numbers), _flag("tags", tags)
+    paragraphs = _flag("paragraphs", paragraphs)
+    if native_format != _quorvel.Format.Seg and (line_numbers or tags):
+        raise ValueError("line_numbers and tags apply to format seg only")
+    if output is not None and output_dir is not None:
+        raise ValueError("output_dir excludes output")
+    output = _checked_name(_os.fspath(output)) if output is not None else b""
+    if output_dir is not None:
+        output_dir = _checked_name(_os.fspath(output_dir))
+        if not output_dir:
+            raise ValueError("output_dir must name a folder")
+    (native_rules, code), (native_encoding, codec) = (_rules_and_language(rules, language),
+                                                      _encoding(encoding))
+    return dict(paths=[_os.fsencode(p) for p in paths], rules=native_rules,
+                encoding=native_encoding, abbreviations=_abbreviations(abbreviations, codec),
+                output=output, line_numbers=line_numbers, tags=tags, paragraphs=paragraphs,
+                language=code, format=native_format, output_dir=output_dir or b"")
+
+
 def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
-                  line_numbers: bool = False, tags: bool = False, rules: str | None = None,
-                  abbreviations=None, encoding: str = "utf-8", paragraphs: bool = False,
+                  output_dir: str | None = None, format: str = "seg", line_numbers: bool = False,
+                  tags: bool = False, rules: str | None = None, abbreviations=None,
+                  encoding: str = "utf-8", paragraphs: bool = False,
                   language: str = "en") -> list[str]:
     """Writes the results file of each path as quorvel-cli does, and returns
     the results names in the order of paths (one name when output is given:
     all results go to output, named exactly so, as quorvel-cli -o does).
 
-    jobs: threads (None: one per processor). line_numbers, tags and
-    paragraphs take a bool only; rules, abbreviations, encoding, paragraphs
-    and language are the Segmenter's. Raises FileNotFoundError for a missing
-    input, ValueError for a name that holds a NUL, and OSError with the
-    program's messages when an input cannot be read or a results file cannot
-    be written; an input that fails gets no results, no input is ever
+    format: the results' form, as quorvel-cli -f takes it: "seg" (the
+        results file form: a.txt gives a.seg), "plain" (the sentences as
+        the text holds them, one a line, LF: a.sent) or "jsonl" (one JSON
+        object a sentence, with its byte offsets: a.jsonl).
+    output: one results file for all, named as quorvel-cli -o names it.
+    output_dir: each input's results in this folder, under the input's
+        file name, instead of beside it (quorvel-cli --output-dir); the
+        folder is made when missing. It cannot go with output.
+    jobs: threads (None: one per processor). line_numbers and tags (seg
+    only) and paragraphs take a bool only; rules, abbreviations, encoding,
+    paragraphs and language are the Segmenter's. Raises FileNotFoundError
+    for a missing input, ValueError for a name that holds a NUL and for
+    options the command line refuses, and OSError with the program's
+    messages when an input cannot be read or a results file cannot be
+    written; an input that fails gets no results, no input is ever
     overwritten, and with output, when no input could be read, the earlier
     results file stays as it was.
     """
-    paths = _paths(paths)
-    for path in paths:
-        if not os.path.exists(path):
-            raise FileNotFoundError(2, "No such file or directory", path)
+    native = _file_options(paths, output, output_dir, format, line_numbers, tags, rules,
+                           abbreviations, encoding, paragraphs, language)
+    for path in native["paths"]:
+        if not _os.path.exists(path):
+            raise FileNotFoundError(2, "No such file or directory", _os.fsdecode(path))
     if jobs is None:
-        jobs = len(os.sched_getaffinity(0))
+        jobs = len(_os.sched_getaffinity(0))
     if not isinstance(jobs, int) or isinstance(jobs, bool):
         raise TypeError(f"jobs must be an int, not {type(jobs).__name__}")
     if not 1 <= jobs <= _MAX_JOBS:
         raise ValueError(f"jobs must be from 1 to {_MAX_JOBS}, not {jobs}")
-    output = _checked_name(os.fspath(output)) if output is not None else b""
-    line_numbers, tags = _flag("line_numbers", line_numbers), _flag("tags", tags)
-    paragraphs = _flag("paragraphs", paragraphs)
-    (native_rules, code), (native_encoding, codec) = (_rules_and_language(rules, language),
-                                                      _encoding(encoding))
-    entries = _abbreviations(abbreviations, codec)
     try:
-        names = _quorvel.segment_files([os.fsencode(p) for p in paths], native_rules,
-                                       native_encoding, entries, output, line_numbers, tags,
-                                       jobs, paragraphs, code)
+        names = _quorvel.segment_files(jobs=jobs, **native)
     except RuntimeError as failure:
         raise OSError(str(failure)) from None
-    return [os.fsdecode(name) for name in names]
+    return [_os.fsdecode(name) for name in names]
 
 
-def segment_file(path, *, output: str | None = None, line_numbers: bool = False,
-                 tags: bool = False, rules: str | None = None, abbreviations=None,
-                 encoding: str = "utf-8", paragraphs: bool = False, language: str = "en") -> str:
+def segment_file(path, *, output: str | None = None, output_dir: str | None = None,
+                 format: str = "seg", line_numbers: bool = False, tags: bool = False,
+                 rules: str | None = None, abbreviations=None, encoding: str = "utf-8",
+                 paragraphs: bool = False, language: str = "en") -> str:
     """Writes path's results file as quorvel-cli does (NAME.seg beside it,
-    or output) and returns its name. See segment_files."""
-    return segment_files([path], jobs=1, output=output, line_numbers=line_numbers, tags=tags,
-                         rules=rules, abbreviations=abbreviations, encoding=encoding,
-                         paragraphs=paragraphs, language=language)[0]
+    by format, in output_dir, or output) and returns its name. See
+    segment_files."""
+    return segment_files([path], jobs=1, output=output, output_dir=output_dir, format=format,
+                         line_numbers=line_numbers, tags=tags, rules=rules,
+                         abbreviations=abbreviations, encoding=encoding, paragraphs=paragraphs,
+                         language=language)[0]

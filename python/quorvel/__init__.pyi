@@ -24,12 +24,17 @@ class Segmenter:
     def tokenize_sents(self, texts: Iterable[str]) -> list[list[str]]: ...
     def span_tokenize_sents(self, texts: Iterable[str]) -> Iterator[list[tuple[int, int]]]: ...
 
-def segment_file(path: _Path, *, output: _Path | None = None, line_numbers: bool = False,
-                 tags: bool = False, rules: _Rules = None,
-                 abbreviations: _Abbreviations = None, encoding: str = "utf-8",
-                 paragraphs: bool = False, language: str = "en") -> str: ...
+_Format = Literal["seg", "plain", "jsonl"]
+
+def sent_tokenize(text: str, language: str = "english") -> list[str]: ...
+def segment_file(path: _Path, *, output: _Path | None = None, output_dir: _Path | None = None,
+                 format: _Format = "seg", line_numbers: bool = False, tags: bool = False,
+                 rules: _Rules = None, abbreviations: _Abbreviations = None,
+                 encoding: str = "utf-8", paragraphs: bool = False,
+                 language: str = "en") -> str: ...
 def segment_files(paths: Iterable[_Path], *, jobs: int | None = None,
-                  output: _Path | None = None, line_numbers: bool = False, tags: bool = False,
+                  output: _Path | None = None, output_dir: _Path | None = None,
+                  format: _Format = "seg", line_numbers: bool = False, tags: bool = False,
                   rules: _Rules = None, abbreviations: _Abbreviations = None,
                   encoding: str = "utf-8", paragraphs: bool = False,
                   language: str = "en") -> list[str]: ...

@@ -21,11 +21,20 @@ written.
 
 from __future__ import annotations
 
-import os
-import uuid
+import os as _os
+import uuid as _uuid
 
-import quorvel
+try:
+    import distributed as _distributed
+except ImportError as _missing:
+    raise ImportError("quorvel.dask needs Dask's distributed, which quorvel's dask extra "
+                      "brings: pip install 'quorvel[dask]' (on Debian: apt install "
+                      "python3-distributed)", name=__name__) from _missing
+
+import quorvel as _package
 from quorvel import _quorvel
+
+del annotations
 
 __all__ = ["segment_files", "SegmentationError"]
 
@@ -45,83 +54,104 @@ class SegmentationError(OSError):
         self.names = names
 
 
-def _segment_one(path: str, output: str | None, options: dict):
+def _segment_one(path: str, options: dict):
     """One task: (results name, None) or (None, the reason it failed).
     It never raises, so that one failure stops no other task."""
     try:
-        return quorvel.segment_file(path, output=output, **options), None
+        return _package.segment_file(path, **options), None
     except Exception as failure:  # noqa: BLE001 - every reason goes back to the caller
         return None, str(failure) or type(failure).__name__
 
 
-def segment_files(paths, client=None, *, output: str | None = None, rules: str | None = None,
-                  language: str = "en", **options) -> list[str]:
-    """Submits quorvel.segment_file(path, rules=rules, language=language,
-    **options) for each path to client (the current client when None) and
-    returns the results names in the order of paths.
+def segment_files(paths, client=None, *, output: str | None = None,
+                  output_dir: str | None = None, format: str = "seg",
+                  line_numbers: bool = False, tags: bool = False, rules: str | None = None,
+                  abbreviations=None, encoding: str = "utf-8", paragraphs: bool = False,
+                  language: str = "en") -> list[str]:
+    """Submits quorvel.segment_file(path, ...) with these options for each
+    path to client (the current client when None) and returns the results
+    names in the order of paths. The options are quorvel.segment_files',
+    and checked on the client as it checks them (a keyword it does not take
+    is a TypeError, a value it refuses a ValueError) before anything is
+    submitted.
 
-    rules, language: as quorvel.Segmenter takes them: a language's name
-        ("de", "german", "auto"), and no rules for the language's own.
-
-    output: one results file for all, as quorvel-cli -o writes it: each
-        task writes its input's part beside it (hidden, on the shared
-        storage, named as this process's temporary), and the client joins
-        the parts in input order through the results writer, numbering on
-        across them with line_numbers; the parts are removed, also when the
-        call is interrupted. Returns [its name]. When no input could be
-        read, or the join fails, the earlier results file stays as it was.
+    format: "seg", "plain" or "jsonl", as quorvel-cli -f takes it.
+    output_dir: each input's results in this folder, under its file name
+        (quorvel-cli --output-dir); the tasks make it when missing.
+    output: one results file for all, as quorvel-cli -o writes it, in any
+        form: each task writes its input's part beside it (hidden, on the
+        shared storage, named as this process's temporary), and the client
+        joins the parts in input order through the results writer (seg
+        sentences numbered on across them with line_numbers; plain and
+        jsonl parts one after the other, as quorvel-cli writes them); the
+        parts are removed, also when the call is interrupted. Returns [its
+        name]. When no input could be read, or the join fails, the earlier
+        results file stays as it was.
 
     Raises ValueError, with nothing submitted or written, when two inputs
-    would share a results name, a name holds a NUL, or the rules or the
-    language are unknown or cannot go together; SegmentationError
-    after every task has run when any input failed (the others' results are
-    written), or when the parts could not be joined.
+    would share a results name, a name holds a NUL, or an option's value is
+    refused (unknown rules, language, encoding or form; rules that cannot
+    cut the language; output with output_dir; numbers or tags with a form
+    but seg); SegmentationError after every task has run when any input
+    failed (the others' results are written), or when the parts could not
+    be joined.
     """
-    from distributed import get_client
-
     # What every task would refuse is refused once, before anything is
     # submitted.
-    quorvel._rules_and_language(rules, language)
-    options = dict(options, rules=rules, language=language)
-    if client is None:
-        client = get_client()
-    paths = quorvel._paths(paths)
     if output is not None:
-        output = os.fspath(output)
+        output = _os.fspath(output)
         if output in ("", "-"):
             raise ValueError("output must name a file on storage the client shares")
-        quorvel._checked_name(output)
-    line_numbers = quorvel._flag("line_numbers", options.get("line_numbers", False))
-    names, refused = _quorvel.plan_results([os.fsencode(p) for p in paths],
-                                           os.fsencode(output or ""))
-    names = [os.fsdecode(name) for name in names]
+    if not isinstance(abbreviations, (type(None), str, bytes, _os.PathLike)):
+        # Entries from an iterator are read once, here, and the same list
+        # goes to every task.
+        try:
+            abbreviations = list(abbreviations)
+        except TypeError:
+            pass  # refused below, in the words segment_files uses
+    native = _package._file_options(paths, output, output_dir, format, line_numbers, tags, rules,
+                                    abbreviations, encoding, paragraphs, language)
+    paths = [_os.fsdecode(path) for path in native["paths"]]
+    options = dict(output_dir=output_dir, format=format, line_numbers=line_numbers, tags=tags,
+                   rules=rules, abbreviations=abbreviations, encoding=encoding,
+                   paragraphs=paragraphs, language=language)
+    names, refused = _quorvel.plan_results(native["paths"], native["output"], native["format"],
+                                           native["output_dir"])
+    names = [_os.fsdecode(name) for name in names]
     refusals = [reason.decode("utf-8", "backslashreplace") for reason in refused if reason]
     if refusals:
         raise ValueError("\n".join(refusals))
+    if client is None:
+        client = _distributed.get_client()
 
     if output is None:
-        done, failures = _run_tasks(client, paths, [None] * len(paths), options)
+        done, failures = _run_tasks(client, paths, [options] * len(paths))
         if failures:
             raise SegmentationError(failures, [name for name, _ in done if name is not None])
         return names
 
     # One results file: parts beside it, each named as this process's
     # temporary (so that they fit the folder's name limit, and a later run
-    # of any door removes what a killed client left), numbered by the join.
-    target = os.path.abspath(names[0] if names else output)
-    run = uuid.uuid4().hex[:12]
-    parts = [os.fsdecode(_quorvel.temporary_name(os.fsencode(target), f"{run}p{i}.seg"))
+    # of any door removes what a killed client left), in the form's own
+    # suffix, so that the tasks write them under those very names; the join
+    # numbers them.
+    target = _os.path.abspath(names[0] if names else output)
+    run = _uuid.uuid4().hex[:12]
+    suffix = _quorvel.results_suffix(native["format"])
+    parts = [_os.fsdecode(_quorvel.temporary_name(_os.fsencode(target), f"{run}p{i}{suffix}"))
              for i in range(len(paths))]
     try:
-        done, failures = _run_tasks(client, paths, parts, dict(options, line_numbers=False))
-        written = [part for part, (name, _) in zip(parts, done) if name is not None]
+        done, failures = _run_tasks(client, paths,
+                                    [dict(options, output=part, line_numbers=False)
+                                     for part in parts])
+        written = [name for name, _ in done if name is not None]
         if paths and not written:
             # Nothing to join: the earlier results stay as they were.
             raise SegmentationError(failures, [])
         try:
-            joined = os.fsdecode(_quorvel.join_results(
-                [os.fsencode(p) for p in written], os.fsencode(output), line_numbers,
-                [os.fsencode(p) for p in paths]))
+            joined = _os.fsdecode(_quorvel.join_results(
+                [_os.fsencode(p) for p in written], _os.fsencode(output), line_numbers,
+                native["paths"], native["format"]))
         except RuntimeError as failure:
             raise SegmentationError(dict(failures, **{output: str(failure)}), []) from None
     finally:
@@ -130,7 +160,7 @@ def segment_files(paths, client=None, *, output: str | None = None, rules: str |
         # run in that folder.
         for part in parts:
             try:
-                os.remove(part)
+                _os.remove(part)
             except OSError:
                 pass
     if failures:
@@ -138,12 +168,13 @@ def segment_files(paths, client=None, *, output: str | None = None, rules: str |
     return [joined]
 
 
-def _run_tasks(client, paths, outputs, options):
-    """Runs every task to its end: what each gave, and {path: reason} for
-    those that failed, in input order. Interrupted (Ctrl-C), it cancels the
-    tasks not yet done before it lets the interruption go on."""
-    futures = [client.submit(_segment_one, path, output, options, pure=False)
-               for path, output in zip(paths, outputs)]
+def _run_tasks(client, paths, options):
+    """Runs every task, one a path with its options, to its end: what each
+    gave, and {path: reason} for those that failed, in input order.
+    Interrupted (Ctrl-C), it cancels the tasks not yet done before it lets
+    the interruption go on."""
+    futures = [client.submit(_segment_one, path, each, pure=False)
+               for path, each in zip(paths, options)]
     try:
         done = client.gather(futures)
     except BaseException:

@@ -7,5 +7,8 @@ class SegmentationError(OSError):
     def __init__(self, failures: dict[str, str], names: list[str]) -> None: ...
 
 def segment_files(paths: Iterable[Any], client: Any = None, *, output: str | None = None,
-                  rules: Literal["specified", "extended"] | None = None, language: str = "en",
-                  **options: Any) -> list[str]: ...
+                  output_dir: str | None = None,
+                  format: Literal["seg", "plain", "jsonl"] = "seg", line_numbers: bool = False,
+                  tags: bool = False, rules: Literal["specified", "extended"] | None = None,
+                  abbreviations: Any = None, encoding: str = "utf-8", paragraphs: bool = False,
+                  language: str = "en") -> list[str]: ...

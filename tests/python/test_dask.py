@@ -124,6 +124,70 @@ def test_rules_that_cannot_cut_the_language_are_refused_before_anything_is_submi
     assert sorted(os.listdir(tmp_path)) == sorted(os.path.basename(p) for p in paths)
 
 
+SUFFIXES = {"seg": ".seg", "plain": ".sent", "jsonl": ".jsonl"}
+
+
+@pytest.mark.parametrize("form", SUFFIXES)
+def test_each_form_into_a_folder_and_into_one_file_as_the_command_line(tmp_path, client, form):
+    """Plain and jsonl parts join as quorvel-cli -o writes those forms:
+    each input's sentences after the one before, nothing between."""
+    paths = corpus(tmp_path, 4)
+    out = tmp_path / "out" / "below"
+    names = quorvel.dask.segment_files(paths, client=client, format=form, output_dir=out)
+    assert names == [str(out / (os.path.basename(p)[:-4] + SUFFIXES[form])) for p in paths]
+    cli(tmp_path, "-f", form, "--output-dir", tmp_path / "cli", *paths)
+    for name in names:
+        assert open(name, "rb").read() == (tmp_path / "cli" / os.path.basename(name)).read_bytes()
+    one = str(tmp_path / f"all{SUFFIXES[form]}")
+    assert quorvel.dask.segment_files(paths, client=client, format=form, output=one) == [one]
+    cli(tmp_path, "-f", form, "-o", tmp_path / f"cli{SUFFIXES[form]}", *paths)
+    assert open(one, "rb").read() == (tmp_path / f"cli{SUFFIXES[form]}").read_bytes()
+    assert hidden(tmp_path) == []
+
+
+def test_abbreviations_from_an_iterator_reach_every_task(tmp_path, client):
+    paths = corpus(tmp_path, 3)
+    for path in paths:
+        with open(path, "a") as text:
+            text.write("We met Gen. Gordon there.\n")
+    results = {}
+    for name, entries in (("listed", ["Gen."]), ("iterated", iter(["Gen."])),
+                          ("none", [])):
+        out = quorvel.dask.segment_files(paths, client=client, abbreviations=entries,
+                                         output=str(tmp_path / f"{name}.seg"))
+        results[name] = open(out[0], "rb").read()
+    assert results["iterated"] == results["listed"] != results["none"]
+
+
+class UnusableClient:
+    """A client that fails the test if anything reaches it."""
+
+    def __getattr__(self, name):
+        raise AssertionError(f"client.{name} was used")
+
+
+CLIENT_SIDE_REFUSALS = {
+    "a keyword segment_files does not take": (dict(line_number=True), TypeError, "line_number"),
+    "jobs, which a task does not take": (dict(jobs=2), TypeError, "jobs"),
+    "an unknown form": (dict(format="xml"), ValueError, "format must be one of seg, plain"),
+    "numbers with plain": (dict(format="plain", line_numbers=True), ValueError,
+                           "line_numbers and tags apply to format seg only"),
+    "an unknown encoding": (dict(encoding="ebcdic"), ValueError, "encoding must be one of"),
+    "a flag that is no bool": (dict(paragraphs="yes"), TypeError, "paragraphs must be a bool"),
+    "one file and a folder": (dict(output="all", output_dir="out"), ValueError,
+                              "output_dir excludes output"),
+}
+
+
+@pytest.mark.parametrize("options, error, said", CLIENT_SIDE_REFUSALS.values(),
+                         ids=CLIENT_SIDE_REFUSALS.keys())
+def test_wrong_arguments_are_refused_on_the_client(tmp_path, options, error, said):
+    paths = corpus(tmp_path, 2)
+    with pytest.raises(error, match=said):
+        quorvel.dask.segment_files(paths, client=UnusableClient(), **options)
+    assert sorted(os.listdir(tmp_path)) == sorted(os.path.basename(p) for p in paths)
+
+
 def hidden(folder):
     return sorted(name for name in os.listdir(folder) if name.startswith("."))
 

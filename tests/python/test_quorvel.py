@@ -2,6 +2,7 @@
 
 import os
 import subprocess
+import sys
 import threading
 
 import pytest
@@ -401,3 +402,119 @@ def test_the_specified_rules_with_another_language_write_nothing(tmp_path):
     with pytest.raises(ValueError, match="the specified rules cut English only; Chinese text"):
         quorvel.segment_files([source], rules="specified", language="zh")
     assert os.listdir(tmp_path) == ["a.txt"]
+
+
+# Hard-wrapped prose, as a mail or a plain-text book holds it.
+WRAPPED = ("The storm had passed by the time Dr. Okafor reached\n"
+           "the harbour. Nobody was there. She waited for an hour,\n"
+           "then walked back up the hill.\n"
+           "\n"
+           "Next morning the boats were\n"
+           "gone!\n")
+
+
+def test_sent_tokenize_gives_whole_sentences_of_wrapped_prose(tmp_path):
+    sentences = quorvel.sent_tokenize(WRAPPED)
+    assert [" ".join(s.split()) for s in sentences] == [
+        "The storm had passed by the time Dr. Okafor reached the harbour.",
+        "Nobody was there.",
+        "She waited for an hour, then walked back up the hill.",
+        "Next morning the boats were gone!"]
+    # The text's own characters, as NLTK's sent_tokenize gives them.
+    assert all(s in WRAPPED for s in sentences)
+    # The command line's extended rules in paragraphs, which print a line
+    # end inside a sentence as a space.
+    source = tmp_path / "wrapped.txt"
+    source.write_text(WRAPPED)
+    plain = run_cli_without_a_list(tmp_path, "-r", "extended", "-p", "-f", "plain", "-o", "-",
+                                   source)
+    assert [s.replace("\n", " ") for s in sentences] == [
+        line for line in plain.decode().splitlines() if line]
+    # Segmenter() stays the command line's default: each line on its own.
+    first_line = WRAPPED.split("\n")[0]
+    assert quorvel.Segmenter().split(WRAPPED)[0] == first_line
+
+
+@pytest.mark.parametrize("language", ["german", "de", "auto"])
+def test_sent_tokenize_takes_nltk_language_names(language):
+    text = "Er kam um 5 Uhr\nnach Hause. Dann aß er."
+    assert quorvel.sent_tokenize(text, language=language) == ["Er kam um 5 Uhr\nnach Hause.",
+                                                                "Dann aß er."]
+    with pytest.raises(ValueError, match="language must be one of"):
+        quorvel.sent_tokenize("Text.", language="klingon")
+
+
+TWO_INPUTS = {"a.txt": "It rained. Mr. Smith\nstayed home.\n", "b.txt": "Café “Lune”. Open!\n"}
+
+
+def two_inputs(folder):
+    folder.mkdir(exist_ok=True)
+    for name, text in TWO_INPUTS.items():
+        (folder / name).write_text(text)
+    return [folder / name for name in TWO_INPUTS]
+
+
+FORMS = {"seg": ".seg", "plain": ".sent", "jsonl": ".jsonl"}
+
+
+@pytest.mark.parametrize("form", FORMS)
+def test_format_and_output_dir_write_what_the_command_line_writes(tmp_path, form):
+    paths = two_inputs(tmp_path / "in")
+    names = quorvel.segment_files(paths, format=form, output_dir=tmp_path / "made" / "here")
+    assert names == [str(tmp_path / "made" / "here" / f"{n[:-4]}{FORMS[form]}") for n in TWO_INPUTS]
+    cli_dir = tmp_path / "cli"
+    run_cli_without_a_list(tmp_path, "-f", form, "--output-dir", cli_dir, *paths)
+    for name in names:
+        assert open(name, "rb").read() == (cli_dir / os.path.basename(name)).read_bytes()
+    # Beside its input, and all in one file, named by form.
+    assert quorvel.segment_file(paths[0], format=form) == str(paths[0])[:-4] + FORMS[form]
+    one = quorvel.segment_files(paths, format=form, output=tmp_path / f"all{FORMS[form]}")
+    run_cli_without_a_list(tmp_path, "-f", form, "-o", tmp_path / f"cli{FORMS[form]}", *paths)
+    assert open(one[0], "rb").read() == (tmp_path / f"cli{FORMS[form]}").read_bytes()
+
+
+FILE_OPTION_ERRORS = {
+    # The command line's words, with the keywords' names.
+    "unknown form": (dict(format="html"), "format must be one of seg, plain, jsonl, not 'html'"),
+    "numbers with plain": (dict(format="plain", line_numbers=True),
+                           "line_numbers and tags apply to format seg only"),
+    "tags with jsonl": (dict(format="jsonl", tags=True),
+                        "line_numbers and tags apply to format seg only"),
+    "one file and a folder": (dict(output="all", output_dir="out"), "output_dir excludes output"),
+}
+
+
+@pytest.mark.parametrize("kwargs, said", FILE_OPTION_ERRORS.values(), ids=FILE_OPTION_ERRORS.keys())
+def test_file_options_the_command_line_refuses_write_nothing(tmp_path, kwargs, said):
+    paths = two_inputs(tmp_path)
+    with pytest.raises(ValueError, match=said):
+        quorvel.segment_files(paths, **{k: (str(tmp_path / v) if k.startswith("output") else v)
+                                        for k, v in kwargs.items()})
+    assert sorted(os.listdir(tmp_path)) == sorted(TWO_INPUTS)
+
+
+def test_an_output_dir_that_cannot_be_made_is_told_as_the_command_line_tells_it(tmp_path):
+    paths = two_inputs(tmp_path)
+    (tmp_path / "taken").write_text("a file")
+    with pytest.raises(OSError, match="^Can't make the folder \".*/taken/out\" for the results: "):
+        quorvel.segment_files(paths, output_dir=tmp_path / "taken" / "out")
+
+
+def test_dir_shows_only_the_package_own_names():
+    shown = subprocess.run(
+        [sys.executable, "-c", "import quorvel; print(' '.join(dir(quorvel)))"],
+        check=True, capture_output=True, text=True).stdout.split()
+    public = {name for name in shown if not name.startswith("_")}
+    assert public == set(quorvel.__all__) - {"__version__"}
+    assert all(hasattr(quorvel, name) for name in quorvel.__all__)
+
+
+def test_quorvel_dask_without_distributed_names_the_extra():
+    """As in an environment where distributed is not installed."""
+    run = subprocess.run(
+        [sys.executable, "-c",
+         "import sys; sys.modules['distributed'] = None; import quorvel.dask"],
+        capture_output=True, text=True, check=False)
+    assert run.returncode != 0
+    assert "ImportError: quorvel.dask needs" in run.stderr
+    assert "pip install 'quorvel[dask]'" in run.stderr

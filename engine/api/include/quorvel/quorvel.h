@@ -137,21 +137,41 @@ class Segmenter {
   std::unique_ptr<TState> FState;
 };
 
-// How results files are written (the command line's options).
+// The forms results are written in (the command line's -f): seg, the
+// results file form (CR LF, numbers and tags); plain, the sentences as the
+// text holds them, one a line, LF; jsonl, one JSON object a sentence, with
+// its byte offsets.
+enum class Format { Seg, Plain, Jsonl };
+// "seg", "plain", "jsonl", in any letter case; nothing for any other name.
+std::optional<Format> ParseFormat(std::string_view name);
+std::vector<std::string> FormatNames();
+// What results of the form are named with beside their inputs: ".seg",
+// ".sent" (plain) and ".jsonl".
+std::string ResultsSuffix(Format format);
+
+// How results files are written (the command line's options). New fields
+// come last, so that braces listing the earlier ones keep their meaning.
 struct FileOptions {
   // One results file for all (-o), named exactly so (no suffix is added);
-  // "-" is standard output. Empty: the results of each input beside it
-  // (a.txt gives a.seg).
-  std::string output;
-  bool lineNumbers = false; // "1.<TAB>" before each sentence
-  bool tags = false;        // "<s>…</s>" around each sentence
+  // "-" is standard output. Empty: the results of each input beside it,
+  // named by form (a.txt gives a.seg, a.sent or a.jsonl).
+  std::string output = {};
+  bool lineNumbers = false; // "1.<TAB>" before each sentence (seg only)
+  bool tags = false;        // "<s>…</s>" around each sentence (seg only)
   unsigned jobs = 1;        // threads
+  Format format = Format::Seg;
+  // Each input's results in this folder instead of beside it, under the
+  // input's file name, named by form (--output-dir): the folder (and those
+  // above it) is made when missing. Cannot go with output.
+  std::string outputDir = {};
 };
 
 // Segments files and writes their results files exactly as the command
 // line does; returns their names, in the order of paths (one name when
 // output is given). Throws std::invalid_argument, with nothing read or
-// written, for options RulesOf refuses; std::runtime_error with the
+// written, for options RulesOf refuses, and for file options the command
+// line refuses as a usage error (output with outputDir; lineNumbers or tags
+// with a form but seg); std::runtime_error with the
 // messages the command line prints when any input or result fails: a
 // failed input gets no results, and no input is ever overwritten; with
 // output, when no input could be read, the earlier results file stays as
@@ -163,9 +183,11 @@ struct FileOptions {
 std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, const Options& options,
                                       const FileOptions& files = {});
 
-// Where SegmentFiles would write, settled before anything is read: for
-// distributing a run (the Dask helper). names holds the results name of
-// each path (the one file's for each in one-file mode); refused holds, for
+// Where SegmentFiles would write, settled before anything is read or
+// made (an output folder included): for distributing a run (the Dask
+// helper). names holds the results name of each path (the one file's for
+// each in one-file mode: output as the command line names it by form, or
+// as it is for "-", an existing device or named pipe); refused holds, for
 // each path that would be set aside, what the command line says of it
 // (its results would replace an earlier input's, or it cannot be told
 // apart), and an empty text for the others.
@@ -175,10 +197,11 @@ struct ResultsPlan {
 };
 ResultsPlan PlanResults(const std::vector<std::string>& paths, const FileOptions& files = {});
 
-// Joins parts, each one input's seg results written without numbers, into
-// one results file, in order, as SegmentFiles with files.output writes it:
-// the sentences are numbered on across the parts when files.lineNumbers.
-// The file is named as files.output gives it and written through the
+// Joins parts, each one input's results in files.format (seg without
+// numbers), into one results file, in order, as SegmentFiles with
+// files.output writes it: the sentences are numbered on across the parts
+// when files.lineNumbers; plain and jsonl parts follow one another as they
+// are. The file is named as PlanResults names it and written through the
 // results writer (the earlier one stays whole until the new one is), and
 // never over a file of protect. Returns its name; throws std::runtime_error
 // with the command line's message.
