@@ -82,6 +82,16 @@ def segment_files(paths, client=None, *, output: str | None = None, rules: str |
     # What every task would refuse is refused once, before anything is
     # submitted.
     quorvel._rules_and_language(rules, language)
+    extra = options.get("extra_abbreviations")
+    if extra is not None:
+        # Entries that are no list are refused here, not by every worker;
+        # an iterator is read once, and its entries go to the workers.
+        if not isinstance(extra, (str, bytes, os.PathLike)):
+            try:
+                options["extra_abbreviations"] = extra = list(extra)
+            except TypeError:
+                pass
+        quorvel._extra_abbreviations(extra, quorvel._encoding(options.get("encoding", "utf-8"))[1])
     options = dict(options, rules=rules, language=language)
     if client is None:
         client = get_client()
