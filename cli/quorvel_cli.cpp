@@ -330,11 +330,13 @@ int main(int argc, char** argv) {
       ->type_name("FILE")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->check([](const std::string& path) { return ListGivenProblem(path); });
-  app.add_flag("--learn-abbreviations", options.Learn,
-               "segment nothing: print the abbreviations the inputs suggest, surest\n"
-               "first, one a line as ENTRY<TAB>COUNT<TAB>EXAMPLE (cut -f1 gives\n"
-               "abbrev.ini lines; -v adds the score and the uses without a period),\n"
-               "leaving out those of the list the run uses");
+  auto* learn = app.add_flag("--learn-abbreviations", options.Learn,
+                             "segment nothing: print the abbreviations the inputs suggest, surest\n"
+                             "first, one a line as ENTRY<TAB>COUNT<TAB>EXAMPLE (cut -f1 gives\n"
+                             "abbrev.ini lines; -v adds the score and the uses without a period),\n"
+                             "leaving out those of the list the run uses");
+  // It writes no results: where they would go is no question to answer.
+  learn->excludes(oneFile)->excludes(outputDir);
   app.add_option("-e,--encoding", options.Encoding,
                  "auto (from the locale), utf-8, cp936, latin1, iso-8859-15,\n"
                  "cp1252, single-byte; any case, and the usual names: GBK,\n"

@@ -21,7 +21,7 @@ constexpr double PeriodIfAbbreviation = 0.99;
 // The weakest evidence a candidate may have (tuned on the treebanks'
 // training texts: bench/accuracy/learn_abbrev.sh), and the fewest times it
 // must be seen with its period.
-constexpr double Threshold = 1;
+constexpr double Threshold = 2;
 constexpr uint64_t FewestUses = 2;
 
 // A pair of words is a collocation when the second follows the first this
@@ -107,9 +107,10 @@ struct TAbbrevLearner::TState {
     for (size_t at = 0; at < word.size();) {
       const Unicode::TChar c = Unicode::DecodeAt(word.data(), at, word.size(), Mode);
       if ((c.Classes & Unicode::Letter) != 0) {
-        if (!letter) first = (c.Classes & Unicode::Upper) != 0   ? TCase::Upper
-                             : (c.Classes & Unicode::Lower) != 0 ? TCase::Lower
-                                                                 : TCase::None;
+        if (!letter)
+          first = (c.Classes & Unicode::Upper) != 0   ? TCase::Upper
+                  : (c.Classes & Unicode::Lower) != 0 ? TCase::Lower
+                                                      : TCase::None;
         letter = true;
         if ((c.Classes & Unicode::Upper) != 0) {
           const char32_t code = c.Code;
@@ -208,8 +209,10 @@ void TAbbrevLearner::TState::Word(std::string_view word, bool blankLineBefore) {
     if (period) {
       ++type.WithPeriod;
       ++WithPeriod;
-      if (inner) ++type.FollowedByLower;
-      else PeriodType = id;
+      if (inner)
+        ++type.FollowedByLower;
+      else
+        PeriodType = id;
       // The form the list would hold: the word as written, with its period.
       const std::string_view form = bare;
       if (type.FormVotes == 0) {
@@ -326,19 +329,17 @@ std::vector<TAbbrevCandidate> TAbbrevLearner::Candidates(const TAbbrevList* know
     // seldom written without their period.
     double letters = 0;
     size_t periods = 0;
-    for (size_t at = 0; at + 1 < t.Form.size(); at += std::max<uint32_t>(
-                                                    Unicode::DecodeAt(t.Form.data(), at,
-                                                                      t.Form.size(), s.Mode)
-                                                        .Length,
-                                                    1)) {
+    for (size_t at = 0; at + 1 < t.Form.size();
+         at += std::max<uint32_t>(
+             Unicode::DecodeAt(t.Form.data(), at, t.Form.size(), s.Mode).Length, 1)) {
       if (t.Form[at] == '.')
         ++periods;
       else
         ++letters;
     }
     letters = std::max(letters, 1.0);
-    const double typeScore = evidence * std::exp(-letters) * double(periods + 1) *
-                             std::pow(letters, -without);
+    const double typeScore =
+        evidence * std::exp(-letters) * double(periods + 1) * std::pow(letters, -without);
     // What follows: a word in lower case or a bound word says the period
     // ended no sentence; a sentence starter says it did. A word that is
     // mostly followed by one in lower case is an abbreviation whatever

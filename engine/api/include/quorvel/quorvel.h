@@ -56,7 +56,7 @@ struct Options {
   // Entries added to abbreviations, as the command line's -A adds a
   // file's: the words of the user's texts that the list lacks, without
   // giving up the shipped entries.
-  std::vector<std::string> extra_abbreviations;
+  std::vector<std::string> extra_abbreviations = {};
   // Lines are joined into paragraphs, which blank lines separate, and a
   // sentence may span lines (the command line's --paragraphs): for
   // hard-wrapped text. A span then still gives the text's own bytes, line
