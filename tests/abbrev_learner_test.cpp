@@ -71,11 +71,11 @@ INSTANTIATE_TEST_SUITE_P(Learner, LearnTest, testing::ValuesIn(LearnCases),
 // What a candidate says of itself: its counts, and a use in its context.
 TEST(Learner, ACandidateCarriesItsCountsAndAnExample) {
   TAbbrevLearner learner;
-  learner.Add(Log());
+  learner.Add(Log() + Log());
   learner.Add("Again qtrl without its period.\n");
   const std::vector<TAbbrevCandidate> found = learner.Candidates();
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].Count, 30u);
+  EXPECT_EQ(found[0].Count, 60u);
   EXPECT_EQ(found[0].Without, 1u);
   EXPECT_GT(found[0].Score, 0);
   EXPECT_EQ(found[0].Example, "moved qtrl. nine");

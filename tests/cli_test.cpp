@@ -247,7 +247,11 @@ TEST(Cli, AddedListsJoinTheListTheRunUses) {
     bool ListHere; // ./abbrev.ini holds Wb.
     std::vector<std::string> Kept, Cut;
   } cases[] = {
-      {"to the built-in list", "-A added.ini", false, {"Qz. Pim", "Mr. Lee"}, {"Dr.\n", "Wb.\n"}},
+      {"to the built-in list",
+       "-A added.ini",
+       false,
+       {"Dr. Quill", "Qz. Pim", "Mr. Lee"},
+       {"Wb.\n"}},
       {"to the list given",
        "-a given.ini -A added.ini",
        false,
@@ -258,8 +262,8 @@ TEST(Cli, AddedListsJoinTheListTheRunUses) {
       {"two lists",
        "-A added.ini --add-abbreviations more.ini",
        false,
-       {"Qz. Pim", "Wb. Tor", "Mr. Lee"},
-       {"Dr.\n"}},
+       {"Dr. Quill", "Qz. Pim", "Wb. Tor", "Mr. Lee"},
+       {}},
   };
   for (const TCase& c : cases) {
     std::filesystem::remove(dir / "abbrev.ini");

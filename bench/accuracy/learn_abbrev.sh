@@ -8,6 +8,8 @@
 #   bench/accuracy/learn_abbrev.sh --tune         candidates by score, on the
 #                                                 training sets only: where the
 #                                                 learner's threshold comes from
+# (--tune sees only what scores at least the learner's own threshold,
+# Threshold in engine/rules/AbbrevLearner.cpp: lower it there to look below.)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -51,7 +53,7 @@ if [ $tune -eq 1 ]; then
   # Each threshold's candidates (those scoring at least it) added, on the
   # training sets the learning read.
   printf '%-10s %6s   %-30s   %-30s\n' "" "" "specified P R F1" "extended P R F1"
-  for threshold in 1 2 5 10 20; do
+  for threshold in 2 5 10 20; do
     awk -F'\t' -v t="$threshold" '$4 >= t { print $1 }' "$tmp/learned.tsv" > "$tmp/at.ini"
     for set in "$gold/ewt-train" "$gold/gum-train"; do
       printf 'score>=%-4s %4d  %-14s' "$threshold" "$(wc -l < "$tmp/at.ini")" "${set##*/}"

@@ -62,11 +62,15 @@ struct TAbbrevLearner::TState {
     // What followed the word with its period: a word in lower case or
     // punctuation that no sentence starts with («approx.,»).
     uint32_t FollowedByLower = 0;
+    // Times it ended a paragraph with its period: a paragraph's end ends
+    // its sentence.
+    uint32_t EndsParagraph = 0;
     bool NoWord = false; // digits, or signs no word holds
     // The written form with the period seen most (a majority vote).
     std::string Form;
     uint32_t FormVotes = 0;
     std::string Example;
+    std::string ExampleForm; // the form the example shows
   };
   std::unordered_map<std::string, uint32_t, THash, std::equal_to<>> Ids;
   std::vector<TType> Types;
@@ -188,6 +192,7 @@ void TAbbrevLearner::TState::Word(std::string_view word, bool blankLineBefore) {
   }
 
   // What follows a word with a period is evidence of what its period is.
+  if (PeriodType != None && blankLineBefore) ++Types[PeriodType].EndsParagraph;
   if (PeriodType != None && !blankLineBefore) {
     TType& before = Types[PeriodType];
     if (firstCase == TCase::Lower) {
@@ -223,7 +228,10 @@ void TAbbrevLearner::TState::Word(std::string_view word, bool blankLineBefore) {
       } else {
         --type.FormVotes;
       }
-      if (type.Example.empty() && !type.NoWord) {
+      // An example shows the form the list would hold, once one is seen.
+      if (!type.NoWord &&
+          (type.Example.empty() || (type.ExampleForm != type.Form && form == type.Form))) {
+        type.ExampleForm.assign(form);
         PendingExample = Before.empty() ? std::string(word) : Before + " " + std::string(word);
         PendingType = id;
         type.Example = PendingExample; // kept if nothing follows on the line
@@ -293,13 +301,16 @@ std::vector<TAbbrevCandidate> TAbbrevLearner::Candidates(const TAbbrevList* know
   // the text ended there, on a copy, so that Add may still go on.
   TState last = s;
   if (!last.Carry.empty() && !last.CarryTooLong) last.Word(last.Carry, last.BlankLineSince);
+  if (last.PeriodType != TState::None) ++last.Types[last.PeriodType].EndsParagraph;
   if (last.Words == 0 || last.WithPeriod == 0) return {};
 
   // The capitalised words that follow a word's period: those that follow
   // it far more often than they follow any period are bound to it («Dr.
   // Hale»); those that are written in lower case within sentences are
-  // sentence starters, capitalised because a sentence began («fine. The»).
+  // sentence starters, capitalised because a sentence began («fine. The»);
+  // the end of a paragraph counts as one.
   std::vector<uint64_t> bound(last.Types.size()), starters(last.Types.size());
+  for (size_t id = 0; id < last.Types.size(); ++id) starters[id] = last.Types[id].EndsParagraph;
   for (const auto& [pair, count] : last.Followers) {
     const auto word = static_cast<uint32_t>(pair >> 32);
     const auto next = static_cast<uint32_t>(pair & UINT32_MAX);
