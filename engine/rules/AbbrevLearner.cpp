@@ -38,6 +38,19 @@ bool IsCloseAt(std::string_view word, size_t at, TTextMode mode) {
   return (Unicode::ClassesAt(word.data(), at, word.size(), mode) & Unicode::Close) != 0;
 }
 
+// At most the first 40 bytes of a word, for an example, in whole
+// characters.
+std::string_view Clip(std::string_view word, TTextMode mode) {
+  size_t end = 0;
+  while (end < word.size()) {
+    const size_t next =
+        end + std::max<uint32_t>(Unicode::DecodeAt(word.data(), end, word.size(), mode).Length, 1);
+    if (next > 40) break;
+    end = next;
+  }
+  return word.substr(0, end);
+}
+
 struct THash {
   using is_transparent = void;
   size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
@@ -204,7 +217,7 @@ void TAbbrevLearner::TState::Word(std::string_view word, bool blankLineBefore) {
     }
   }
   if (PendingType != None) {
-    Types[PendingType].Example = PendingExample + " " + std::string(word.substr(0, 40));
+    Types[PendingType].Example = PendingExample + " " + std::string(Clip(word, Mode));
     PendingType = None;
   }
 
@@ -232,7 +245,8 @@ void TAbbrevLearner::TState::Word(std::string_view word, bool blankLineBefore) {
       if (!type.NoWord &&
           (type.Example.empty() || (type.ExampleForm != type.Form && form == type.Form))) {
         type.ExampleForm.assign(form);
-        PendingExample = Before.empty() ? std::string(word) : Before + " " + std::string(word);
+        PendingExample = Before.empty() ? std::string(Clip(word, Mode))
+                                        : Before + " " + std::string(Clip(word, Mode));
         PendingType = id;
         type.Example = PendingExample; // kept if nothing follows on the line
       }
@@ -241,7 +255,7 @@ void TAbbrevLearner::TState::Word(std::string_view word, bool blankLineBefore) {
     }
   }
   AfterEnd = endMark;
-  Before.assign(word.substr(0, std::min<size_t>(word.size(), 40)));
+  Before.assign(Clip(word, Mode));
 }
 
 TAbbrevLearner::TAbbrevLearner(TTextMode mode) : FState(std::make_unique<TState>(mode)) {}
