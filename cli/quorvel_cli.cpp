@@ -12,6 +12,7 @@
 #include "quorvel/version.h"
 #include "rules/BuiltInLists.h"
 #include "run/BatchRun.h"
+#include "run/LearnAbbrev.h"
 #include "run/RunSettings.h"
 #include "run/unSentenceSegment.h"
 
@@ -44,6 +45,8 @@ struct TOptions {
   bool LineNumbers = false;
   bool Tags = false;
   std::string Abbrev;
+  std::vector<std::string> AddAbbrev;
+  bool Learn = false;
   std::string Encoding = "auto";
   std::string Rules = "specified";
   std::string Language = "en";
@@ -124,6 +127,44 @@ class TConsole {
   std::chrono::steady_clock::time_point FLastDraw;
 };
 
+// --learn-abbreviations: the candidates the inputs hold, one a line, as
+// «entry<TAB>count<TAB>example», and with -v the evidence after them:
+// `cut -f1` makes abbrev.ini lines of them.
+template <class Say>
+int Learn(const TInputList& inputs, TTextMode mode, const TAbbrevList& known, bool verbose,
+          Say& say) {
+  TAbbrevLearner learner(mode);
+  bool failed = inputs.Failed;
+  for (const Text& path : inputs.Paths) {
+    try {
+      LearnFromFile(learner, path, mode);
+    } catch (const EFileError&) {
+      say(CurrentFailureText());
+      failed = true;
+    }
+  }
+  std::string out;
+  for (const TAbbrevCandidate& candidate : learner.Candidates(&known)) {
+    out += candidate.Entry;
+    out += '\t';
+    out += std::to_string(candidate.Count);
+    out += '\t';
+    for (const char c : candidate.Example) out += c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+    if (verbose) {
+      char evidence[64];
+      std::snprintf(evidence, sizeof evidence, "\t%.3f\t%llu", candidate.Score,
+                    static_cast<unsigned long long>(candidate.Without));
+      out += evidence;
+    }
+    out += '\n';
+  }
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+    say("Can't write to standard output: " + SysErrorText(errno));
+    return ExitFailure;
+  }
+  return failed ? ExitFailure : EXIT_SUCCESS;
+}
+
 int Run(const TOptions& options, TConsole& console) {
   const std::uint32_t startTick = TickCount();
   const TTextMode mode =
@@ -147,20 +188,35 @@ int Run(const TOptions& options, TConsole& console) {
             ? "abbreviations from " + std::string(ShippedListName) + " (" + choice.Origin + ")"
             : "abbreviations from " + ShownName(choice.Path) + " (" + choice.Origin + ")");
   TBatchOptions batch;
-  if (!choice.Path.empty()) {
-    auto fromFile = std::make_shared<TAbbrevList>();
+  // A list that is there but cannot be read stops the run before any
+  // input is read: results cut without the list meant would replace good
+  // ones, and are not the results asked for.
+  auto readList = [&say](const std::string& path, TLineList& lines) {
     std::optional<uint64_t> nulAt;
     try {
-      fromFile->Assign(ReadLineFile(choice.Path, &nulAt));
+      lines = ReadLineFile(path, &nulAt);
     } catch (const EFileError& e) {
-      // A list that is there but cannot be read stops the run before any
-      // input is read: results cut without the list meant would replace
-      // good ones, and are not the results asked for.
-      say(LoadFailureMessage(choice.Path) + " " + SysErrorText(e.ErrorCode()));
-      return ExitFailure;
+      say(LoadFailureMessage(path) + " " + SysErrorText(e.ErrorCode()));
+      return false;
     }
-    if (nulAt) say(NulMessage(choice.Path, *nulAt));
-    batch.Abbreviations = std::move(fromFile);
+    if (nulAt) say(NulMessage(path, *nulAt));
+    return true;
+  };
+  if (!choice.Path.empty()) {
+    TLineList lines;
+    if (!readList(choice.Path, lines)) return ExitFailure;
+    batch.Abbreviations = std::make_shared<TAbbrevList>(std::move(lines));
+  }
+  // -A adds to whichever list the run would use otherwise.
+  if (!options.AddAbbrev.empty()) {
+    std::vector<std::string> extra;
+    for (const std::string& path : options.AddAbbrev) {
+      if (options.Verbose) say("abbreviations added from " + ShownName(path) + " (given with -A)");
+      TLineList lines;
+      if (!readList(path, lines)) return ExitFailure;
+      for (size_t i = 0; i < lines.Count(); ++i) extra.emplace_back(lines[i]);
+    }
+    batch.Abbreviations = WithExtraAbbreviations(batch.Abbreviations, extra);
   }
 
   std::vector<std::string> names = options.Files;
@@ -197,6 +253,7 @@ int Run(const TOptions& options, TConsole& console) {
   }
   if (names.empty()) names.push_back("-");
   const TInputList inputs = GatherInputs(names, options.Recursive, listedFrom, say);
+  if (options.Learn) return Learn(inputs, mode, *AbbreviationsOf(batch), options.Verbose, say);
   // Every name failed (said): a run of no input would only replace a one
   // results file with an empty one.
   if (inputs.Failed && inputs.Paths.empty()) return ExitFailure;
@@ -303,6 +360,18 @@ int main(int argc, char** argv) {
   app.add_option("-a,--abbrev", options.Abbrev, "abbreviation file (default: see below)")
       ->type_name("FILE")
       ->check([](const std::string& path) { return ListGivenProblem(path); });
+  app.add_option("-A,--add-abbreviations", options.AddAbbrev,
+                 "add the entries of FILE to the list the run uses (repeatable)")
+      ->type_name("FILE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->check([](const std::string& path) { return ListGivenProblem(path); });
+  auto* learn = app.add_flag("--learn-abbreviations", options.Learn,
+                             "segment nothing: print the abbreviations the inputs suggest, surest\n"
+                             "first, one a line as ENTRY<TAB>COUNT<TAB>EXAMPLE (cut -f1 gives\n"
+                             "abbrev.ini lines; -v adds the score and the uses without a period),\n"
+                             "leaving out those of the list the run uses");
+  // It writes no results: where they would go is no question to answer.
+  learn->excludes(oneFile)->excludes(outputDir);
   app.add_option("-e,--encoding", options.Encoding,
                  "auto (from the locale), utf-8, cp936, latin1, iso-8859-15,\n"
                  "cp1252, single-byte; any case, and the usual names: GBK,\n"
@@ -360,7 +429,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string(ProgramName) + " " + QUORVEL_VERSION);
   app.footer("Abbreviations: -a FILE, else ./abbrev.ini, else the user's list\n"
              "  ${XDG_DATA_HOME:-~/.local/share}/quorvel/abbrev.ini, else the built-in list;\n"
-             "  -a /dev/null for none. None is ever created; -v says which one a run uses.\n"
+             "  -a /dev/null for none; each -A FILE adds its entries to that list. None is\n"
+             "  ever created; -v says which ones a run uses.\n"
              "Progress: a line on standard error when it is a terminal that standard output\n"
              "  is not; nothing else is said on success.\n"
              "Examples:\n"

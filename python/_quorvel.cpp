@@ -69,14 +69,16 @@ PYBIND11_MODULE(_quorvel, m) {
       // that cannot cut the language) is Python's ValueError.
       .def(py::init([](std::optional<quorvel::Rules> rules, quorvel::Encoding encoding,
                        std::optional<std::vector<std::string>> abbreviations, bool paragraphs,
-                       const std::string& language) {
+                       const std::string& language, std::vector<std::string> extra) {
              quorvel::Options options{.rules = rules, .language = language, .encoding = encoding};
              if (abbreviations) options.abbreviations = std::move(*abbreviations);
+             options.extra_abbreviations = std::move(extra);
              options.paragraphs = paragraphs;
              return quorvel::Segmenter(std::move(options));
            }),
            py::arg("rules"), py::arg("encoding"), py::arg("abbreviations"),
-           py::arg("paragraphs") = false, py::arg("language") = "en")
+           py::arg("paragraphs") = false, py::arg("language") = "en",
+           py::arg("extra_abbreviations") = std::vector<std::string>())
       // Character spans of a str, for UTF-8.
       .def("char_spans",
            [](const quorvel::Segmenter& s, const py::str& text) {
@@ -138,9 +140,11 @@ PYBIND11_MODULE(_quorvel, m) {
       [](const std::vector<std::string>& paths, std::optional<quorvel::Rules> rules,
          quorvel::Encoding encoding, std::optional<std::vector<std::string>> abbreviations,
          const std::string& output, bool lineNumbers, bool tags, unsigned jobs, bool paragraphs,
-         const std::string& language, quorvel::Format format, const std::string& outputDir) {
+         const std::string& language, quorvel::Format format, const std::string& outputDir,
+         std::vector<std::string> extra) {
         quorvel::Options options{.rules = rules, .language = language, .encoding = encoding};
         if (abbreviations) options.abbreviations = std::move(*abbreviations);
+        options.extra_abbreviations = std::move(extra);
         options.paragraphs = paragraphs;
         std::vector<std::string> names;
         {
@@ -158,7 +162,31 @@ PYBIND11_MODULE(_quorvel, m) {
       py::arg("paths"), py::arg("rules"), py::arg("encoding"), py::arg("abbreviations"),
       py::arg("output"), py::arg("line_numbers"), py::arg("tags"), py::arg("jobs"),
       py::arg("paragraphs") = false, py::arg("language") = "en",
-      py::arg("format") = quorvel::Format::Seg, py::arg("output_dir") = "");
+      py::arg("format") = quorvel::Format::Seg, py::arg("output_dir") = "",
+      py::arg("extra_abbreviations") = std::vector<std::string>());
+  m.def("shipped_abbreviations", [] { return BytesOf(quorvel::ShippedAbbreviations()); });
+  // The candidates of texts given as bytes in the encoding: (entry, count,
+  // example, score, without), entries and examples as bytes.
+  m.def(
+      "learn_abbreviations",
+      [](const std::vector<std::string>& texts, quorvel::Encoding encoding,
+         std::optional<std::vector<std::string>> abbreviations, std::vector<std::string> extra) {
+        quorvel::Options options{.encoding = encoding};
+        if (abbreviations) options.abbreviations = std::move(*abbreviations);
+        options.extra_abbreviations = std::move(extra);
+        std::vector<quorvel::AbbreviationCandidate> found;
+        {
+          py::gil_scoped_release free;
+          found = quorvel::LearnAbbreviations(texts, options);
+        }
+        py::list out;
+        for (const quorvel::AbbreviationCandidate& c : found)
+          out.append(py::make_tuple(py::bytes(c.entry), c.count, py::bytes(c.example), c.score,
+                                    c.without));
+        return out;
+      },
+      py::arg("texts"), py::arg("encoding"), py::arg("abbreviations"),
+      py::arg("extra_abbreviations"));
   // std::invalid_argument (ValueError) for a name that holds a NUL byte.
   m.def("check_name", [](const std::string& name) { quorvel::CheckFileName(name); });
   m.def("temporary_name", [](const std::string& target, const std::string& tail) {

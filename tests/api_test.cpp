@@ -75,6 +75,18 @@ TEST(Library, TheDefaultListIsTheShippedOneAndAnEmptyListIsNone) {
             (std::vector<std::string>{"I met Mr.", "Smith today."}));
 }
 
+// extra_abbreviations adds to the list in use, whichever it is.
+TEST(Library, ExtraAbbreviationsAddToTheList) {
+  const std::string text = "I met Mr. Lee and Qz. Pim there.";
+  EXPECT_EQ(Sentences(quorvel::Segmenter({.extra_abbreviations = {"Qz."}}), text),
+            (std::vector<std::string>{text}));
+  quorvel::Options none;
+  none.abbreviations = {};
+  none.extra_abbreviations = {"Qz."};
+  EXPECT_EQ(Sentences(quorvel::Segmenter(none), text),
+            (std::vector<std::string>{"I met Mr.", "Lee and Qz. Pim there."}));
+}
+
 // A moved-from segmenter is a valid object that says so, never a crash.
 TEST(Library, AMovedFromSegmenterThrowsALogicError) {
   quorvel::Segmenter first;
@@ -288,4 +300,31 @@ TEST(Doors, EachFormIntoAFolderAndIntoOneFileAsTheCommandLine) {
     EXPECT_EQ(quorvel::JoinResults(names, {.output = all, .format = c.Form}, inputs), all);
     EXPECT_EQ(ReadAll(all), whole) << c.Name;
   }
+}
+
+// Entries added and entries learned are the command line's: -A against
+// extra_abbreviations (strings and files), --learn-abbreviations against
+// LearnAbbreviations.
+TEST(Doors, AddedAndLearnedAbbreviationsAreTheCommandLines) {
+  const TFolder folder;
+  std::string text;
+  for (int i = 0; i < 30; ++i)
+    text += "Dr. Amos moved qtrl. nine crates and Qz. Pim two. They rested.\n";
+  const std::string input = (folder.Path / "log.txt").string();
+  std::ofstream(input, std::ios::binary) << text;
+  std::ofstream(folder.Path / "added.ini", std::ios::binary) << "Qz.\n";
+  const quorvel::Options options{.extra_abbreviations = {"Qz."}};
+  std::string plain;
+  for (const std::string& sentence : Sentences(quorvel::Segmenter(options), text))
+    plain += sentence + "\n";
+  EXPECT_EQ(plain, CliOutput(folder, "-A added.ini -f plain -o - log.txt"));
+  const std::string ours = (folder.Path / "ours").string();
+  quorvel::SegmentFiles({input}, options, {.output = ours});
+  EXPECT_EQ(ReadAll(ours), CliOutput(folder, "-A added.ini -o - log.txt"));
+
+  std::string learned;
+  for (const quorvel::AbbreviationCandidate& c : quorvel::LearnAbbreviations({text}, options))
+    learned += c.entry + "\t" + std::to_string(c.count) + "\t" + c.example + "\n";
+  EXPECT_EQ(learned, CliOutput(folder, "-A added.ini --learn-abbreviations log.txt"));
+  EXPECT_NE(learned.find("qtrl.\t30\t"), std::string::npos) << learned;
 }

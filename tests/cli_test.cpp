@@ -311,6 +311,94 @@ TEST(Cli, AbbreviationListIsFoundInOrder) {
   }
 }
 
+// -A adds its entries to whichever list the run would use otherwise, and
+// may be given again; -v names each list.
+TEST(Cli, AddedListsJoinTheListTheRunUses) {
+  TScratchDir dir;
+  const std::string text = "I met Dr. Quill there, and Qz. Pim too, and Wb. Tor too, and Mr. Lee.";
+  WriteFile(dir / "given.ini", "Dr.\n");
+  WriteFile(dir / "added.ini", "Qz.\n");
+  WriteFile(dir / "more.ini", "Wb.\r\n");
+  const std::string nowhere = "LC_ALL=C.UTF-8 XDG_DATA_HOME=" + (dir / "none");
+  struct TCase {
+    const char* Name;
+    std::string Args;
+    bool ListHere; // ./abbrev.ini holds Wb.
+    std::vector<std::string> Kept, Cut;
+  } cases[] = {
+      {"to the built-in list",
+       "-A added.ini",
+       false,
+       {"Dr. Quill", "Qz. Pim", "Mr. Lee"},
+       {"Wb.\n"}},
+      {"to the list given",
+       "-a given.ini -A added.ini",
+       false,
+       {"Dr. Quill", "Qz. Pim"},
+       {"Mr.\n", "Wb.\n"}},
+      {"to ./abbrev.ini", "-A added.ini", true, {"Qz. Pim", "Wb. Tor"}, {"Mr.\n", "Dr.\n"}},
+      {"to no list", "-a /dev/null -A added.ini", true, {"Qz. Pim"}, {"Mr.\n", "Wb.\n"}},
+      {"two lists",
+       "-A added.ini --add-abbreviations more.ini",
+       false,
+       {"Dr. Quill", "Qz. Pim", "Wb. Tor", "Mr. Lee"},
+       {}},
+  };
+  for (const TCase& c : cases) {
+    std::filesystem::remove(dir / "abbrev.ini");
+    if (c.ListHere) WriteFile(dir / "abbrev.ini", "Wb.\n");
+    const TRun run = RunCli(dir, "-v -f plain " + c.Args, text, nowhere);
+    EXPECT_EQ(run.Status, 0) << c.Name << ": " << run.Err;
+    EXPECT_NE(run.Err.find("abbreviations added from added.ini (given with -A)"), std::string::npos)
+        << c.Name << ": " << run.Err;
+    for (const std::string& kept : c.Kept)
+      EXPECT_NE(run.Out.find(kept), std::string::npos) << c.Name << ": " << run.Out;
+    for (const std::string& cut : c.Cut)
+      EXPECT_NE(run.Out.find(cut), std::string::npos) << c.Name << ": " << run.Out;
+  }
+  EXPECT_EQ(RunCli(dir, "-A missing.ini", text).Status, 2);
+  WriteFile(dir / "unreadable.ini", "Qz.\n");
+  std::filesystem::permissions(dir / "unreadable.ini", std::filesystem::perms::none);
+  if (geteuid() != 0) {
+    const TRun denied = RunCli(dir, "-A unreadable.ini", text);
+    EXPECT_EQ(denied.Status, 1);
+    EXPECT_EQ(denied.Err, "quorvel-cli: Can't load \"unreadable.ini\"! Permission denied\n");
+  }
+}
+
+// --learn-abbreviations: one candidate a line, ENTRY<TAB>COUNT<TAB>EXAMPLE
+// (-v adds the score and the uses without a period), so that cut -f1 gives
+// abbrev.ini lines; the list the run uses is left out.
+TEST(Cli, LearnedAbbreviationsAreLinesForTheList) {
+  TScratchDir dir;
+  std::string text;
+  for (int i = 0; i < 30; ++i)
+    text += "The pump moved qtrl. nine litres of water that morning. The crew walked home.\n"
+            "Nobody stayed at home on a day like that.\n\n";
+  WriteFile(dir / "log.txt", text);
+  WriteFile(dir / "known.ini", "qtrl.\n");
+  const TRun learned = RunCli(dir, "--learn-abbreviations log.txt");
+  EXPECT_EQ(learned.Status, 0) << learned.Err;
+  EXPECT_EQ(learned.Out, "qtrl.\t30\tmoved qtrl. nine\n");
+  EXPECT_EQ(RunCli(dir, "--learn-abbreviations", text).Out, learned.Out);
+  EXPECT_FALSE(std::filesystem::exists(dir / "log.seg"));
+  EXPECT_EQ(RunShell(dir, "'" QUORVEL_CLI "' --learn-abbreviations log.txt | cut -f1 > new.ini"),
+            0);
+  EXPECT_EQ(ReadFile(dir / "new.ini"), "qtrl.\n");
+
+  const TRun verbose = RunCli(dir, "-v --learn-abbreviations log.txt");
+  EXPECT_EQ(std::count(verbose.Out.begin(), verbose.Out.end(), '\t'), 4) << verbose.Out;
+  EXPECT_EQ(verbose.Out.rfind("qtrl.\t30\tmoved qtrl. nine\t", 0), 0u) << verbose.Out;
+  EXPECT_EQ(RunCli(dir, "--learn-abbreviations -A known.ini log.txt").Out, "");
+  EXPECT_EQ(RunCli(dir, "--learn-abbreviations -a known.ini log.txt").Out, "");
+
+  EXPECT_EQ(RunCli(dir, "--learn-abbreviations -o all log.txt").Status, 2);
+  const TRun missing = RunCli(dir, "--learn-abbreviations log.txt gone.txt");
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Err.find("gone.txt"), std::string::npos) << missing.Err;
+  EXPECT_EQ(missing.Out, learned.Out);
+}
+
 // A folder as ./abbrev.ini gave the built-in list, a named pipe an empty
 // one (or a run that waited for ever for its writer), and -a /dev/zero a
 // run that never ended: each stops the run, as a list that cannot be read

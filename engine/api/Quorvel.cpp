@@ -4,6 +4,7 @@
 #include "base/TextMode.h"
 #include "files/FileLayer.h"
 #include "files/LineFile.h"
+#include "rules/AbbrevLearner.h"
 #include "rules/AbbrevList.h"
 #include "rules/BuiltInLists.h"
 #include "run/BatchRun.h"
@@ -95,12 +96,13 @@ std::error_code ErrorCodeOf(int error) {
   return {error, category};
 }
 
-std::shared_ptr<const TAbbrevList> ListOf(const std::vector<std::string>& entries) {
+// The options' list, with their extra entries added by the run layer, as
+// every door adds them.
+std::shared_ptr<const TAbbrevList> ListOf(const Options& options) {
   TLineList lines;
-  for (const std::string& entry : entries) lines.Add(entry);
-  auto list = std::make_shared<TAbbrevList>();
-  list->Assign(std::move(lines));
-  return list;
+  for (const std::string& entry : options.abbreviations) lines.Add(entry);
+  return WithExtraAbbreviations(std::make_shared<TAbbrevList>(std::move(lines)),
+                                options.extra_abbreviations);
 }
 
 } // namespace
@@ -114,6 +116,21 @@ void CheckFileName(const std::string& name) {
 
 std::vector<std::string> ShippedAbbreviations() {
   return LinesOf(::ShippedAbbreviations).ToVector();
+}
+
+std::vector<AbbreviationCandidate> LearnAbbreviations(const std::vector<std::string>& texts,
+                                                      const Options& options) {
+  TAbbrevLearner learner(ModeOf(options.encoding));
+  for (const std::string& text : texts) {
+    learner.Add(text);
+    learner.Add("\n\n"); // no word runs on into the next text
+  }
+  const std::shared_ptr<const TAbbrevList> known = ListOf(options);
+  std::vector<AbbreviationCandidate> out;
+  for (TAbbrevCandidate& found : learner.Candidates(known.get()))
+    out.push_back({std::move(found.Entry), found.Count, found.Without, found.Score,
+                   std::move(found.Example)});
+  return out;
 }
 
 std::optional<Rules> ParseRules(std::string_view name) {
@@ -209,7 +226,7 @@ struct Segmenter::TState {
 
 Segmenter::Segmenter(Options options) : FState(std::make_unique<TState>()) {
   FState->Settled = LanguageSettingsOf(options);
-  FState->Abbreviations = ListOf(options.abbreviations);
+  FState->Abbreviations = ListOf(options);
   FState->Given = std::move(options);
 }
 
@@ -305,7 +322,7 @@ std::vector<std::string> SegmentFiles(const std::vector<std::string>& paths, con
   batch.MapFiles = false;
   std::string messages;
   batch.Mode = ModeOf(options.encoding);
-  batch.Abbreviations = ListOf(options.abbreviations);
+  batch.Abbreviations = ListOf(options);
   TBatchRun run(batch, [&messages](const std::string& message) {
     messages += messages.empty() ? message : "\n" + message;
   });

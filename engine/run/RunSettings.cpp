@@ -130,6 +130,16 @@ std::shared_ptr<const TAbbrevList> AbbreviationsOf(const TRunSettings& settings)
   return settings.Abbreviations ? settings.Abbreviations : ShippedAbbrevList();
 }
 
+std::shared_ptr<const TAbbrevList> WithExtraAbbreviations(std::shared_ptr<const TAbbrevList> list,
+                                                          const std::vector<std::string>& extra) {
+  if (!list) list = ShippedAbbrevList();
+  if (extra.empty()) return list;
+  TLineList lines;
+  for (size_t i = 0; i < list->Count(); ++i) lines.Add((*list)[i]);
+  for (const std::string& entry : extra) lines.Add(entry);
+  return std::make_shared<const TAbbrevList>(std::move(lines));
+}
+
 Text UnknownNameMessage(std::string_view what, std::string_view given,
                         const std::vector<std::string_view>& names) {
   // Appended piece by piece: GCC 12 sees an impossible length in the

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -88,6 +89,13 @@ const std::shared_ptr<const TAbbrevList>& ShippedAbbrevList();
 
 // The settings' abbreviation list: the one given, or the shipped one.
 std::shared_ptr<const TAbbrevList> AbbreviationsOf(const TRunSettings& settings);
+
+// A list with entries added to it, as every door adds them (-A,
+// Options::extra_abbreviations, extra_abbreviations=): list (none: the
+// shipped one) and then the entries of extra, in order, as one list, built
+// once for a run or a segmenter. list itself when extra is empty.
+std::shared_ptr<const TAbbrevList> WithExtraAbbreviations(std::shared_ptr<const TAbbrevList> list,
+                                                          const std::vector<std::string>& extra);
 
 // «rules must be one of specified, extended, not "x"»: what every door
 // says of a name that is none of them; what is "rules", "format" or

@@ -32,12 +32,15 @@ from __future__ import annotations
 import collections.abc as _abc
 import os as _os
 import threading as _threading
+from typing import NamedTuple as _NamedTuple
 
 from . import _quorvel
 
 del annotations
 
-__all__ = ["Segmenter", "sent_tokenize", "segment_file", "segment_files", "__version__"]
+__all__ = ["Segmenter", "sent_tokenize", "segment_file", "segment_files",
+           "shipped_abbreviations", "learn_abbreviations", "AbbreviationCandidate",
+           "__version__"]
 __version__ = _quorvel.__version__
 
 # Threads for one call, as quorvel-cli -j takes them.
@@ -139,6 +142,71 @@ def _abbreviations(abbreviations, codec: str):
     return encoded
 
 
+def _extra_abbreviations(extra, codec: str) -> list[bytes]:
+    """The entries to add to the list, as _abbreviations reads them; None:
+    none."""
+    if extra is None:
+        return []
+    try:
+        return _abbreviations(extra, codec)
+    except TypeError as failure:
+        raise TypeError(str(failure).replace("abbreviations must", "extra_abbreviations must",
+                                             1)) from None
+
+
+def shipped_abbreviations() -> list[str]:
+    """The entries of the shipped list (abbrev.ini), which every door uses
+    when it is given no list: a start for a list of one's own, or for
+    abbreviations=."""
+    return [entry.decode("utf-8") for entry in _quorvel.shipped_abbreviations()]
+
+
+class AbbreviationCandidate(_NamedTuple):
+    """An abbreviation that texts suggest (learn_abbreviations)."""
+    entry: str     # as abbrev.ini holds it: "approx."
+    count: int     # times it was seen with its period
+    example: str   # a short piece of text around one use
+    score: float   # the evidence that it is an abbreviation; higher is surer
+    without: int   # times the word was seen without its period
+
+
+def learn_abbreviations(texts, *, encoding: str = "utf-8", abbreviations=None,
+                        extra_abbreviations=None) -> list[AbbreviationCandidate]:
+    """The abbreviations that texts suggest, surest first, learned without
+    supervision as quorvel-cli --learn-abbreviations learns them: a word
+    seen before a period far more often than words are, short, and mostly
+    followed by what goes on a sentence rather than by what starts one.
+
+    texts: a str, or an iterable of str (each a text of its own).
+    abbreviations, extra_abbreviations: the list a Segmenter would use, as
+        it takes them; its entries are left out.
+    encoding: as the Segmenter takes it; the texts are encoded so.
+
+    [c.entry for c in learn_abbreviations(texts)] is what to give
+    Segmenter(extra_abbreviations=...) or write into abbrev.ini, after a
+    look: the evidence is statistical, and a few texts give little.
+    """
+    native_encoding, codec = _encoding(encoding)
+    if isinstance(texts, str):
+        texts = [texts]
+    if isinstance(texts, bytes):
+        raise TypeError("texts must be a str or an iterable of str, not bytes")
+    try:
+        texts = list(texts)
+    except TypeError:
+        raise TypeError("texts must be a str or an iterable of str, not "
+                        f"{type(texts).__name__}") from None
+    for text in texts:
+        if not isinstance(text, str):
+            raise TypeError(f"each text must be a str, not {type(text).__name__}")
+    found = _quorvel.learn_abbreviations([_encoded(text, codec) for text in texts],
+                                         native_encoding, _abbreviations(abbreviations, codec),
+                                         _extra_abbreviations(extra_abbreviations, codec))
+    return [AbbreviationCandidate(entry.decode(codec, "replace"), count,
+                                  example.decode(codec, "replace"), score, without)
+            for entry, count, example, score, without in found]
+
+
 def _flag(what: str, value) -> bool:
     if not isinstance(value, bool):
         raise TypeError(f"{what} must be a bool, not {type(value).__name__}")
@@ -176,18 +244,22 @@ class Segmenter:
         ("german", "portuguese"), the language's own ("deutsch",
         "español"), or "auto" for the language found paragraph by
         paragraph; in any letter case.
+    extra_abbreviations: entries added to the list (abbreviations, or the
+        shipped one), as quorvel-cli -A adds a file's: an iterable of
+        entries or the path of a list; None (the default): none.
 
     One Segmenter may serve many threads at once; the GIL is let go while
     it cuts.
     """
 
     def __init__(self, rules: str | None = None, abbreviations=None, encoding: str = "utf-8",
-                 paragraphs: bool = False, language: str = "en"):
+                 paragraphs: bool = False, language: str = "en", extra_abbreviations=None):
         native_encoding, self._codec = _encoding(encoding)
         native_rules, code = _rules_and_language(rules, language)
         self._native = _quorvel.Segmenter(native_rules, native_encoding,
                                           _abbreviations(abbreviations, self._codec),
-                                          _flag("paragraphs", paragraphs), code)
+                                          _flag("paragraphs", paragraphs), code,
+                                          _extra_abbreviations(extra_abbreviations, self._codec))
         self.rules, self.encoding, self.paragraphs = rules, encoding, paragraphs
         self.language = language
 
@@ -291,7 +363,7 @@ def _paths(paths) -> list[str]:
     paths = [_os.fspath(p) for p in paths]
     for path in paths:
         if not isinstance(path, str):
-            raise TypeError("each path must be a str or _os.PathLike of str")
+            raise TypeError("each path must be a str or os.PathLike of str")
         _checked_name(path)
     return paths
 
@@ -301,7 +373,7 @@ def _format(format):
 
 
 def _file_options(paths, output, output_dir, format, line_numbers, tags, rules, abbreviations,
-                  encoding, paragraphs, language) -> dict:
+                  encoding, paragraphs, language, extra_abbreviations=None) -> dict:
     """Every argument of a run that writes results files, checked as the
     command line checks its options, before anything is read or written:
     the native call's arguments (paths as bytes, the list's entries read)."""
@@ -323,14 +395,15 @@ def _file_options(paths, output, output_dir, format, line_numbers, tags, rules, 
     return dict(paths=[_os.fsencode(p) for p in paths], rules=native_rules,
                 encoding=native_encoding, abbreviations=_abbreviations(abbreviations, codec),
                 output=output, line_numbers=line_numbers, tags=tags, paragraphs=paragraphs,
-                language=code, format=native_format, output_dir=output_dir or b"")
+                language=code, format=native_format, output_dir=output_dir or b"",
+                extra_abbreviations=_extra_abbreviations(extra_abbreviations, codec))
 
 
 def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
                   output_dir: str | None = None, format: str = "seg", line_numbers: bool = False,
                   tags: bool = False, rules: str | None = None, abbreviations=None,
                   encoding: str = "utf-8", paragraphs: bool = False,
-                  language: str = "en") -> list[str]:
+                  language: str = "en", extra_abbreviations=None) -> list[str]:
     """Writes the results file of each path as quorvel-cli does, and returns
     the results names in the order of paths (one name when output is given:
     all results go to output, named exactly so, as quorvel-cli -o does).
@@ -344,8 +417,9 @@ def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
         file name, instead of beside it (quorvel-cli --output-dir); the
         folder is made when missing. It cannot go with output.
     jobs: threads (None: one per processor). line_numbers and tags (seg
-    only) and paragraphs take a bool only; rules, abbreviations, encoding,
-    paragraphs and language are the Segmenter's. Raises FileNotFoundError
+    only) and paragraphs take a bool only; rules, abbreviations,
+    extra_abbreviations, encoding, paragraphs and language are the
+    Segmenter's. Raises FileNotFoundError
     for a missing input, ValueError for a name that holds a NUL and for
     options the command line refuses, and OSError with the program's
     messages when an input cannot be read or a results file cannot be
@@ -354,7 +428,7 @@ def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
     results file stays as it was.
     """
     native = _file_options(paths, output, output_dir, format, line_numbers, tags, rules,
-                           abbreviations, encoding, paragraphs, language)
+                           abbreviations, encoding, paragraphs, language, extra_abbreviations)
     for path in native["paths"]:
         if not _os.path.exists(path):
             raise FileNotFoundError(2, "No such file or directory", _os.fsdecode(path))
@@ -374,11 +448,12 @@ def segment_files(paths, *, jobs: int | None = None, output: str | None = None,
 def segment_file(path, *, output: str | None = None, output_dir: str | None = None,
                  format: str = "seg", line_numbers: bool = False, tags: bool = False,
                  rules: str | None = None, abbreviations=None, encoding: str = "utf-8",
-                 paragraphs: bool = False, language: str = "en") -> str:
+                 paragraphs: bool = False, language: str = "en",
+                 extra_abbreviations=None) -> str:
     """Writes path's results file as quorvel-cli does (NAME.seg beside it,
     by format, in output_dir, or output) and returns its name. See
     segment_files."""
     return segment_files([path], jobs=1, output=output, output_dir=output_dir, format=format,
                          line_numbers=line_numbers, tags=tags, rules=rules,
                          abbreviations=abbreviations, encoding=encoding, paragraphs=paragraphs,
-                         language=language)[0]
+                         language=language, extra_abbreviations=extra_abbreviations)[0]

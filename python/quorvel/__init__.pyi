@@ -1,6 +1,6 @@
 import os
 from collections.abc import Iterable, Iterator
-from typing import Literal, Optional, Union
+from typing import Literal, NamedTuple, Optional, Union
 
 _Path = Union[str, os.PathLike[str]]
 _Abbreviations = Union[None, _Path, Iterable[str]]
@@ -15,7 +15,7 @@ class Segmenter:
     paragraphs: bool
     def __init__(self, rules: _Rules = None, abbreviations: _Abbreviations = None,
                  encoding: str = "utf-8", paragraphs: bool = False,
-                 language: str = "en") -> None: ...
+                 language: str = "en", extra_abbreviations: _Abbreviations = None) -> None: ...
     def spans(self, text: str) -> list[tuple[int, int]]: ...
     def split(self, text: str) -> list[str]: ...
     def tokenize(self, text: str, realign_boundaries: bool = True) -> list[str]: ...
@@ -31,10 +31,23 @@ def segment_file(path: _Path, *, output: _Path | None = None, output_dir: _Path 
                  format: _Format = "seg", line_numbers: bool = False, tags: bool = False,
                  rules: _Rules = None, abbreviations: _Abbreviations = None,
                  encoding: str = "utf-8", paragraphs: bool = False,
-                 language: str = "en") -> str: ...
+                 language: str = "en", extra_abbreviations: _Abbreviations = None) -> str: ...
 def segment_files(paths: Iterable[_Path], *, jobs: int | None = None,
                   output: _Path | None = None, output_dir: _Path | None = None,
                   format: _Format = "seg", line_numbers: bool = False, tags: bool = False,
                   rules: _Rules = None, abbreviations: _Abbreviations = None,
                   encoding: str = "utf-8", paragraphs: bool = False,
-                  language: str = "en") -> list[str]: ...
+                  language: str = "en",
+                  extra_abbreviations: _Abbreviations = None) -> list[str]: ...
+
+class AbbreviationCandidate(NamedTuple):
+    entry: str
+    count: int
+    example: str
+    score: float
+    without: int
+
+def shipped_abbreviations() -> list[str]: ...
+def learn_abbreviations(texts: Union[str, Iterable[str]], *, encoding: str = "utf-8",
+                        abbreviations: _Abbreviations = None,
+                        extra_abbreviations: _Abbreviations = None) -> list[AbbreviationCandidate]: ...

@@ -67,7 +67,7 @@ def segment_files(paths, client=None, *, output: str | None = None,
                   output_dir: str | None = None, format: str = "seg",
                   line_numbers: bool = False, tags: bool = False, rules: str | None = None,
                   abbreviations=None, encoding: str = "utf-8", paragraphs: bool = False,
-                  language: str = "en") -> list[str]:
+                  language: str = "en", extra_abbreviations=None) -> list[str]:
     """Submits quorvel.segment_file(path, ...) with these options for each
     path to client (the current client when None) and returns the results
     names in the order of paths. The options are quorvel.segment_files',
@@ -102,19 +102,26 @@ def segment_files(paths, client=None, *, output: str | None = None,
         output = _os.fspath(output)
         if output in ("", "-"):
             raise ValueError("output must name a file on storage the client shares")
-    if not isinstance(abbreviations, (type(None), str, bytes, _os.PathLike)):
+    def entries_once(entries):
         # Entries from an iterator are read once, here, and the same list
         # goes to every task.
+        if isinstance(entries, (type(None), str, bytes, _os.PathLike)):
+            return entries
         try:
-            abbreviations = list(abbreviations)
+            return list(entries)
         except TypeError:
-            pass  # refused below, in the words segment_files uses
+            return entries  # refused below, in the words segment_files uses
+
+    abbreviations, extra_abbreviations = (entries_once(abbreviations),
+                                          entries_once(extra_abbreviations))
     native = _package._file_options(paths, output, output_dir, format, line_numbers, tags, rules,
-                                    abbreviations, encoding, paragraphs, language)
+                                    abbreviations, encoding, paragraphs, language,
+                                    extra_abbreviations)
     paths = [_os.fsdecode(path) for path in native["paths"]]
     options = dict(output_dir=output_dir, format=format, line_numbers=line_numbers, tags=tags,
                    rules=rules, abbreviations=abbreviations, encoding=encoding,
-                   paragraphs=paragraphs, language=language)
+                   paragraphs=paragraphs, language=language,
+                   extra_abbreviations=extra_abbreviations)
     names, refused = _quorvel.plan_results(native["paths"], native["output"], native["format"],
                                            native["output_dir"])
     names = [_os.fsdecode(name) for name in names]

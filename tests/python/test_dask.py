@@ -251,3 +251,15 @@ def test_an_interrupted_client_leaves_no_part_for_long(tmp_path):
         assert name.startswith(".all.seg.quorvel-"), name
     cli(tmp_path, "-o", tmp_path / "after", tmp_path / "part000.txt")
     assert hidden(tmp_path) == []
+
+
+def test_extra_abbreviations_are_the_command_lines_and_checked_on_the_client(tmp_path, client):
+    paths = corpus(tmp_path, 2)
+    (tmp_path / "home").mkdir()
+    (tmp_path / "home" / "added.ini").write_text("begins.\n")
+    names = quorvel.dask.segment_files(paths, client=client, extra_abbreviations=iter(["begins."]))
+    for path, name in zip(paths, names):
+        cli(tmp_path, "-A", "added.ini", "-o", tmp_path / "cli", path)
+        assert open(name, "rb").read() == open(tmp_path / "cli.seg", "rb").read()
+    with pytest.raises(TypeError, match="extra_abbreviations"):
+        quorvel.dask.segment_files(paths, client=client, extra_abbreviations=3)

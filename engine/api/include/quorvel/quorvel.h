@@ -20,6 +20,7 @@
 #include "quorvel/version.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,10 @@ struct Options {
   // Entries as abbrev.ini holds them; the shipped list unless set. An
   // empty list means no abbreviations at all.
   std::vector<std::string> abbreviations = ShippedAbbreviations();
+  // Entries added to abbreviations, as the command line's -A adds a
+  // file's: the words of the user's texts that the list lacks, without
+  // giving up the shipped entries.
+  std::vector<std::string> extra_abbreviations = {};
   // Lines are joined into paragraphs, which blank lines separate, and a
   // sentence may span lines (the command line's --paragraphs): for
   // hard-wrapped text. A span then still gives the text's own bytes, line
@@ -136,6 +141,26 @@ class Segmenter {
   TState& State() const;
   std::unique_ptr<TState> FState;
 };
+
+// An abbreviation that texts suggest (LearnAbbreviations).
+struct AbbreviationCandidate {
+  std::string entry;         // as abbrev.ini holds it: "approx."
+  std::uint64_t count = 0;   // times it was seen with its period
+  std::uint64_t without = 0; // times the word was seen without one
+  double score = 0;          // the evidence that it is an abbreviation; higher is surer
+  std::string example;       // a short piece of text around one use, on one line
+};
+
+// The abbreviations texts suggest, learned without supervision as the
+// command line's --learn-abbreviations learns them: a word that is seen
+// before a period far more often than a word is, is short, and is mostly
+// followed by what goes on a sentence (a word in lower case, a name it
+// goes with) rather than by what starts one. Surest first. The texts are
+// read in options.encoding, each as a text of its own; the entries of the
+// list options give (abbreviations with extra_abbreviations) are left out.
+// Many megabytes take a few seconds; memory grows with the vocabulary.
+std::vector<AbbreviationCandidate> LearnAbbreviations(const std::vector<std::string>& texts,
+                                                      const Options& options = {});
 
 // The forms results are written in (the command line's -f): seg, the
 // results file form (CR LF, numbers and tags); plain, the sentences as the
