@@ -259,7 +259,7 @@ def test_extra_abbreviations_are_the_command_lines_and_checked_on_the_client(tmp
     (tmp_path / "home" / "added.ini").write_text("begins.\n")
     names = quorvel.dask.segment_files(paths, client=client, extra_abbreviations=iter(["begins."]))
     for path, name in zip(paths, names):
-        cli(tmp_path, "-A", "added.ini", "-o", tmp_path / "cli", path)
+        cli(tmp_path, "-A", "added.ini", "-o", tmp_path / "cli.seg", path)
         assert open(name, "rb").read() == open(tmp_path / "cli.seg", "rb").read()
     with pytest.raises(TypeError, match="extra_abbreviations"):
         quorvel.dask.segment_files(paths, client=client, extra_abbreviations=3)
