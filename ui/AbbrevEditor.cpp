@@ -9,6 +9,7 @@
 #include "files/LineFile.h"
 #include "rules/AbbrevList.h"
 #include "rules/BuiltInLists.h"
+#include "run/LearnAbbrev.h"
 #include "run/RunSettings.h"
 #include "run/unSentenceSegment.h"
 
@@ -88,42 +89,10 @@ class TLearnerSuggester : public TAbbrevSuggester {
   TAbbrevLearner FLearner;
 };
 
-// Hands a file's content to the suggester in blocks of whole lines, as a
-// run reads it (the same reader, the byte-order mark left out in UTF-8
-// mode, the content ending at its first NUL), and ends it with a line end
-// so that the next file's first line is a line of its own. Throws
+// Hands a file's content to the suggester as a run reads it. Throws
 // EFOpenError when the file cannot be opened or read.
 void FeedFile(const Text& fileName, TTextMode mode, TAbbrevSuggester& suggester) {
-  constexpr size_t Block = size_t{4} << 20;
-  TInputFile input;
-  input.Open(fileName, /*map=*/true, mode, Block);
-  TByteBuffer buffer;
-  TInputLines lines;
-  char last = '\n';
-  // False once a NUL has ended the content.
-  auto feed = [&] {
-    if (lines.Error != 0) throw EFOpenError(fileName, lines.Error);
-    std::string_view text = lines.Lines;
-    const size_t nul = text.find('\0');
-    if (nul != std::string_view::npos) text = text.substr(0, nul);
-    input.Bring(text);
-    suggester.Add(text);
-    input.Done(text);
-    if (!text.empty()) last = text.back();
-    return nul == std::string_view::npos;
-  };
-  if (input.Ranged()) {
-    for (off_t from = input.Start(); from < input.Size(); from += Block) {
-      lines = input.ReadRange(from, std::min<off_t>(from + Block, input.Size()), buffer, false);
-      if (!feed()) break;
-    }
-  } else {
-    while (input.NextBlock(buffer, lines))
-      if (!feed()) break;
-    if (lines.Error != 0) throw EFOpenError(fileName, lines.Error);
-  }
-  if (input.Shrank()) throw EFOpenError(fileName, FileShrank);
-  if (last != '\n' && last != '\r') suggester.Add("\n");
+  FeedFileLines(fileName, mode, [&suggester](std::string_view text) { suggester.Add(text); });
 }
 
 bool IsHexDigit(QChar c) {

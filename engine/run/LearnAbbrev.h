@@ -5,9 +5,21 @@
 #include "base/Text.h"
 #include "rules/AbbrevLearner.h"
 
-// Reads the file at path ("-": standard input) through the one input
-// reader, in blocks of whole lines, into learner, which keeps what it has
-// learned from earlier files. Throws EFOpenError with the path and the
-// reason when the file cannot be opened or a read fails; what was read
-// before the failure stays learned.
-void LearnFromFile(TAbbrevLearner& learner, const Text& path, TTextMode mode);
+#include <functional>
+#include <string_view>
+
+// Hands the content of the file at path ("-": standard input) to add in
+// blocks of whole lines, as a run reads it: through the one input reader,
+// the byte-order mark left out in UTF-8 mode, the content ending at its
+// first NUL. A last line without a line end is given one, so that the
+// next file's first line is a line of its own. Throws EFOpenError with the
+// path and the reason when the file cannot be opened or a read fails; what
+// was handed over before the failure stays handed over.
+void FeedFileLines(const Text& path, TTextMode mode,
+                   const std::function<void(std::string_view)>& add);
+
+// FeedFileLines into learner, which keeps what it learned from earlier
+// files.
+inline void LearnFromFile(TAbbrevLearner& learner, const Text& path, TTextMode mode) {
+  FeedFileLines(path, mode, [&learner](std::string_view lines) { learner.Add(lines); });
+}
