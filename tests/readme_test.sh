@@ -25,7 +25,8 @@
 #   blocks: the suite running this test is test.sh's run, and run.sh's
 #   build is the target "installable" (checked below), which this build has.
 # - The command-line example's input files (notes.txt, a German text,
-#   dump.txt.gz, corpus/) are made first, small.
+#   dump.txt.gz, corpus/) and the library page's (a.txt, b.txt) are made
+#   first, small.
 set -euo pipefail
 source=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
@@ -70,6 +71,9 @@ printf 'One line here. Another one there.\n' | gzip > dump.txt.gz
 mkdir -p corpus/sub
 printf 'A short text. It ends here.\n' > corpus/a.txt
 printf 'Deeper down. Still a text.\n' > corpus/sub/b.txt
+# The library page's examples name a.txt and b.txt.
+printf 'First of two. It ends.\n' > a.txt
+printf 'Second of two. Done.\n' > b.txt
 
 # The blocks, in the order of README.md: block-NN.sh, block-NN.python,
 # block-NN.cpp; then the C++ examples of docs/library.md and the header.
